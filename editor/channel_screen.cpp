@@ -1,0 +1,244 @@
+#include "editor/channel_screen.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "editor/channel_table.h"
+#include "editor/editor_globals.h"
+#include "platform/console.h"
+#include "radio/settings_block.h"
+#include "screen/copyright.h"
+#include "screen/toolkit.h"
+
+namespace {
+
+using DisplayOp = void (*)(int row, int top);
+
+struct Column {
+    int screen_col;
+    int width;
+    DisplayOp display;
+};
+
+const Column COLUMNS[COLUMN_COUNT] = {
+    {3, 3, dsp_chno},       {8, 8, dsp_rxfreq},    {18, 8, dsp_txfreq}, {28, 4, dsp_mode},
+    {34, 3, dsp_power},     {39, 8, dsp_comment},  {50, 3, dsp_tunermode},
+    {56, 3, dsp_scmbcode},  {62, 3, dsp_selcall},  {68, 3, dsp_clksft}, {73, 5, dsp_tudata},
+};
+
+// Writes a column's text as cells: exactly `width` of them, whatever bytes
+// a loaded file put into the record.
+void put_field(int col, int row, const char* text) {
+    const Column& c = COLUMNS[col];
+    const uint8_t attr = static_cast<uint8_t>(con::current_attr());
+    con::Cell cells[16];
+    const size_t n = strnlen(text, static_cast<size_t>(c.width));
+    for (int i = 0; i < c.width; ++i)
+        cells[i] = {static_cast<uint8_t>(static_cast<size_t>(i) < n ? text[i] : ' '), attr};
+    const int y = row + TABLE_FIRST_SCREEN_ROW;
+    con::puttext(c.screen_col, y, c.screen_col + c.width - 1, y, cells);
+    con::gotoxy(c.screen_col + c.width, y);
+}
+
+const CH_REC& record(int row, int top) { return CHDATA[top + row]; }
+
+void format_freq(char* out, size_t size, int32_t hz) {
+    std::snprintf(out, size, "%02d.%05ld", hz / 1000000, static_cast<long>((hz % 1000000) / 10));
+}
+
+void put_text(int x, int y, const char* s) {
+    con::gotoxy(x, y);
+    con::cputs(s);
+}
+
+void frame_row(int y, uint8_t first, uint8_t middle, uint8_t last) {
+    con::Cell cells[con::SCREEN_COLS];
+    for (con::Cell& c : cells) c = {middle, 0x1F};
+    cells[0].ch = first;
+    cells[con::SCREEN_COLS - 1].ch = last;
+    con::puttext(1, y, con::SCREEN_COLS, y, cells);
+}
+
+}  // namespace
+
+void dsp_frame() {
+    con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
+    con::textattr(0x1F);
+    con::clrscr();
+    dsp_blue_back();
+    const con::Cell edge = {0xBA, 0x1F};
+    for (int y = 2; y <= 23; ++y) {
+        if (y == 5) continue;
+        con::puttext(1, y, 1, y, &edge);
+        con::puttext(80, y, 80, y, &edge);
+    }
+    frame_row(1, 0xC9, 0xCD, 0xBB);
+    frame_row(5, 0xC7, 0xC4, 0xB6);
+    frame_row(24, 0xC8, 0xCD, 0xBC);
+    con::textattr(0x1B);
+    con::gotoxy(3, 2);
+    con::cprintf("%s %s", TOP_TITLE, PROGRAM_VERSION_TEXT);
+    put_text(42, 2, COPYRIGHT_LINE);
+}
+
+void dsp_chno(int row, int top) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%03d", top + row + 1);
+    put_field(0, row, s);
+}
+
+void dsp_rxfreq(int row, int top) {
+    const CH_REC& r = record(row, top);
+    char s[32] = "--.-----";
+    if (!r.empty) format_freq(s, sizeof s, r.rxfreq);
+    put_field(1, row, s);
+}
+
+void dsp_txfreq(int row, int top) {
+    const CH_REC& r = record(row, top);
+    char s[32] = "--.-----";
+    if (!r.empty) {
+        if (r.tx_off)
+            std::strcpy(s, "Tx off  ");
+        else
+            format_freq(s, sizeof s, r.txfreq);
+    }
+    put_field(2, row, s);
+}
+
+void dsp_mode(int row, int top) {
+    static const char* const MODES[5] = {"LSB ", "USB ", "CW  ", "AM  ", "DATA"};
+    const CH_REC& r = record(row, top);
+    put_field(3, row, r.empty ? "----" : r.mode < 5 ? MODES[r.mode] : "????");
+}
+
+void dsp_power(int row, int top) {
+    const CH_REC& r = record(row, top);
+    put_field(4, row, r.empty ? "---" : r.power == 0 ? "Hi " : r.power == 1 ? "Low" : "???");
+}
+
+void dsp_comment(int row, int top) {
+    const CH_REC& r = record(row, top);
+    char tag[9];
+    std::memcpy(tag, r.alpha_tag, 8);
+    tag[8] = '\0';
+    char s[16];
+    std::snprintf(s, sizeof s, "%8.8s", tag);
+    put_field(5, row, r.empty ? "--------" : s);
+}
+
+void dsp_tunermode(int row, int top) {
+    static const char* const MODES[3] = {"Aut", "On ", "Off"};
+    const CH_REC& r = record(row, top);
+    put_field(6, row, r.empty ? "---" : r.tunermode < 3 ? MODES[r.tunermode] : "???");
+}
+
+void dsp_scmbcode(int row, int top) {
+    const CH_REC& r = record(row, top);
+    char s[16];
+    if (r.scmb_on)
+        std::snprintf(s, sizeof s, "%02d ", r.scmb_code + 1);
+    else
+        std::strcpy(s, "Off");
+    put_field(7, row, r.empty ? "---" : s);
+}
+
+void dsp_selcall(int row, int top) {
+    const CH_REC& r = record(row, top);
+    put_field(8, row, r.empty ? "---" : r.selcall ? "on " : "off");
+}
+
+void dsp_clksft(int row, int top) {
+    const CH_REC& r = record(row, top);
+    put_field(9, row, r.empty ? "---" : r.clksft ? "on " : "off");
+}
+
+void dsp_tudata(int row, int top) {
+    const CH_REC& r = record(row, top);
+    char s[16] = "     ";
+    if (EXTEND >= 2) {
+        if (r.empty)
+            std::strcpy(s, "-----");
+        else
+            std::snprintf(s, sizeof s, "%02X%02X%01X", r.tudata & 0xFF, (r.tudata >> 8) & 0x3F,
+                          (r.tudata >> 15) & 1);
+    }
+    put_field(10, row, s);
+}
+
+void dsp_cell(int col, int row, int top, int type) {
+    if (col < 0 || col > 10 || row < 0 || row > 15 || top < 0 || top + row > 499) return;
+    con::textattr(type == 1 ? ATTR_CURSOR : type == 2 ? ATTR_CURRENT_ROW : ATTR_CELL);
+    COLUMNS[col].display(row, top);
+}
+
+void dsp_row(int row, int top, int hilite) {
+    for (int col = 0; col < COLUMN_COUNT; ++col) dsp_cell(col, row, top, hilite ? 2 : 0);
+}
+
+void dsp_line(int row, int top) {
+    if (row < 0 || row > 15) return;
+    con::Cell blank[78];
+    for (con::Cell& c : blank) c = {' ', ATTR_CELL};
+    const int y = row + TABLE_FIRST_SCREEN_ROW;
+    con::puttext(2, y, 79, y, blank);
+    for (int col = 0; col < COLUMN_COUNT; ++col) dsp_cell(col, row, top, 0);
+}
+
+void dsp_page(int top) {
+    for (int r = 0; r < TABLE_ROWS; ++r) dsp_line(r, top);
+}
+
+void format_file_name(const char* name, char out[32]) {
+    const size_t n = std::strlen(name);
+    if (n <= 31) {
+        std::snprintf(out, 32, "%-31.31s", name);
+        return;
+    }
+    const char* rest = name;
+    while (std::strlen(rest) > 25) {
+        const char* slash = std::strchr(rest, '/');
+        rest = slash ? slash + 1 : rest + std::strlen(rest);
+    }
+    std::snprintf(out, 32, "  /...%-25.25s", rest);
+}
+
+void dsp_status() {
+    con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
+    con::textattr(0x1F);
+    con::gotoxy(3, 3);
+    con::cprintf("Rx Range: %s", RXRENGE == 0 ? "03.000.00-30.000.00MHz" : "00.500.00-30.000.00MHz");
+    con::gotoxy(3, 4);
+    con::cprintf("Tx Range: %s", TXRENGE == 0 ? "03.000.00-30.000.00MHz" : "01.800.00-30.000.00MHz");
+    char file[32];
+    format_file_name(EDITNAME, file);
+    con::gotoxy(42, 3);
+    con::cprintf("File: %s", file);
+    if (EXTEND != 0) {
+        con::gotoxy(61, 5);
+        con::cputs(EXTEND >= 2 ? "[Factory Mode]" : "[Service Mode]");
+    }
+    con::textattr(0x1F);
+}
+
+void dsp_header() {
+    struct Title {
+        int x;
+        const char* upper;
+        const char* lower;
+    };
+    static const Title TITLES[] = {
+        {3, "", "Ch"},       {8, "", "Rx Freq."}, {18, "", "Tx Freq."}, {28, "", "Mode"},
+        {34, "Tx", "Pwr"},   {39, "", "Alpha Tag"}, {50, "Tun", "Mode"}, {56, "Scmb", "Code"},
+        {62, "Sel", "Call"}, {68, "Ck", "Sft"},
+    };
+    con::textattr(ATTR_TITLES);
+    for (const Title& t : TITLES) {
+        put_text(t.x, 6, t.upper);
+        put_text(t.x, 7, t.lower);
+    }
+    if (EXTEND >= 2) {
+        put_text(73, 6, "Tuner");
+        put_text(73, 7, "LnCnZ");
+    }
+}

@@ -1,0 +1,132 @@
+#include "editor/editor_main.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "editor/channel_screen.h"
+#include "editor/channel_table.h"
+#include "editor/command_line.h"
+#include "editor/editor_globals.h"
+#include "editor/main_loop.h"
+#include "platform/console.h"
+#include "platform/console_backend.h"
+#include "platform/keyboard.h"
+#include "platform/settings_file.h"
+#include "radio/change_tracking.h"
+#include "radio/disk_load_save.h"
+#include "radio/settings_block.h"
+#include "screen/toolkit.h"
+
+namespace {
+
+constexpr size_t MIN_FREE_MEMORY = 30000;
+
+bool memory_available() {
+    void* probe = std::malloc(MIN_FREE_MEMORY);
+    if (!probe) return false;
+    std::free(probe);
+    return true;
+}
+
+void print_usage(const char* program) {
+    std::printf(
+        "Usage: %s [FILE] [/C1|/C2] [/CODE]\n"
+        "QM-7300 CH Data Editor: edits the channels and settings of the radio,\n"
+        "stores them in .q47 files and transfers them over a serial cable.\n"
+        "  FILE      data file to load at start-up\n"
+        "  /C1 /C2   serial port for transfers (devices set in the settings file)\n"
+        "  /CODE     access code of the service or factory level\n"
+        "Settings: $CQ47_CONFIG, else $XDG_CONFIG_HOME/cq47/cq47.conf, else cq47.conf\n"
+        "beside the program.\n",
+        program);
+}
+
+std::string program_directory(const char* argv0) {
+    char exe[PATH_BUF];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string path = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string(argv0);
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void copy_path(char* dest, const std::string& src) {
+    std::snprintf(dest, PATH_BUF, "%s", src.c_str());
+}
+
+void exit_sequence() {
+    if (START_CD[0] != '\0' && chdir(START_CD) != 0) {
+        // The start-up directory may be gone; the process ends all the same.
+    }
+    con::textmode(con::TEXT_MODE_80X25);
+    con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
+    con::textattr(0x07);
+    con::clrscr();
+    cursor_disp(1);
+    con::flush();
+    kbd::reset();
+}
+
+}  // namespace
+
+void reset_program_state() {
+    init_settings_block();
+    init_chdata();
+    std::strcpy(EDITNAME, DEFAULT_FILE_NAME);
+    TOP_TITLE[0] = '\0';
+    START_CD[0] = '\0';
+    CMDEXE_CD[0] = '\0';
+}
+
+int editor_main(int argc, const char* const* argv, ConsoleStarter start_console) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            print_usage(argv[0]);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("cq47 %s\n", CQ47_VERSION);
+            return 0;
+        }
+    }
+    if (!memory_available()) {
+        std::printf("\n Empty memory area! Not Execute!!\n\n");
+        return 1;
+    }
+    const std::string program_dir = program_directory(argc > 0 ? argv[0] : "");
+    std::string error;
+    if (!load_settings(program_dir, error)) {
+        std::fprintf(stderr, "cq47: %s\n", error.c_str());
+        return 2;
+    }
+    reset_program_state();
+    const CommandLine cmd = parse_command_line(argc, argv);
+    if (!cmd.error.empty()) {
+        std::fprintf(stderr, "cq47: %s\n", cmd.error.c_str());
+        return 2;
+    }
+    std::snprintf(TOP_TITLE, sizeof TOP_TITLE, "%s", PROGRAM_TITLE);
+    if (!cmd.name_given) std::strcpy(EDITNAME, DEFAULT_FILE_NAME);
+    char cwd[PATH_BUF];
+    copy_path(START_CD, getcwd(cwd, sizeof cwd) ? cwd : "");
+    copy_path(CMDEXE_CD, program_dir);
+
+    if (!start_console(error)) {
+        std::fprintf(stderr, "cq47: %s\n", error.c_str());
+        return 2;
+    }
+    startup_title();
+    dsp_frame();
+    init_chdata();
+    set_chg_buff();
+    if (cmd.name_given && disk_load(1) != 0) std::strcpy(EDITNAME, DEFAULT_FILE_NAME);
+    show_editor_screen();
+    set_chg_buff();
+    main_key_loop();
+    exit_sequence();
+    return 0;
+}

@@ -1,0 +1,232 @@
+#include "editor/main_loop.h"
+
+#include "editor/channel_screen.h"
+#include "editor/channel_table.h"
+#include "editor/column_editors.h"
+#include "editor/menus.h"
+#include "help/help_viewer.h"
+#include "platform/console.h"
+#include "platform/key_words.h"
+#include "radio/change_tracking.h"
+#include "radio/clone_read.h"
+#include "radio/clone_write.h"
+#include "radio/disk_load_save.h"
+#include "radio/hex_dump.h"
+#include "radio/settings_block.h"
+#include "screen/message_box.h"
+#include "screen/toolkit.h"
+#include "settings/settings_editors.h"
+
+EditorCursor EDIT_CURSOR = {0, 0, 0};
+
+const char* const MAIN_KEYS[4] = {"F1/Help (H)       ", "F2/File & Quit(F) ",
+                                  "F3/Option(O)      ", "F4/Transfer(T)    "};
+
+namespace {
+
+using ColumnEditor = void (*)(uint16_t key, int row, int top);
+
+struct ColumnEntry {
+    const char* help_key;
+    ColumnEditor edit;
+};
+
+const ColumnEntry COLUMN_EDITORS[COLUMN_COUNT] = {
+    {"edit_dspch", edit_dspch},         {"edit_rxfreq", edit_rxfreq},
+    {"edit_txfreq", edit_txfreq},       {"edit_mode", edit_mode},
+    {"edit_power", edit_power},         {"edit_comment", edit_comment},
+    {"edit_tunermode", edit_tunermode}, {"edit_scmbcode", edit_scmbcode},
+    {"edit_selcall", edit_selcall},     {"edit_clksft", edit_clksft},
+    {"edit_tudata", edit_tudata},
+};
+
+EditorCursor& cur = EDIT_CURSOR;
+
+int last_column() { return EXTEND >= 2 ? 10 : 9; }
+
+void reset_cursor() { cur = {0, 0, 0}; }
+
+uint16_t alt_to_function_key(uint16_t k) {
+    switch (k) {
+    case key::ALT_H: return key::F1;
+    case key::ALT_F: return key::F2;
+    case key::ALT_O: return key::F3;
+    case key::ALT_T: return key::F4;
+    default: return k;
+    }
+}
+
+void move_up() {
+    dsp_row(cur.row, cur.top, 0);
+    if (--cur.row >= 0) return;
+    cur.row = 0;
+    if (cur.top > 0) {
+        --cur.top;
+        // Rows 8..22 move down one row as a block; only the new first row is drawn.
+        con::movetext(1, 8, 80, 22, 1, 9);
+        dsp_row(0, cur.top, 0);
+    }
+}
+
+void move_down() {
+    dsp_row(cur.row, cur.top, 0);
+    if (++cur.row <= 15) return;
+    cur.row = 15;
+    if (cur.top < MAX_TOP) {
+        ++cur.top;
+        con::movetext(1, 9, 80, 23, 1, 8);
+        dsp_row(15, cur.top, 0);
+    }
+}
+
+void page(int delta) {
+    dsp_row(cur.row, cur.top, 0);
+    int top = cur.top + delta;
+    if (top < 0) top = 0;
+    if (top > MAX_TOP) top = MAX_TOP;
+    cur.top = static_cast<int16_t>(top);
+    dsp_page(cur.top);
+}
+
+void after_data_replaced() {
+    reset_cursor();
+    dsp_status();
+    dsp_page(0);
+}
+
+// Returns true when the user confirmed Quit.
+bool run_file_menu() {
+    switch (file_menu()) {
+    case FILE_LOAD:
+        if (disk_load(0) == 0) after_data_replaced();
+        break;
+    case FILE_SAVE:
+        disk_save();
+        dsp_status();
+        break;
+    case FILE_PRINT:
+        break;
+    case FILE_QUIT:
+        return confirm_quit();
+    default:
+        break;
+    }
+    return false;
+}
+
+void run_transfer_menu() {
+    switch (transfer_menu()) {
+    case TRANSFER_WRITE:
+        send_clone(0);
+        break;
+    case TRANSFER_READ:
+        if (read_clone() == 0) after_data_replaced();
+        break;
+    default:
+        break;
+    }
+}
+
+// Acts on one key; true when the program is to end.
+bool act_on_key(uint16_t k) {
+    bool bar = true;
+    switch (k) {
+    case key::F1:
+        dsp_help(COLUMN_EDITORS[cur.col].help_key);
+        break;
+    case key::F2:
+        if (run_file_menu()) return true;
+        break;
+    case key::F3:
+        edit_common();
+        dsp_status();
+        break;
+    case key::F4:
+        run_transfer_menu();
+        break;
+    case key::F7:
+        if (EXTEND >= 1) {
+            edit_fact_data();
+            dsp_page(cur.top);
+            dsp_status();
+        }
+        break;
+    case key::F8:
+        if (EXTEND >= 2) {
+            edit_temp_data();
+            dsp_page(cur.top);
+            dsp_status();
+        }
+        break;
+    case key::F9:
+        if (EXTEND >= 2) data_dump();
+        break;
+    case key::HOME:
+        bar = false;
+        if (shift_key()) {
+            ch_sort();
+            reset_cursor();
+            dsp_page(0);
+        }
+        break;
+    case key::UP: bar = false; move_up(); break;
+    case key::DOWN: bar = false; move_down(); break;
+    case key::PGUP: bar = false; page(-16); break;
+    case key::PGDN: bar = false; page(16); break;
+    case key::LEFT:
+        bar = false;
+        cur.col = static_cast<int16_t>(cur.col == 0 ? last_column() : cur.col - 1);
+        break;
+    case key::RIGHT:
+        bar = false;
+        cur.col = static_cast<int16_t>(cur.col >= last_column() ? 0 : cur.col + 1);
+        break;
+    case key::INS:
+        bar = false;
+        if (shift_key() && cur.top + cur.row < 499) {
+            ch_insert(cur.top + cur.row);
+            dsp_page(cur.top);
+        }
+        break;
+    case key::DEL:
+        bar = false;
+        if (shift_key() && cur.top + cur.row < 500) {
+            ch_delete(cur.top + cur.row);
+            dsp_page(cur.top);
+        }
+        break;
+    default:
+        COLUMN_EDITORS[cur.col].edit(k, cur.row, cur.top);
+        break;
+    }
+    if (bar) dsp_funckey(MAIN_KEYS);
+    return false;
+}
+
+}  // namespace
+
+bool confirm_quit() {
+    const char* question = check_chg_buff() ? "Channel data not saved. Quit frequency programming. OK?"
+                                            : "Quit frequency programming. OK?";
+    return check_box(question, 1) != 0;
+}
+
+void show_editor_screen() {
+    reset_cursor();
+    dsp_funckey(MAIN_KEYS);
+    dsp_status();
+    dsp_header();
+    dsp_page(0);
+}
+
+void main_key_loop() {
+    for (;;) {
+        dsp_row(cur.row, cur.top, 1);
+        dsp_cell(cur.col, cur.row, cur.top, 1);
+        discard_keys();
+        uint16_t k = wait_key();
+        dsp_cell(cur.col, cur.row, cur.top, 0);
+        if (altshift_key()) k = alt_to_function_key(k);
+        if (act_on_key(k)) return;
+    }
+}

@@ -1,0 +1,75 @@
+// The 80x25 text screen every screen of the program draws on: cells of a
+// code page 437 byte and a PC attribute, one text window, a cursor and a
+// current attribute.  A backend (terminal or headless) shows it.
+#pragma once
+
+#include <cstdint>
+
+namespace con {
+
+constexpr int SCREEN_COLS = 80;
+constexpr int SCREEN_ROWS = 25;
+
+struct Cell {
+    uint8_t ch;
+    uint8_t attr;
+};
+static_assert(sizeof(Cell) == 2, "a cell is a character byte and an attribute byte");
+
+// Window state as the program saves and restores it.
+struct TextInfo {
+    uint8_t winleft, wintop, winright, winbottom;
+    uint8_t attribute;
+    uint8_t normattr;
+    uint8_t currmode;
+    uint8_t screenheight, screenwidth;
+    uint8_t curx, cury;  // relative to the window, from 1
+};
+
+// Hardware cursor shapes (start scan line in the high byte; bit 5 of it hides).
+constexpr uint16_t CURSOR_HIDDEN = 0x2000;
+constexpr uint16_t CURSOR_UNDERLINE = 0x0607;
+constexpr uint16_t CURSOR_TALL = 0x0205;
+
+constexpr int TEXT_MODE_80X25 = 3;
+
+// Back to a blank screen in 0x07 with the full-screen window (start-up and tests).
+void reset();
+
+void textmode(int mode);
+int current_mode();
+void window(int left, int top, int right, int bottom);
+void gotoxy(int x, int y);
+int wherex();
+int wherey();
+void textattr(int attr);
+void textcolor(int color);
+void textbackground(int color);
+int current_attr();
+
+void putch(int c);
+void cputs(const char* s);
+int cprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void clrscr();
+
+// Rectangles in screen coordinates from (1,1); buffers hold Cells row by row.
+bool gettext(int left, int top, int right, int bottom, Cell* dest);
+bool puttext(int left, int top, int right, int bottom, const Cell* src);
+bool movetext(int left, int top, int right, int bottom, int destleft, int desttop);
+
+void gettextinfo(TextInfo* info);
+
+void set_cursor_shape(uint16_t shape);
+uint16_t cursor_shape();
+
+// Direct read of one cell (x, y from 1), for read-back and tests.
+Cell cell_at(int x, int y);
+// Row y as text (80 characters), for tests and diagnostics.
+void row_text(int y, char out[SCREEN_COLS + 1]);
+
+// Hands the screen to the backend if anything changed since the last call.
+void flush();
+// The backend lost its picture (resize, redraw request): show everything again.
+void invalidate();
+
+}  // namespace con

@@ -1,0 +1,51 @@
+// Key words: PC scan code in the high byte, character in the low byte.
+#pragma once
+
+#include <cstdint>
+
+namespace key {
+
+constexpr uint16_t F1 = 0x3B00;
+constexpr uint16_t F2 = 0x3C00;
+constexpr uint16_t F3 = 0x3D00;
+constexpr uint16_t F4 = 0x3E00;
+constexpr uint16_t F5 = 0x3F00;
+constexpr uint16_t F6 = 0x4000;
+constexpr uint16_t F7 = 0x4100;
+constexpr uint16_t F8 = 0x4200;
+constexpr uint16_t F9 = 0x4300;
+constexpr uint16_t F10 = 0x4400;
+constexpr uint16_t ENTER = 0x1C0D;
+constexpr uint16_t ESC = 0x011B;
+constexpr uint16_t TAB = 0x0F09;
+constexpr uint16_t BACKSPACE = 0x0E08;
+constexpr uint16_t SPACE = 0x3920;
+constexpr uint16_t HOME = 0x4700;
+constexpr uint16_t UP = 0x4800;
+constexpr uint16_t PGUP = 0x4900;
+constexpr uint16_t LEFT = 0x4B00;
+constexpr uint16_t RIGHT = 0x4D00;
+constexpr uint16_t END = 0x4F00;
+constexpr uint16_t DOWN = 0x5000;
+constexpr uint16_t PGDN = 0x5100;
+constexpr uint16_t INS = 0x5200;
+constexpr uint16_t DEL = 0x5300;
+constexpr uint16_t ALT_H = 0x2300;
+constexpr uint16_t ALT_F = 0x2100;
+constexpr uint16_t ALT_O = 0x1800;
+constexpr uint16_t ALT_T = 0x1400;
+
+// Shift flags as the keyboard reports them.
+constexpr uint8_t RIGHT_SHIFT = 0x01;
+constexpr uint8_t LEFT_SHIFT = 0x02;
+constexpr uint8_t CTRL = 0x04;
+constexpr uint8_t ALT = 0x08;
+
+constexpr uint8_t char_of(uint16_t word) { return static_cast<uint8_t>(word & 0xFF); }
+
+// The word a PC keyboard gives for a printable character (scan code of its key).
+uint16_t word_for_char(uint8_t c);
+// The word for Alt with a letter or digit (character byte 0), 0 if none.
+uint16_t alt_word_for_char(uint8_t c);
+
+}  // namespace key

@@ -1,0 +1,21 @@
+// The keyboard buffer: key words with the shift state that came with each.
+#pragma once
+
+#include <cstdint>
+
+namespace kbd {
+
+// Backends put keys in; `shift` holds the key:: shift flags held with the key.
+void push_key(uint16_t word, uint8_t shift);
+// True when a key word is waiting (asks the backend for new input, never waits).
+bool key_waiting();
+// Takes the next key word out of the buffer, 0 when there is none.
+uint16_t read_key();
+// Shift flags: those of the last key read, as the terminal reported them.
+uint8_t shift_flags();
+// Empties the buffer and forgets the shift state.
+void reset();
+// Shows the screen, then sleeps until a key may be waiting or timeout_ms passed.
+void idle_wait(int timeout_ms);
+
+}  // namespace kbd

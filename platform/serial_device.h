@@ -1,0 +1,45 @@
+// The system's serial device as the serial driver sees it: one line at a
+// time, 8 data bits, no parity, 2 stop bits, with DTR, RTS, DSR and CTS.
+// The driver talks to it only through SerialDevice, so tests can put a
+// device of their own in its place.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace serial {
+
+// What a wait for input ended with.
+enum class WaitResult { READY, TIMEOUT };
+
+class SerialDevice {
+public:
+    virtual ~SerialDevice() = default;
+    // Opens the device exclusively, raw at bit_rate (9600 or 2400) 8N2,
+    // DTR and RTS raised.  False when it cannot be had.
+    virtual bool open(const char* path, uint32_t bit_rate) = 0;
+    // Sends what is queued, drops DTR and RTS and gives the device back as
+    // it was found.  Harmless when not open.
+    virtual void close() = 0;
+    // Modem lines; a device that cannot report them counts as on.
+    virtual bool dsr() = 0;
+    virtual bool cts() = 0;
+    // Sleeps up to ms, for a handshake line to change.
+    virtual void pause(int ms) = 0;
+    // Queues one byte for sending; false when the device would not take it
+    // within timeout_ms.
+    virtual bool write_byte(uint8_t byte, int timeout_ms) = 0;
+    // Sleeps until input may be read or timeout_ms passed.
+    virtual WaitResult wait_readable(int timeout_ms) = 0;
+    // Takes what has arrived, without waiting, up to cap bytes.
+    virtual size_t read_some(uint8_t* buf, size_t cap) = 0;
+    // Throws away what has arrived and not been read.
+    virtual void discard_input() = 0;
+    // True when overrun, parity or framing errors happened since open.
+    virtual bool line_errors() = 0;
+};
+
+// The device of the running system (termios).
+SerialDevice& system_serial_device();
+
+}  // namespace serial

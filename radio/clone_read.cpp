@@ -1,0 +1,3 @@
+#include "radio/clone_read.h"
+
+int16_t read_clone() { return 1; }

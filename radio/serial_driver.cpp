@@ -1,0 +1,133 @@
+#include "radio/serial_driver.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/settings_file.h"
+
+int16_t COM_ACTIVE = 0;
+int16_t RXD_HEAD = 0;
+int16_t RXD_COUNT = 0;
+int16_t RXD_TAIL = 0;
+uint8_t RXD_BUFF[RXD_SIZE];
+
+namespace {
+
+serial::SerialDevice* g_device = nullptr;
+
+// How often a waiting send looks at CTS again.
+constexpr int CTS_POLL_MS = 5;
+
+serial::SerialDevice& device() {
+    return g_device ? *g_device : serial::system_serial_device();
+}
+
+// One wait of at most COM_TIMEOUT_MS from now.
+class Deadline {
+public:
+    Deadline() : end_(clk::monotonic_ms() + COM_TIMEOUT_MS) {}
+    int left() const {
+        int64_t d = end_ - clk::monotonic_ms();
+        return d > 0 ? static_cast<int>(d) : 0;
+    }
+    // A device wait of ms ran out: a hand-run clock has to be moved on by hand.
+    void spent(int ms) const {
+        if (clk::manual()) clk::advance_ms(ms);
+    }
+
+private:
+    int64_t end_;
+};
+
+void store_byte(uint8_t byte) {
+    // A full queue drops what arrives, as the line would.
+    if (RXD_COUNT >= RXD_SIZE) return;
+    RXD_BUFF[RXD_HEAD] = byte;
+    ++RXD_COUNT;
+    RXD_HEAD = static_cast<int16_t>((RXD_HEAD + 1) % RXD_SIZE);
+}
+
+// Moves everything the device has received into the queue.
+void take_input() {
+    uint8_t chunk[RXD_SIZE];
+    for (;;) {
+        size_t n = device().read_some(chunk, sizeof chunk);
+        for (size_t i = 0; i < n; ++i) store_byte(chunk[i]);
+        if (n < sizeof chunk) return;
+    }
+}
+
+const std::string& port_path(int16_t port) { return port == 0 ? SETTINGS.com1 : SETTINGS.com2; }
+
+}  // namespace
+
+void com_use_device(serial::SerialDevice* dev) {
+    if (COM_ACTIVE) com_close();
+    g_device = dev;
+}
+
+uint16_t com_open(int16_t speed, int16_t port) {
+    if (speed < 0 || speed > 1 || port < 0 || port > 1) return 1;
+    // Opening an open port sets the line up afresh.
+    if (COM_ACTIVE) com_close();
+    com_rxd_clr();
+    if (!device().open(port_path(port).c_str(), speed == 0 ? 9600u : 2400u)) return 1;
+    COM_ACTIVE = 1;
+    return device().dsr() ? 0 : 1;
+}
+
+void com_close() {
+    if (!COM_ACTIVE) return;
+    device().close();
+    COM_ACTIVE = 0;
+}
+
+uint16_t com_send_1b(uint16_t byte) {
+    if (!COM_ACTIVE) return 1;
+    Deadline deadline;
+    while (!device().cts()) {
+        int left = deadline.left();
+        if (left == 0) return 1;
+        int step = std::min(left, CTS_POLL_MS);
+        device().pause(step);
+        deadline.spent(step);
+    }
+    int left = deadline.left();
+    if (device().write_byte(static_cast<uint8_t>(byte & 0xFF), left)) return 0;
+    deadline.spent(left);
+    return 1;
+}
+
+uint16_t com_read_1b(uint8_t* out) {
+    if (RXD_COUNT == 0 && COM_ACTIVE) {
+        Deadline deadline;
+        for (;;) {
+            take_input();
+            if (RXD_COUNT > 0) break;
+            int left = deadline.left();
+            if (left == 0) return 1;
+            if (device().wait_readable(left) == serial::WaitResult::TIMEOUT) deadline.spent(left);
+        }
+    }
+    if (RXD_COUNT == 0) return 1;
+    *out = RXD_BUFF[RXD_TAIL];
+    RXD_TAIL = static_cast<int16_t>((RXD_TAIL + 1) % RXD_SIZE);
+    // The slot is free only once its byte has been taken.
+    --RXD_COUNT;
+    return 0;
+}
+
+void com_rxd_clr() {
+    RXD_HEAD = 0;
+    RXD_TAIL = 0;
+    RXD_COUNT = 0;
+    if (COM_ACTIVE) device().discard_input();
+}
+
+uint16_t com_len_stat(uint16_t* count) {
+    if (COM_ACTIVE) take_input();
+    *count = static_cast<uint16_t>(RXD_COUNT);
+    if (!COM_ACTIVE) return 1;
+    return (device().line_errors() || !device().dsr()) ? 1 : 0;
+}

@@ -1,0 +1,35 @@
+// The byte pipe to the radio over COM1 or COM2: opened for one transfer,
+// closed at its end.  Every wait gives up after about two seconds.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/serial_device.h"
+
+// 0 while closed, 1 while a port is open.
+extern int16_t COM_ACTIVE;
+// Receive queue: the next byte is stored at RXD_HEAD and handed out from RXD_TAIL.
+constexpr int16_t RXD_SIZE = 256;
+extern int16_t RXD_HEAD;
+extern int16_t RXD_COUNT;
+extern int16_t RXD_TAIL;
+extern uint8_t RXD_BUFF[RXD_SIZE];
+
+// How long a byte may take to go out or to come in.
+constexpr int COM_TIMEOUT_MS = 2000;
+
+// speed 0 = 9600, 1 = 2400 bit/s; port 0 = COM1, 1 = COM2.  0 when the port
+// is open and the radio side shows DSR; 1 otherwise (the port may still be
+// open: close it in any case).
+uint16_t com_open(int16_t speed, int16_t port);
+void com_close();
+// Sends the low byte once CTS is on; 1 on a time-out.
+uint16_t com_send_1b(uint16_t byte);
+// 0 and the next received byte in *out, or 1 on a time-out.
+uint16_t com_read_1b(uint8_t* out);
+void com_rxd_clr();
+// Stores the number of queued bytes; 1 on line errors or without DSR.
+uint16_t com_len_stat(uint16_t* count);
+
+// The device the ports go through; nullptr gives the system's own back.
+void com_use_device(serial::SerialDevice* device);

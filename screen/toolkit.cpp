@@ -1,0 +1,186 @@
+#include "screen/toolkit.h"
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/key_words.h"
+#include "platform/keyboard.h"
+
+int16_t CURSOR_TYPE = 1;
+bool SAVE_TEXT_FAIL_FOR_TEST = false;
+
+const char* const BLANK_KEYS[4] = {
+    "F1/               ", "F2/               ", "F3/               ", "F4/               "};
+
+namespace {
+
+constexpr uint8_t ATTR_BACKGROUND = 0x17;
+constexpr uint8_t ATTR_SHADOW = 0x08;
+constexpr uint8_t ATTR_LABEL = 0x3F;
+constexpr uint8_t ATTR_HOT = 0x3B;
+constexpr uint8_t ATTR_INSIDE_BOX = 0x30;
+
+enum BoxChar {
+    TOP_LEFT, TOP_EDGE, TOP_RIGHT, LEFT_EDGE, RIGHT_EDGE,
+    SEP_LEFT, SEP_MIDDLE, SEP_RIGHT, UNDER_SEP_LEFT, UNDER_SEP_RIGHT,
+    BOTTOM_LEFT, BOTTOM_EDGE, BOTTOM_RIGHT,
+};
+
+// Frame characters, single line and double line.
+constexpr uint8_t BOX_CHARS[2][13] = {
+    {0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xC3, 0xC4, 0xB4, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9},
+    {0xC9, 0xCD, 0xBB, 0xBA, 0xBA, 0xC3, 0xC4, 0xB4, 0xB3, 0xB3, 0xC8, 0xCD, 0xBC},
+};
+
+struct Rect {
+    int left, top, right, bottom;
+};
+
+Rect box_normalize(int left, int top, int right, int bottom) {
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    if (left < 1) left = 1;
+    if (top < 1) top = 1;
+    if (right > con::SCREEN_COLS) right = con::SCREEN_COLS;
+    if (bottom > con::SCREEN_ROWS) bottom = con::SCREEN_ROWS;
+    return {left, top, right, bottom};
+}
+
+void box_row(int left, int right, int y, uint8_t first, uint8_t middle, uint8_t last, uint8_t attr) {
+    con::Cell cells[con::SCREEN_COLS];
+    const int w = right - left + 1;
+    for (int i = 0; i < w; ++i) cells[i] = {middle, attr};
+    cells[0].ch = first;
+    if (w > 1) cells[w - 1].ch = last;
+    con::puttext(left, y, right, y, cells);
+}
+
+void set_cursor_shape(int type) {
+    static constexpr uint16_t SHAPES[3] = {con::CURSOR_HIDDEN, con::CURSOR_UNDERLINE,
+                                           con::CURSOR_TALL};
+    con::set_cursor_shape(SHAPES[type]);
+}
+
+}  // namespace
+
+void dsp_blue_back() {
+    con::Cell row[con::SCREEN_COLS];
+    for (con::Cell& c : row) c = {' ', ATTR_BACKGROUND};
+    for (int y = 1; y <= con::SCREEN_ROWS; ++y) con::puttext(1, y, con::SCREEN_COLS, y, row);
+}
+
+void dsp_kage(int left, int top, int right, int bottom) {
+    auto shade = [](int x, int y) {
+        if (x < 1 || y < 1 || x > con::SCREEN_COLS || y > con::SCREEN_ROWS) return;
+        con::Cell c = con::cell_at(x, y);
+        c.attr = ATTR_SHADOW;
+        con::puttext(x, y, x, y, &c);
+    };
+    for (int x = left + 2; x <= right; ++x) shade(x, bottom);
+    for (int y = top + 1; y < bottom; ++y) {
+        shade(right - 1, y);
+        shade(right, y);
+    }
+}
+
+void dsp_box(int left, int top, int right, int bottom, int type, int separator) {
+    cursor_disp(0);
+    const Rect r = box_normalize(left, top, right, bottom);
+    con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
+    const uint8_t attr = type == 1 ? 0x3F : type == 2 ? 0x7C : 0x1F;
+    // Only type 2 has the double frame; unknown types draw like type 0.
+    const uint8_t* f = BOX_CHARS[type == 2 ? 1 : 0];
+    box_row(r.left, r.right, r.top, f[TOP_LEFT], f[TOP_EDGE], f[TOP_RIGHT], attr);
+    const int last_plain = separator ? r.bottom - 3 : r.bottom - 1;
+    for (int y = r.top + 1; y <= last_plain; ++y)
+        box_row(r.left, r.right, y, f[LEFT_EDGE], ' ', f[RIGHT_EDGE], attr);
+    if (separator) {
+        if (r.bottom - 2 > r.top)
+            box_row(r.left, r.right, r.bottom - 2, f[SEP_LEFT], f[SEP_MIDDLE], f[SEP_RIGHT], attr);
+        if (r.bottom - 1 > r.top)
+            box_row(r.left, r.right, r.bottom - 1, f[UNDER_SEP_LEFT], ' ', f[UNDER_SEP_RIGHT], attr);
+    }
+    if (r.bottom > r.top)
+        box_row(r.left, r.right, r.bottom, f[BOTTOM_LEFT], f[BOTTOM_EDGE], f[BOTTOM_RIGHT], attr);
+    con::textattr(ATTR_INSIDE_BOX);
+}
+
+TEXT_SAVE* save_text(int left, int top, int right, int bottom) {
+    Rect r = box_normalize(left, top, right, bottom);
+    if (r.left > 1) --r.left;
+    if (r.right < con::SCREEN_COLS) ++r.right;
+    const size_t cells = static_cast<size_t>(r.right - r.left + 1) * (r.bottom - r.top + 1);
+    if (SAVE_TEXT_FAIL_FOR_TEST) return nullptr;
+    auto* save = static_cast<TEXT_SAVE*>(
+        std::malloc(offsetof(TEXT_SAVE, cells) + cells * sizeof(con::Cell)));
+    if (!save) return nullptr;
+    save->left = static_cast<uint8_t>(r.left);
+    save->top = static_cast<uint8_t>(r.top);
+    save->right = static_cast<uint8_t>(r.right);
+    save->bottom = static_cast<uint8_t>(r.bottom);
+    save->cursor_type = CURSOR_TYPE;
+    con::gettextinfo(&save->info);
+    cursor_disp(0);
+    con::gettext(r.left, r.top, r.right, r.bottom, save->cells);
+    con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
+    return save;
+}
+
+void load_text(TEXT_SAVE* save) {
+    if (!save) return;
+    con::puttext(save->left, save->top, save->right, save->bottom, save->cells);
+    con::window(save->info.winleft, save->info.wintop, save->info.winright, save->info.winbottom);
+    con::textattr(save->info.attribute);
+    con::gotoxy(save->info.curx, save->info.cury);
+    cursor_disp(save->cursor_type);
+    std::free(save);
+}
+
+void cursor_disp(int type) {
+    if (type < 0 || type > 2) type = 0;
+    CURSOR_TYPE = static_cast<int16_t>(type);
+    set_cursor_shape(type);
+}
+
+void dsp_funckey(const char* const labels[4]) {
+    cursor_disp(0);
+    con::Cell row[con::SCREEN_COLS];
+    for (int k = 0; k < 4; ++k) {
+        con::Cell* cell = row + 20 * k;
+        cell[0] = {' ', ATTR_BACKGROUND};
+        cell[19] = {' ', ATTR_BACKGROUND};
+        // Labels shorter than 18 characters are filled with blanks.
+        char label[19];
+        std::memset(label, ' ', 18);
+        label[18] = '\0';
+        if (labels[k]) {
+            const size_t n = strnlen(labels[k], 18);
+            std::memcpy(label, labels[k], n);
+        }
+        for (int i = 0; i < 18; ++i) {
+            const bool hot = i > 0 && i < 17 && label[i - 1] == '(' && label[i + 1] == ')';
+            cell[1 + i] = {static_cast<uint8_t>(label[i]), hot ? ATTR_HOT : ATTR_LABEL};
+        }
+    }
+    con::puttext(1, con::SCREEN_ROWS, con::SCREEN_COLS, con::SCREEN_ROWS, row);
+}
+
+uint16_t scan_key() { return kbd::key_waiting() ? kbd::read_key() : 0; }
+
+int shift_key() { return (kbd::shift_flags() & (key::RIGHT_SHIFT | key::LEFT_SHIFT)) ? 1 : 0; }
+
+int altshift_key() { return (kbd::shift_flags() & key::ALT) ? 1 : 0; }
+
+void discard_keys() {
+    while (scan_key() != 0) {
+    }
+}
+
+uint16_t wait_key() {
+    for (;;) {
+        if (uint16_t k = scan_key()) return k;
+        kbd::idle_wait(-1);
+    }
+}

@@ -1,0 +1,46 @@
+// Boxes, shadows, saved screen areas, the key bar, the cursor shape and keys:
+// what every screen of the editor is built from.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/console.h"
+
+// A saved screen rectangle and the console state around it.
+struct TEXT_SAVE {
+    uint8_t left, top, right, bottom;
+    int16_t cursor_type;
+    con::TextInfo info;
+    con::Cell cells[1];  // (right-left+1) * (bottom-top+1) cells follow
+};
+
+// Four labels of 18 characters for F1 to F4.
+using FuncKeys = const char* const[4];
+
+extern int16_t CURSOR_TYPE;
+extern const char* const BLANK_KEYS[4];
+
+void dsp_blue_back();
+void dsp_kage(int left, int top, int right, int bottom);
+void dsp_box(int left, int top, int right, int bottom, int type, int separator);
+TEXT_SAVE* save_text(int left, int top, int right, int bottom);
+void load_text(TEXT_SAVE* save);
+void cursor_disp(int type);
+void dsp_funckey(const char* const labels[4]);
+
+uint16_t scan_key();
+int shift_key();
+int altshift_key();
+
+// Takes every key already typed.
+void discard_keys();
+// Waits (sleeping) until a key arrives and returns it.
+uint16_t wait_key();
+
+void startup_title();
+
+// Puts a text of length n (at most 73) centred in the title box row.
+void title_center(int row, const char* text);
+
+// Test hook: when set, save_text behaves as if no memory could be had.
+extern bool SAVE_TEXT_FAIL_FOR_TEST;

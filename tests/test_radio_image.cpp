@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "editor/channel_table.h"
+#include "radio/radio_image.h"
+#include "radio/settings_block.h"
+#include "radio_test_data.h"
+
+using namespace radio_test;
+
+namespace {
+
+class RadioImageTest : public ::testing::Test {
+protected:
+    void SetUp() override { reset_radio_data(); }
+    void TearDown() override { reset_radio_data(); }
+
+    std::vector<uint8_t> built()
+    {
+        std::vector<uint8_t> image(IMAGE_SIZE);
+        build_image(image.data());
+        return image;
+    }
+};
+
+void put_marks(uint8_t* image)
+{
+    image[OPTION_END_MARK] = 0xA5;
+    image[OPTION_END_MARK + 1] = 0x69;
+    image[FACTORY_END_MARK] = 0xA5;
+    image[FACTORY_END_MARK + 1] = 0x69;
+}
+
+}  // namespace
+
+TEST_F(RadioImageTest, FieldTableCoversTheAreasWithoutOverlap)
+{
+    std::vector<const char*> owner(IMAGE_SIZE, nullptr);
+    std::set<const void*> fields;
+    for (const ImageField& f : image_fields()) {
+        EXPECT_TRUE(fields.insert(f.field).second) << f.name << " is listed twice";
+        for (size_t k = 0; k < f.size; ++k) {
+            const size_t at = f.offset + k;
+            ASSERT_LT(at, IMAGE_SIZE) << f.name;
+            EXPECT_EQ(owner[at], nullptr) << f.name << " overlaps " << owner[at] << " at " << at;
+            owner[at] = f.name;
+        }
+    }
+    // The option fields run 0x3E80..0x3F68 and the factory fields 0x4400..0x4568,
+    // each without a gap; nothing else is theirs.
+    for (size_t at = 0; at < IMAGE_SIZE; ++at) {
+        const bool expected = (at >= 0x3E80 && at <= 0x3F68) || (at >= 0x4400 && at <= 0x4568);
+        EXPECT_EQ(owner[at] != nullptr, expected) << "offset " << std::hex << at;
+    }
+}
+
+TEST_F(RadioImageTest, EveryByteNoFieldCoversIsErased)
+{
+    // All-zero data: every covered byte comes out as 0 (or a marker), never 0xFF.
+    for (const ImageField& f : image_fields())
+        std::memset(f.field, 0, f.coding == FieldCoding::BYTES ? f.size : 2);
+    std::memset(static_cast<void*>(CHDATA), 0, sizeof CHDATA);
+    std::vector<bool> covered(IMAGE_SIZE, false);
+    for (const ImageField& f : image_fields())
+        for (size_t k = 0; k < f.size; ++k)
+            covered[f.offset + k] = true;
+    for (size_t i = 0; i < 500; ++i) {
+        for (size_t k = 0; k < SLOT_UNUSED; ++k)
+            covered[CHANNEL_AREA + SLOT_SIZE * i + k] = true;
+        covered[TUNER_AREA + 2 * i] = covered[TUNER_AREA + 2 * i + 1] = true;
+    }
+    for (size_t at : {OPTION_END_MARK, OPTION_END_MARK + 1, FACTORY_END_MARK, FACTORY_END_MARK + 1})
+        covered[at] = true;
+
+    const std::vector<uint8_t> image = built();
+    for (size_t at = 0; at < IMAGE_SIZE; ++at) {
+        if (covered[at])
+            EXPECT_NE(image[at], 0xFF) << "offset " << std::hex << at;
+        else
+            EXPECT_EQ(image[at], 0xFF) << "offset " << std::hex << at;
+    }
+}
+
+TEST_F(RadioImageTest, DefaultSettingsBytes)
+{
+    struct Expect {
+        size_t offset;
+        uint8_t value;
+    };
+    const Expect cases[] = {
+        {0x4408, 0x32}, {0x4409, 0x64}, {0x4417, 0xFF}, {0x4433, 0x7F}, {0x4557, 0x06},
+        {0x455B, 0xFF}, {0x455C, 0x2C}, {0x455D, 0x02}, {0x3F5F, 0x08}, {0x3F60, 0x01},
+        {0x3F64, 0x01}, {0x3F65, 0x01}, {0x3FFE, 0xA5}, {0x3FFF, 0x69}, {0x45FE, 0xA5},
+        {0x45FF, 0x69}, {0x3E80, 0x00}, {0x4434, 0x00}, {0x4553, 0x00}, {0x4569, 0xFF},
+    };
+    const std::vector<uint8_t> image = built();
+    for (const Expect& e : cases)
+        EXPECT_EQ(image[e.offset], e.value) << "offset " << std::hex << e.offset;
+    for (size_t at = 0x4418; at <= 0x442F; ++at)
+        EXPECT_EQ(image[at], 0x7F) << "offset " << std::hex << at;
+    for (size_t at = 0x43E8; at <= 0x43FF; ++at)
+        EXPECT_EQ(image[at], 0xFF) << "offset " << std::hex << at;
+    // Channel 1 in use at 3 MHz USB, channel 2 empty.
+    const uint8_t slot0[] = {0xA5, 0x01, 0x00, 0x04, 0x93, 0xE0, 0x00, 0x04, 0x93, 0xE0,
+                             ' ',  ' ',  'C',  'H',  '-',  '0',  '0',  '1'};
+    EXPECT_EQ(std::memcmp(image.data(), slot0, sizeof slot0), 0);
+    EXPECT_EQ(image[SLOT_SIZE], SLOT_EMPTY);
+}
+
+TEST_F(RadioImageTest, ChannelSlotLayout)
+{
+    CH_REC r = blank_channel(8);
+    r.empty = 0;
+    r.mode = 4;
+    r.rxfreq = 7050000;
+    r.txfreq = 7050010;
+    std::memcpy(r.alpha_tag, "HARBOUR ", 8);
+    const uint8_t flags[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    r.power = flags[0], r.spare = flags[1], r.selcall = flags[2], r.scmb_on = flags[3];
+    r.scmb_code = flags[4], r.tunermode = flags[5], r.clksft = flags[6], r.tx_off = flags[7];
+    r.tudata = 0x8123;
+    CHDATA[7] = r;
+
+    const std::vector<uint8_t> image = built();
+    const uint8_t* slot = image.data() + 7 * SLOT_SIZE;
+    const uint8_t expect[SLOT_SIZE] = {
+        0xA5, 0x04, 0x00, 0x0A, 0xC1, 0xE8, 0x00, 0x0A, 0xC1, 0xE9, 'H', 'A', 'R', 'B', 'O', 'U',
+        'R',  ' ',  1,    2,    3,    4,    5,    6,    7,    8,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(std::memcmp(slot, expect, SLOT_SIZE), 0);
+    EXPECT_EQ(image[TUNER_AREA + 14], 0x81);
+    EXPECT_EQ(image[TUNER_AREA + 15], 0x23);
+}
+
+TEST_F(RadioImageTest, RoundTripKeepsEverythingAboveTenHertz)
+{
+    scramble_editor_data(4711);
+    const std::vector<CH_REC> before = channels();
+    const int16_t pktoffw = PKTOFFW, lsb = LSBCAROFF, usb = USBCAROFF, port = RSCOMPORT;
+    const std::vector<uint8_t> image = built();
+
+    reset_radio_data();
+    unpack_image(image.data(), 1);
+    for (int i = 0; i < 500; ++i) {
+        CH_REC expect = before[static_cast<size_t>(i)];
+        expect.rxfreq = expect.rxfreq / 10 * 10;
+        expect.txfreq = expect.txfreq / 10 * 10;
+        EXPECT_EQ(std::memcmp(&CHDATA[i], &expect, sizeof expect), 0) << "channel " << i + 1;
+    }
+    EXPECT_EQ(PKTOFFW, pktoffw / 10 * 10);
+    EXPECT_EQ(LSBCAROFF, lsb / 10 * 10);
+    EXPECT_EQ(USBCAROFF, usb / 10 * 10);
+    EXPECT_EQ(RSCOMPORT, port & 0xFF);
+    // Every other setting is back byte for byte: the image built again agrees.
+    EXPECT_EQ(built(), image);
+}
+
+TEST_F(RadioImageTest, WhatIsLostBelowTenHertz)
+{
+    struct Case {
+        int32_t freq;
+        int32_t freq_after;
+        int16_t offset;
+        int16_t offset_after;
+        int16_t port;
+        int16_t port_after;
+    };
+    const Case cases[] = {
+        {7050009, 7050000, -2125, -2120, 1, 1},
+        {-15, -10, 9, 0, 0x0101, 1},
+        {9, 0, -9, 0, -1, 255},
+        {INT32_MAX, 2147483640, INT16_MAX, 32760, 0x7FFF, 255},
+        {INT32_MIN, -2147483640, INT16_MIN, -32760, INT16_MIN, 0},
+    };
+    for (const Case& c : cases) {
+        reset_radio_data();
+        CHDATA[3].rxfreq = c.freq;
+        CHDATA[3].txfreq = c.freq;
+        PKTOFFW = LSBCAROFF = USBCAROFF = c.offset;
+        RSCOMPORT = c.port;
+        const std::vector<uint8_t> image = built();
+        unpack_image(image.data(), 1);
+        EXPECT_EQ(CHDATA[3].rxfreq, c.freq_after) << c.freq;
+        EXPECT_EQ(CHDATA[3].txfreq, c.freq_after) << c.freq;
+        EXPECT_EQ(PKTOFFW, c.offset_after) << c.offset;
+        EXPECT_EQ(LSBCAROFF, c.offset_after) << c.offset;
+        EXPECT_EQ(USBCAROFF, c.offset_after) << c.offset;
+        EXPECT_EQ(RSCOMPORT, c.port_after) << c.port;
+    }
+}
+
+TEST_F(RadioImageTest, StoredValuesWrapAsTwosComplement)
+{
+    struct Case {
+        uint32_t tens;
+        int32_t hz;
+        uint16_t offset_tens;
+        int16_t offset_hz;
+    };
+    const Case cases[] = {
+        {0xFFFFFFFF, -10, 0xFF2C, -2120},
+        {0x80000000, 0, 0x8000, 0},
+        {0x0CCCCCCC, 2147483640, 0x0CCC, 32760},
+        {0x0CCCCCCD, -2147483646, 0x0CCD, -32766},
+        {0x7FFFFFFF, -10, 0x7FFF, -10},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> image = built();
+        uint8_t* slot = image.data();
+        for (int k = 0; k < 4; ++k)
+            slot[SLOT_RXFREQ + k] = slot[SLOT_TXFREQ + k] = static_cast<uint8_t>(c.tens >> (24 - 8 * k));
+        for (size_t at : {size_t{0x455B}, size_t{0x4560}, size_t{0x4562}}) {
+            image[at] = static_cast<uint8_t>(c.offset_tens >> 8);
+            image[at + 1] = static_cast<uint8_t>(c.offset_tens & 0xFF);
+        }
+        unpack_image(image.data(), 1);
+        EXPECT_EQ(CHDATA[0].rxfreq, c.hz) << std::hex << c.tens;
+        EXPECT_EQ(CHDATA[0].txfreq, c.hz) << std::hex << c.tens;
+        EXPECT_EQ(PKTOFFW, c.offset_hz) << std::hex << c.offset_tens;
+        EXPECT_EQ(LSBCAROFF, c.offset_hz);
+        EXPECT_EQ(USBCAROFF, c.offset_hz);
+    }
+}
+
+TEST_F(RadioImageTest, RadioReadTurnsUnusedSlotsIntoBlankRecords)
+{
+    // An erased radio with channels 3 and 500 programmed.
+    std::vector<uint8_t> image(IMAGE_SIZE, 0xFF);
+    put_marks(image.data());
+    for (size_t slot : {size_t{2}, size_t{499}}) {
+        uint8_t* s = image.data() + SLOT_SIZE * slot;
+        const uint8_t head[10] = {0xA5, 0x00, 0x00, 0x0A, 0xC1, 0xE8, 0x00, 0x0A, 0xC1, 0xE8};
+        std::memcpy(s, head, sizeof head);
+        std::memcpy(s + SLOT_ALPHA_TAG, "PORT    ", 8);
+        std::memset(s + SLOT_FLAGS, 0, 8);
+        image[TUNER_AREA + 2 * slot] = 0x12;
+        image[TUNER_AREA + 2 * slot + 1] = 0x34;
+    }
+    // A stored but empty slot, whose contents a radio read does not keep.
+    image[SLOT_SIZE * 5 + SLOT_MARKER] = 0x00;
+
+    unpack_image(image.data(), 0);
+    for (int i = 0; i < 500; ++i) {
+        if (i == 2 || i == 499) {
+            EXPECT_EQ(CHDATA[i].empty, 0);
+            EXPECT_EQ(CHDATA[i].rxfreq, 7050000);
+            EXPECT_EQ(std::memcmp(CHDATA[i].alpha_tag, "PORT    ", 8), 0);
+            EXPECT_EQ(CHDATA[i].tudata, 0x1234);
+            continue;
+        }
+        CH_REC expect = blank_channel(i + 1);
+        expect.tudata = 0xFFFF;
+        EXPECT_EQ(std::memcmp(&CHDATA[i], &expect, sizeof expect), 0) << "channel " << i + 1;
+    }
+    EXPECT_EQ(std::memcmp(CHDATA[41].alpha_tag, "  CH-042", 8), 0);
+    EXPECT_EQ(RSCOMPORT, 255);
+}
+
+TEST_F(RadioImageTest, FileLoadKeepsEmptyChannelsAsStored)
+{
+    scramble_editor_data(99);
+    CHDATA[10].empty = 1;
+    const CH_REC stored = CHDATA[10];
+    const std::vector<uint8_t> image = built();
+    reset_radio_data();
+    unpack_image(image.data(), 1);
+    EXPECT_EQ(CHDATA[10].empty, 1);
+    EXPECT_EQ(std::memcmp(CHDATA[10].alpha_tag, stored.alpha_tag, 8), 0);
+    EXPECT_EQ(CHDATA[10].tudata, stored.tudata);
+}
+
+TEST_F(RadioImageTest, DamagedEndMarkChangesNothing)
+{
+    scramble_editor_data(1);
+    const std::vector<uint8_t> image = built();
+    for (size_t at : {OPTION_END_MARK, OPTION_END_MARK + 1, FACTORY_END_MARK, FACTORY_END_MARK + 1}) {
+        std::vector<uint8_t> damaged = image;
+        damaged[at] ^= 0x01;
+        EXPECT_EQ(check_image_marks(damaged.data()), 1) << at;
+        reset_radio_data();
+        const std::vector<CH_REC> before = channels();
+        const std::vector<uint8_t> settings = settings_bytes();
+        unpack_image(damaged.data(), 0);
+        unpack_image(damaged.data(), 1);
+        EXPECT_TRUE(same_channels(before)) << at;
+        EXPECT_EQ(settings_bytes(), settings) << at;
+    }
+    EXPECT_EQ(check_image_marks(image.data()), 0);
+    const std::vector<uint8_t> zeros(IMAGE_SIZE, 0);
+    EXPECT_EQ(check_image_marks(zeros.data()), 1);
+}

@@ -1,0 +1,56 @@
+// The radio's side of the clone protocol, with the faults a test can ask for.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "sim_line.h"
+#include "sim_memory.h"
+
+namespace sim {
+
+struct Faults {
+    bool wrong_model = false;   // another model name in the identification
+    bool model_tail = false;    // the right name, but no zero byte after it
+    int short_ident = -1;       // bytes of the identification sent (-1: all 16)
+    bool erase_nak = false;     // the erase is answered with a NAK
+    int write_nak = 0;          // this write frame (from 1) is answered with a NAK
+    int bad_sum = 0;            // this record of a read (from 1) has a wrong sum
+    int silent_after = -1;      // frames answered before the radio falls silent
+    int cut_after = -1;         // records of a read sent before the radio falls silent
+    bool bad_marks = false;     // a read sends the end marks damaged
+    bool reverse = false;       // a read sends the channels last first
+    bool duplicate = false;     // a read sends the first channel twice, stale data first
+    bool end_ffff = false;      // the channel phase ends with index 0xFFFF
+};
+
+// Parses one "name" or "name=N" fault; false when unknown.
+bool parse_fault(const std::string& text, Faults& faults);
+// The fault names, for the usage text.
+extern const char* const FAULT_HELP;
+
+class Radio {
+public:
+    Radio(Line& line, Memory& memory, uint16_t cpu_version, const Faults& faults, FILE* log);
+    // Answers frames until a stop.
+    void run();
+
+private:
+    bool read_frame(uint8_t* frame);
+    void handle(const uint8_t* frame);
+    void identify();
+    void send_records();
+    void log_frame(const char* what, uint16_t param, const uint8_t* data);
+    void ack(bool good);
+
+    Line& line_;
+    Memory& memory_;
+    uint16_t cpu_version_;
+    Faults faults_;
+    FILE* log_;
+    int frames_ = 0;
+    int writes_ = 0;
+};
+
+}  // namespace sim
