@@ -18,6 +18,7 @@
 #include "platform/settings_file.h"
 #include "radio/change_tracking.h"
 #include "radio/disk_load_save.h"
+#include "radio/radio_image.h"
 #include "radio/settings_block.h"
 #include "screen/toolkit.h"
 
@@ -25,7 +26,7 @@ namespace {
 
 constexpr size_t MIN_FREE_MEMORY = 30000;
 
-bool memory_available() {
+bool probe_free_memory() {
     void* probe = std::malloc(MIN_FREE_MEMORY);
     if (!probe) return false;
     std::free(probe);
@@ -73,9 +74,12 @@ void exit_sequence() {
 
 }  // namespace
 
+bool (*memory_available)() = probe_free_memory;
+
 void reset_program_state() {
     init_settings_block();
     init_chdata();
+    std::memset(CLONEBUFF, 0, sizeof CLONEBUFF);
     std::strcpy(EDITNAME, DEFAULT_FILE_NAME);
     TOP_TITLE[0] = '\0';
     START_CD[0] = '\0';

@@ -27,6 +27,8 @@ void push_key(uint16_t word, uint8_t shift) {
 }
 
 bool key_waiting() {
+    // Whoever looks for keys has finished drawing for now: let it be seen.
+    con::flush();
     if (g_queue.empty()) pump();
     return !g_queue.empty();
 }

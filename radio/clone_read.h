@@ -3,5 +3,6 @@
 
 #include <cstdint>
 
-// 0 when the editor's data were replaced, 1 otherwise.
+// 0 when the editor's data were replaced, 1 otherwise (cancelled, failed or
+// declined).
 int16_t read_clone();

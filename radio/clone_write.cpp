@@ -139,11 +139,9 @@ int16_t transfer_channels() {
 }
 
 int16_t write_channel_data() {
-    TEXT_SAVE* saved = save_text(BOX_LEFT, BOX_TOP, BOX_RIGHT + 2, BOX_BOTTOM + 1);
-    draw_transfer_window(" Writing the channel data into radio ");
+    TEXT_SAVE* saved = open_transfer_window(" Writing the channel data into radio ");
     build_image(CLONEBUFF);
     discard_keys();
-    con::cputs(CONNECT_TEXT);
     const bool done = wait_transfer_start("write_ch_data") == 0 && transfer_channels() == 0;
     com_close();
     load_text(saved);
@@ -214,7 +212,9 @@ int16_t identify_radio() {
     return 0;
 }
 
-void draw_transfer_window(const char* title) {
+TEXT_SAVE* open_transfer_window(const char* title) {
+    TEXT_SAVE* saved = save_text(BOX_LEFT, BOX_TOP, BOX_RIGHT + 2, BOX_BOTTOM + 1);
+    con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
     dsp_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 1, 0);
     dsp_kage(BOX_LEFT, BOX_TOP, BOX_RIGHT + 2, BOX_BOTTOM + 1);
     con::textattr(ATTR_TITLE);
@@ -226,9 +226,11 @@ void draw_transfer_window(const char* title) {
     dsp_funckey(XFER_KEYS);
     con::window(BOX_LEFT + 1, BOX_TOP + 1, BOX_RIGHT - 1, BOX_BOTTOM - 1);
     con::gotoxy(1, 1);
+    return saved;
 }
 
 int16_t wait_transfer_start(const char* help_key) {
+    con::cputs(CONNECT_TEXT);
     for (;;) {
         const uint16_t k = wait_key();
         if (k == key::ESC || k == key::F4) return 1;

@@ -35,7 +35,10 @@ void progress_dot();
 // Asks the radio who it is and keeps its CPU version; shows the failure and
 // returns 1 unless it is our model.
 int16_t identify_radio();
-// The "[COMn:9600bps]" tag and the frame of a transfer window.
-void draw_transfer_window(const char* title);
-// Waits at the prompt: 0 for the space bar, 1 for Esc or F4; F1 shows help.
+struct TEXT_SAVE;
+// Saves the screen under a transfer window, then draws the window with its
+// title and port, its key bar, and output confined to its inside.
+TEXT_SAVE* open_transfer_window(const char* title);
+// Asks for the cable and waits: 0 for the space bar, 1 for Esc or F4; F1
+// shows the help of help_key and waits again.
 int16_t wait_transfer_start(const char* help_key);

@@ -188,7 +188,8 @@ SaveResult write_data_file(const char* path, const uint8_t* image)
 
     struct stat old {};
     const bool exists = stat(target.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode))
+    // Only a plain file may be replaced; a directory or a device is no data file.
+    if (exists && !S_ISREG(old.st_mode))
         return SaveResult::NAME_INVALID;
 
     // The new file is written beside the old one, so the rename stays on one

@@ -45,7 +45,7 @@ extern int8_t TMPATGHI10[TEMP_POINTS], TMPATGHI20[TEMP_POINTS], TMPATGHI30[TEMP_
 extern int8_t TMPATGLO10[TEMP_POINTS], TMPATGLO20[TEMP_POINTS], TMPATGLO30[TEMP_POINTS];
 
 constexpr int TEMP_TABLE_COUNT = 32;
-// The 32 tables in their fixed order (the image and the table editor use it).
+// The 32 tables in their fixed order, for the table editor and the printout.
 extern int8_t* const TEMP_TABLES[TEMP_TABLE_COUNT];
 
 // Option settings, second group (service and factory mode).

@@ -155,7 +155,7 @@ TEST_F(MainLoopTest, SortInsertDeleteNeedShift) {
     shifted(key::HOME);
     headless::at_wait([] {
         EXPECT_EQ(EDIT_CURSOR.top + EDIT_CURSOR.row + EDIT_CURSOR.col, 0);
-        EXPECT_EQ(CHDATA[0].rxfreq, 2000000);
+        EXPECT_EQ(+CHDATA[0].rxfreq, 2000000);
         EXPECT_EQ(text(8, 8, 8), "02.00000");
     });
     headless::keys({key::F2, key::word_for_char('q')});
@@ -179,7 +179,7 @@ TEST_F(MainLoopTest, LastChannelInsertAndDelete) {
     shifted(key::DEL);
     headless::at_wait([] {
         EXPECT_EQ(CHDATA[499].empty, 1);
-        EXPECT_EQ(CHDATA[498].rxfreq, 4000000);
+        EXPECT_EQ(+CHDATA[498].rxfreq, 4000000);
     });
     quit();
     EXPECT_EQ(run(), 0);
@@ -255,5 +255,15 @@ TEST_F(MainLoopTest, FactoryLevelReachesTheTunerColumn) {
 TEST_F(MainLoopTest, HelpAndVersionExitAtOnce) {
     EXPECT_EQ(run({"--version"}), 0);
     EXPECT_EQ(run({"x.q47", "--help"}), 0);
+    EXPECT_EQ(headless::presents(), 0);
+}
+
+TEST_F(MainLoopTest, RefusesToStartWithoutMemory) {
+    bool (*saved)() = memory_available;
+    memory_available = [] { return false; };
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"x.q47"}), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n Empty memory area! Not Execute!!\n\n");
+    memory_available = saved;
     EXPECT_EQ(headless::presents(), 0);
 }

@@ -182,8 +182,8 @@ TEST_F(RadioImageTest, WhatIsLostBelowTenHertz)
         RSCOMPORT = c.port;
         const std::vector<uint8_t> image = built();
         unpack_image(image.data(), 1);
-        EXPECT_EQ(CHDATA[3].rxfreq, c.freq_after) << c.freq;
-        EXPECT_EQ(CHDATA[3].txfreq, c.freq_after) << c.freq;
+        EXPECT_EQ(+CHDATA[3].rxfreq, c.freq_after) << c.freq;
+        EXPECT_EQ(+CHDATA[3].txfreq, c.freq_after) << c.freq;
         EXPECT_EQ(PKTOFFW, c.offset_after) << c.offset;
         EXPECT_EQ(LSBCAROFF, c.offset_after) << c.offset;
         EXPECT_EQ(USBCAROFF, c.offset_after) << c.offset;
@@ -216,8 +216,8 @@ TEST_F(RadioImageTest, StoredValuesWrapAsTwosComplement)
             image[at + 1] = static_cast<uint8_t>(c.offset_tens & 0xFF);
         }
         unpack_image(image.data(), 1);
-        EXPECT_EQ(CHDATA[0].rxfreq, c.hz) << std::hex << c.tens;
-        EXPECT_EQ(CHDATA[0].txfreq, c.hz) << std::hex << c.tens;
+        EXPECT_EQ(+CHDATA[0].rxfreq, c.hz) << std::hex << c.tens;
+        EXPECT_EQ(+CHDATA[0].txfreq, c.hz) << std::hex << c.tens;
         EXPECT_EQ(PKTOFFW, c.offset_hz) << std::hex << c.offset_tens;
         EXPECT_EQ(LSBCAROFF, c.offset_hz);
         EXPECT_EQ(USBCAROFF, c.offset_hz);
@@ -245,9 +245,9 @@ TEST_F(RadioImageTest, RadioReadTurnsUnusedSlotsIntoBlankRecords)
     for (int i = 0; i < 500; ++i) {
         if (i == 2 || i == 499) {
             EXPECT_EQ(CHDATA[i].empty, 0);
-            EXPECT_EQ(CHDATA[i].rxfreq, 7050000);
+            EXPECT_EQ(+CHDATA[i].rxfreq, 7050000);
             EXPECT_EQ(std::memcmp(CHDATA[i].alpha_tag, "PORT    ", 8), 0);
-            EXPECT_EQ(CHDATA[i].tudata, 0x1234);
+            EXPECT_EQ(+CHDATA[i].tudata, 0x1234);
             continue;
         }
         CH_REC expect = blank_channel(i + 1);
@@ -268,7 +268,7 @@ TEST_F(RadioImageTest, FileLoadKeepsEmptyChannelsAsStored)
     unpack_image(image.data(), 1);
     EXPECT_EQ(CHDATA[10].empty, 1);
     EXPECT_EQ(std::memcmp(CHDATA[10].alpha_tag, stored.alpha_tag, 8), 0);
-    EXPECT_EQ(CHDATA[10].tudata, stored.tudata);
+    EXPECT_EQ(+CHDATA[10].tudata, +stored.tudata);
 }
 
 TEST_F(RadioImageTest, DamagedEndMarkChangesNothing)

@@ -1,0 +1,57 @@
+// A serial device without hardware: handshake lines set by the test, bytes
+// sent are kept, bytes to receive are queued by the test.  Waits return at
+// once, so the driver moves the hand-run clock on by itself.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/serial_device.h"
+
+class FakeSerialDevice final : public serial::SerialDevice {
+public:
+    bool dsr_on = true;
+    bool cts_on = true;
+    bool opens = true;
+    std::vector<uint8_t> sent;
+    std::deque<uint8_t> incoming;
+    std::string opened_path;
+    uint32_t opened_rate = 0;
+    int open_calls = 0;
+    int close_calls = 0;
+    bool is_open = false;
+
+    bool open(const char* path, uint32_t bit_rate) override {
+        ++open_calls;
+        opened_path = path;
+        opened_rate = bit_rate;
+        is_open = opens;
+        return opens;
+    }
+    void close() override {
+        ++close_calls;
+        is_open = false;
+    }
+    bool dsr() override { return dsr_on; }
+    bool cts() override { return cts_on; }
+    void pause(int) override {}
+    bool write_byte(uint8_t byte, int) override {
+        sent.push_back(byte);
+        return true;
+    }
+    serial::WaitResult wait_readable(int) override {
+        return incoming.empty() ? serial::WaitResult::TIMEOUT : serial::WaitResult::READY;
+    }
+    size_t read_some(uint8_t* buf, size_t cap) override {
+        size_t n = 0;
+        while (n < cap && !incoming.empty()) {
+            buf[n++] = incoming.front();
+            incoming.pop_front();
+        }
+        return n;
+    }
+    void discard_input() override { incoming.clear(); }
+    bool line_errors() override { return false; }
+};

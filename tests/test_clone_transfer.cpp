@@ -1,0 +1,555 @@
+// The clone write and read, run in-process on the headless console against
+// the simulated radio on a real pseudo-terminal.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/channel_table.h"
+#include "editor/editor_globals.h"
+#include "fake_serial_device.h"
+#include "platform/key_words.h"
+#include "platform/keyboard.h"
+#include "platform/settings_file.h"
+#include "radio/change_tracking.h"
+#include "radio/clone_read.h"
+#include "radio/clone_write.h"
+#include "radio/radio_image.h"
+#include "radio/serial_driver.h"
+#include "radio/settings_block.h"
+#include "sim_process.h"
+#include "test_support.h"
+
+namespace {
+
+const std::string LINE_ERROR = "Error in RS232C line. Data transfer unabled.";
+const std::string WRONG_RADIO = "Wrong Radio!";
+const std::string ERASE_ERROR = "Flash Memorye Erase Error!";
+const std::string WRITE_ERROR = "Flash Memorye Write Error!";
+const std::string BAD_MARKS =
+    "Unable to use data in received data. Interrupting converion process of the channel data.";
+const std::string WRITE_DONE = "Data output complete. Channel data has now been transferred. ";
+const std::string READ_DONE = "Data input complete.  Channel data has now been transferred. ";
+const std::string UNSAVED =
+    "Data under the current programming not saved. Executing load OK?";
+const char* const NO_PORT = "/dev/cq47-no-such-port";
+
+// What the editor holds, to see that a failed transfer left it alone.
+struct EditorState {
+    std::vector<uint8_t> image = std::vector<uint8_t>(IMAGE_SIZE);
+    std::vector<uint8_t> channels = std::vector<uint8_t>(sizeof CHDATA);
+    std::string name;
+    int16_t changed;
+
+    static EditorState take() {
+        EditorState s;
+        build_image(s.image.data());
+        std::memcpy(s.channels.data(), CHDATA, sizeof CHDATA);
+        s.name = EDITNAME;
+        s.changed = check_chg_buff();
+        return s;
+    }
+    bool operator==(const EditorState&) const = default;
+};
+
+// The frames the radio saw, as "COMMAND param".
+std::vector<std::string> frames_of(const SimProcess& sim) {
+    std::vector<std::string> out;
+    for (const std::string& l : sim.log_lines()) {
+        for (const char* cmd : {"IDENT ", "READ ", "ERASE ", "WRITE ", "END "}) {
+            if (l.rfind(cmd, 0) == 0) out.push_back(l.substr(0, std::strlen(cmd) + 4));
+        }
+    }
+    return out;
+}
+
+std::string hex(const uint8_t* p, size_t n) {
+    std::string s;
+    char b[3];
+    for (size_t i = 0; i < n; ++i) {
+        std::snprintf(b, sizeof b, "%02x", p[i]);
+        s += b;
+    }
+    return s;
+}
+
+std::string frame_name(const char* cmd, unsigned param) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%s %04x", cmd, param);
+    return b;
+}
+
+// The frames of a normal write with these slots in use.
+std::vector<std::string> normal_write(const std::vector<int>& used) {
+    std::vector<std::string> f = {"IDENT 1000", "ERASE 00c6"};
+    for (int i : used) f.push_back(frame_name("WRITE", 0xC000u + 32u * static_cast<unsigned>(i)));
+    for (unsigned k = 0; k < 12; ++k) f.push_back(frame_name("WRITE", 0xFE80 + 32 * k));
+    for (unsigned k = 0; k < 16; ++k) f.push_back(frame_name("WRITE", 0x0400 + 32 * k));
+    for (unsigned k = 0; k < 16; ++k) f.push_back(frame_name("WRITE", 0x0800 + 32 * k));
+    f.push_back("END 0002");
+    return f;
+}
+
+size_t count_writes(const std::vector<std::string>& frames) {
+    size_t n = 0;
+    for (const std::string& f : frames) n += f.rfind("WRITE", 0) == 0;
+    return n;
+}
+
+// A radio fresh from the simulator: erased, end marks, COM1.
+std::vector<uint8_t> fresh_radio() {
+    std::vector<uint8_t> m(IMAGE_SIZE, ERASED);
+    m[OPTION_END_MARK] = m[FACTORY_END_MARK] = END_MARK_FIRST;
+    m[OPTION_END_MARK + 1] = m[FACTORY_END_MARK + 1] = END_MARK_SECOND;
+    m[OPTION_AREA] = 0;
+    return m;
+}
+
+class CloneTransfer : public HeadlessTest {
+protected:
+    SimProcess sim;
+    std::vector<std::string> messages;  // the message boxes, in the order shown
+
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        reset_settings();
+        SETTINGS.com1 = NO_PORT;
+        SETTINGS.com2 = NO_PORT;
+        RSCOMPORT = 0;
+        RSSPEED = 0;
+        set_chg_buff();
+    }
+    void TearDown() override {
+        com_close();
+        com_use_device(nullptr);
+        sim.stop();
+        reset_settings();
+        HeadlessTest::TearDown();
+    }
+
+    void start_radio(const std::vector<std::string>& args = {},
+                     const std::vector<uint8_t>* memory = nullptr) {
+        ASSERT_TRUE(sim.start(args, memory)) << "no simulated radio from " << SimProcess::program();
+        SETTINGS.com1 = sim.line();
+    }
+
+    // Channels in use with recognisable contents; the rest blank; no unsaved change.
+    static void use_channels(const std::vector<int>& used) {
+        for (int i = 0; i < CHANNEL_COUNT; ++i) CHDATA[i] = blank_channel(i + 1);
+        for (int i : used) {
+            CH_REC& r = CHDATA[i];
+            r.empty = 0;
+            r.mode = static_cast<uint8_t>(i % 5);
+            r.rxfreq = 2'000'000 + 10'000 * i;
+            r.txfreq = r.rxfreq + 1'000;
+            char tag[16];
+            std::snprintf(tag, sizeof tag, "TAG %03d ", i);
+            std::memcpy(r.alpha_tag, tag, 8);
+            r.power = static_cast<uint8_t>(i & 1);
+            r.tudata = static_cast<uint16_t>(0x8100 + i);
+        }
+        set_chg_buff();
+    }
+
+    // The text drawn in the message box's text colour, row after row.
+    static std::string box_text() {
+        std::string s;
+        for (int y = 1; y <= con::SCREEN_ROWS; ++y)
+            for (int x = 1; x <= con::SCREEN_COLS; ++x)
+                if (attr(x, y) == 0x70) s.push_back(static_cast<char>(ch(x, y)));
+        return s;
+    }
+    // At the next wait, note the message on screen, then press `k`.
+    void answer(uint16_t k) {
+        headless::at_wait([this] { messages.push_back(box_text()); });
+        headless::key(k);
+    }
+    void press_space_then_ok() {
+        headless::key(key::SPACE);
+        answer(key::ENTER);
+    }
+    // Whether the message list is exactly `want` (each found in its box).
+    ::testing::AssertionResult shown(const std::vector<std::string>& want) {
+        bool ok = messages.size() == want.size();
+        for (size_t i = 0; ok && i < want.size(); ++i) ok = messages[i].find(want[i]) != std::string::npos;
+        if (ok) return ::testing::AssertionSuccess();
+        auto r = ::testing::AssertionFailure() << "boxes shown:";
+        for (const std::string& m : messages) r << " [" << m << "]";
+        return r;
+    }
+    // Nobody holds the line any more.
+    bool line_released() const {
+        if (sim.line().empty()) return COM_ACTIVE == 0;
+        int fd = open(sim.line().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) return false;
+        bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+        close(fd);
+        return free && COM_ACTIVE == 0;
+    }
+    static std::vector<std::string> screen_rows() {
+        std::vector<std::string> rows;
+        for (int y = 1; y < con::SCREEN_ROWS; ++y) rows.push_back(row(y));
+        return rows;
+    }
+};
+
+TEST_F(CloneTransfer, WriteThenReadBackGivesTheSameImage) {
+    const std::vector<int> used = {0, 7, 499};
+    use_channels(used);
+    start_radio();
+    const auto before = screen_rows();
+    press_space_then_ok();
+    EXPECT_EQ(send_clone(0), 0);
+    EXPECT_TRUE(shown({WRITE_DONE}));
+    EXPECT_EQ(screen_rows(), before);
+    EXPECT_TRUE(line_released());
+    ASSERT_TRUE(sim.wait_for_log("END"));
+    EXPECT_EQ(frames_of(sim), normal_write(used));
+
+    // The radio holds what was sent; the slots not sent stay erased.
+    std::vector<uint8_t> expected = fresh_radio();
+    std::memcpy(expected.data() + OPTION_AREA, CLONEBUFF + OPTION_AREA, FACTORY_AREA - OPTION_AREA);
+    for (int i : used) std::memcpy(&expected[SLOT_SIZE * i], CLONEBUFF + SLOT_SIZE * i, SLOT_SIZE);
+    EXPECT_EQ(sim.memory(), expected);
+
+    const EditorState written = EditorState::take();
+    std::strcpy(EDITNAME, "mine.q47");
+    messages.clear();
+    press_space_then_ok();
+    EXPECT_EQ(read_clone(), 0);
+    EXPECT_TRUE(shown({READ_DONE}));
+    EXPECT_EQ(std::vector<uint8_t>(CLONEBUFF, CLONEBUFF + IMAGE_SIZE), expected);
+    EXPECT_EQ(EditorState::take().channels, written.channels);
+    EXPECT_STREQ(EDITNAME, "noname.q47");
+    EXPECT_EQ(check_chg_buff(), 0);
+    EXPECT_EQ(screen_rows(), before);
+    EXPECT_TRUE(line_released());
+}
+
+TEST_F(CloneTransfer, WriteSendsOneFrameForEveryChannelInUse) {
+    std::vector<int> all;
+    for (int i = 0; i < CHANNEL_COUNT; ++i) all.push_back(i);
+    struct Case {
+        std::vector<int> used;
+        size_t frames, writes;
+    } cases[] = {{{}, 47, 44}, {all, 547, 544}};
+    for (const Case& c : cases) {
+        use_channels(c.used);
+        SimProcess radio;
+        ASSERT_TRUE(radio.start({}));
+        SETTINGS.com1 = radio.line();
+        messages.clear();
+        const uint16_t dots_before = DOT_COUNT;
+        press_space_then_ok();
+        send_clone(0);
+        EXPECT_TRUE(shown({WRITE_DONE}));
+        ASSERT_TRUE(radio.wait_for_log("END"));
+        const auto frames = frames_of(radio);
+        EXPECT_EQ(frames, normal_write(c.used));
+        EXPECT_EQ(frames.size(), c.frames);
+        EXPECT_EQ(count_writes(frames), c.writes);
+        // A step of progress for every slot, sent or not, and every area frame.
+        EXPECT_EQ(DOT_COUNT, (dots_before + 500 + 44) % 10);
+    }
+}
+
+TEST_F(CloneTransfer, FactoryWriteSendsTheFactoryAreaWithoutAWindow) {
+    use_channels({3});
+    start_radio({"--cpu-version", "0x0321"});
+    con::gotoxy(5, 5);
+    con::cputs("editor screen");
+    const auto before = screen_rows();
+    EXPECT_EQ(send_clone(1), 0);  // no key is needed: the script stays empty
+    EXPECT_TRUE(shown({}));
+    EXPECT_EQ(screen_rows(), before);
+    EXPECT_TRUE(line_released());
+    EXPECT_EQ(CPUVERSION, 0x0321);
+    ASSERT_TRUE(sim.wait_for_log("END"));
+    std::vector<std::string> want = {"IDENT 1000", "ERASE 0008"};
+    for (unsigned k = 0; k < 16; ++k) want.push_back(frame_name("WRITE", 0x0C00 + 32 * k));
+    want.push_back("END 0000");
+    EXPECT_EQ(frames_of(sim), want);
+    std::vector<uint8_t> expected = fresh_radio();
+    std::memcpy(expected.data() + FACTORY_AREA, CLONEBUFF + FACTORY_AREA, FACTORY_AREA_SIZE);
+    EXPECT_EQ(sim.memory(), expected);
+    for (const std::string& l : sim.log_lines()) {
+        if (l.rfind("WRITE 0c00 ", 0) == 0) EXPECT_EQ(l.substr(11), hex(CLONEBUFF + FACTORY_AREA, 32));
+    }
+}
+
+// Channels 0 and 7 in use: write frames 1-2 are channels, 3-14 options, 15-46 tuner.
+TEST_F(CloneTransfer, WriteFailuresShowTheirMessageAndLeaveTheEditorAlone) {
+    struct Case {
+        int16_t factory;
+        std::vector<std::string> faults;  // empty and no radio: the port cannot be opened
+        bool radio;
+        std::string message;
+        uint16_t cpu_version;  // 0: the identification was not reached
+    } cases[] = {
+        {0, {}, false, LINE_ERROR, 0},
+        {0, {"short-ident=15"}, true, LINE_ERROR, 0},
+        {0, {"silent-after=0"}, true, LINE_ERROR, 0},
+        {0, {"wrong-model"}, true, WRONG_RADIO, 0x0777},
+        {0, {"model-tail"}, true, WRONG_RADIO, 0x0777},
+        {0, {"erase-nak"}, true, ERASE_ERROR, 0x0777},
+        {0, {"silent-after=2"}, true, WRITE_ERROR, 0x0777},
+        {0, {"write-nak=1"}, true, WRITE_ERROR, 0x0777},
+        {0, {"write-nak=4"}, true, WRITE_ERROR, 0x0777},
+        {0, {"write-nak=46"}, true, WRITE_ERROR, 0x0777},
+        {1, {}, false, LINE_ERROR, 0},
+        {1, {"wrong-model"}, true, WRONG_RADIO, 0x0777},
+        {1, {"erase-nak"}, true, ERASE_ERROR, 0x0777},
+        {1, {"write-nak=16"}, true, WRITE_ERROR, 0x0777},
+    };
+    use_channels({0, 7});
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.factory) + (c.faults.empty() ? "" : " " + c.faults[0]);
+        SimProcess radio;
+        SETTINGS.com1 = NO_PORT;
+        if (c.radio) {
+            std::vector<std::string> args = {"--cpu-version", "0x0777"};
+            for (const std::string& f : c.faults) args.insert(args.end(), {"--fault", f});
+            ASSERT_TRUE(radio.start(args)) << what;
+            SETTINGS.com1 = radio.line();
+        }
+        CPUVERSION = 0;
+        messages.clear();
+        const EditorState before = EditorState::take();
+        const auto screen = screen_rows();
+        if (c.factory == 0) headless::key(key::SPACE);
+        answer(key::ENTER);
+        send_clone(c.factory);
+        EXPECT_TRUE(shown({c.message})) << what;
+        EXPECT_EQ(EditorState::take(), before) << what;
+        EXPECT_EQ(screen_rows(), screen) << what;
+        EXPECT_EQ(CPUVERSION, c.cpu_version) << what;
+        EXPECT_EQ(COM_ACTIVE, 0) << what;
+        radio.stop();
+        for (const std::string& f : frames_of(radio)) EXPECT_NE(f.substr(0, 3), "END") << what;
+        headless::start();
+    }
+}
+
+TEST_F(CloneTransfer, HandshakeLinesOffStopBothTransfersAtOnce) {
+    struct Case {
+        bool dsr, cts;
+        bool read;
+    } cases[] = {{false, true, false}, {true, false, false}, {false, true, true}, {true, false, true}};
+    use_channels({1});
+    for (const Case& c : cases) {
+        FakeSerialDevice dev;
+        dev.dsr_on = c.dsr;
+        dev.cts_on = c.cts;
+        com_use_device(&dev);
+        messages.clear();
+        const EditorState before = EditorState::take();
+        press_space_then_ok();
+        if (c.read) {
+            EXPECT_EQ(read_clone(), 1);
+        } else {
+            send_clone(0);
+        }
+        EXPECT_TRUE(shown({LINE_ERROR}));
+        EXPECT_TRUE(dev.sent.empty());
+        EXPECT_FALSE(dev.is_open);
+        EXPECT_EQ(COM_ACTIVE, 0);
+        EXPECT_EQ(EditorState::take(), before);
+        com_use_device(nullptr);
+    }
+}
+
+// A radio with channels 0, 7 and 499 on COM2.
+std::vector<uint8_t> radio_with_channels() {
+    std::vector<uint8_t> m = fresh_radio();
+    const uint8_t slot[3] = {0, 7, 499 & 0xFF};
+    (void)slot;
+    for (int i : {0, 7, 499}) {
+        uint8_t* s = &m[SLOT_SIZE * static_cast<size_t>(i)];
+        s[SLOT_MARKER] = SLOT_USED;
+        s[SLOT_MODE] = 2;
+        const uint32_t f = 700'000u + static_cast<uint32_t>(i);  // tens of Hz
+        for (int k = 0; k < 4; ++k) s[SLOT_RXFREQ + k] = s[SLOT_TXFREQ + k] = static_cast<uint8_t>(f >> (24 - 8 * k));
+        std::snprintf(reinterpret_cast<char*>(s + SLOT_ALPHA_TAG), 9, "RADIO%03d", i);
+        std::memset(s + SLOT_FLAGS, 0, 8);
+    }
+    m[OPTION_AREA] = 1;
+    for (size_t k = 0; k < 1000; ++k) m[TUNER_AREA + k] = static_cast<uint8_t>(k);
+    for (size_t k = 0; k < 0x100; ++k) m[FACTORY_AREA + k] = static_cast<uint8_t>(k ^ 0x5A);
+    return m;
+}
+
+// Records: 1-3 channels 0, 7, 499; 4 the end of channels; 5-64 the areas.
+TEST_F(CloneTransfer, ReadFailuresShowTheirMessageAndLeaveTheEditorAlone) {
+    struct Case {
+        std::string fault;
+        std::string message;
+        const char* unanswered;  // a record the PC must not accept, or nullptr
+    } cases[] = {
+        {"short-ident=3", LINE_ERROR, nullptr},
+        {"wrong-model", WRONG_RADIO, nullptr},
+        {"model-tail", WRONG_RADIO, nullptr},
+        {"silent-after=1", LINE_ERROR, nullptr},
+        {"bad-sum=1", LINE_ERROR, "NO-ACK 1"},
+        {"bad-sum=4", LINE_ERROR, nullptr},
+        {"bad-sum=30", LINE_ERROR, "NO-ACK 30"},
+        {"cut-after=2", LINE_ERROR, nullptr},
+        {"cut-after=10", LINE_ERROR, nullptr},
+        {"bad-marks", BAD_MARKS, nullptr},
+    };
+    const std::vector<uint8_t> memory = radio_with_channels();
+    use_channels({2, 3});
+    std::strcpy(EDITNAME, "mine.q47");
+    for (const Case& c : cases) {
+        SimProcess radio;
+        ASSERT_TRUE(radio.start({"--fault", c.fault}, &memory)) << c.fault;
+        SETTINGS.com1 = radio.line();
+        messages.clear();
+        const EditorState before = EditorState::take();
+        const int16_t comport = RSCOMPORT;
+        const auto screen = screen_rows();
+        press_space_then_ok();
+        EXPECT_EQ(read_clone(), 1) << c.fault;
+        EXPECT_TRUE(shown({c.message})) << c.fault;
+        EXPECT_EQ(EditorState::take(), before) << c.fault;
+        EXPECT_EQ(RSCOMPORT, comport) << c.fault;
+        EXPECT_EQ(screen_rows(), screen) << c.fault;
+        EXPECT_EQ(COM_ACTIVE, 0) << c.fault;
+        if (c.unanswered) EXPECT_TRUE(radio.wait_for_log(c.unanswered)) << c.fault;
+        headless::start();
+    }
+}
+
+TEST_F(CloneTransfer, ReadTakesRecordsInAnyOrderAndTheLastOfTwins) {
+    const std::vector<uint8_t> memory = radio_with_channels();
+    for (const char* fault : {"reverse", "duplicate", "end-ffff"}) {
+        SimProcess radio;
+        ASSERT_TRUE(radio.start({"--fault", fault}, &memory)) << fault;
+        SETTINGS.com1 = radio.line();
+        RSCOMPORT = 0;
+        use_channels({});
+        messages.clear();
+        press_space_then_ok();
+        EXPECT_EQ(read_clone(), 0) << fault;
+        EXPECT_TRUE(shown({READ_DONE})) << fault;
+        EXPECT_EQ(std::vector<uint8_t>(CLONEBUFF, CLONEBUFF + IMAGE_SIZE), memory) << fault;
+        EXPECT_EQ(std::string(CHDATA[7].alpha_tag, 8), "RADIO007") << fault;
+        EXPECT_EQ(CHDATA[499].rxfreq, 7'004'990) << fault;
+        EXPECT_TRUE(radio.wait_for_log("READ-DONE 64")) << fault;
+        headless::start();
+    }
+}
+
+TEST_F(CloneTransfer, ReadOfAnEmptyRadioGivesNumberedBlankChannels) {
+    start_radio();
+    use_channels({4, 9});
+    press_space_then_ok();
+    EXPECT_EQ(read_clone(), 0);
+    EXPECT_TRUE(shown({READ_DONE}));
+    for (int i = 0; i < CHANNEL_COUNT; ++i) {
+        CH_REC want = blank_channel(i + 1);
+        want.tudata = 0xFFFF;
+        ASSERT_EQ(std::memcmp(&CHDATA[i], &want, sizeof want), 0) << "channel " << i + 1;
+    }
+    EXPECT_TRUE(sim.wait_for_log("READ-DONE 61"));
+}
+
+TEST_F(CloneTransfer, ReadAsksBeforeDroppingUnsavedWork) {
+    const std::vector<uint8_t> memory = radio_with_channels();
+    struct Case {
+        uint16_t answer;
+        int16_t result;
+    } cases[] = {{'n', 1}, {'y', 0}};
+    for (const Case& c : cases) {
+        SimProcess radio;
+        ASSERT_TRUE(radio.start({}, &memory));
+        SETTINGS.com1 = radio.line();
+        RSCOMPORT = 0;
+        use_channels({2});
+        CHDATA[2].rxfreq += 1000;  // an edit since the last save
+        std::strcpy(EDITNAME, "mine.q47");
+        const EditorState before = EditorState::take();
+        ASSERT_EQ(before.changed, 1);
+        messages.clear();
+        headless::key(key::SPACE);
+        answer(key::word_for_char(static_cast<uint8_t>(c.answer)));
+        if (c.result == 0) answer(key::ENTER);
+        EXPECT_EQ(read_clone(), c.result);
+        if (c.result == 1) {
+            EXPECT_TRUE(shown({UNSAVED}));
+            EXPECT_EQ(EditorState::take(), before);
+            EXPECT_EQ(RSCOMPORT, 0);
+        } else {
+            EXPECT_TRUE(shown({UNSAVED, READ_DONE}));
+            EXPECT_EQ(check_chg_buff(), 0);
+            EXPECT_STREQ(EDITNAME, "noname.q47");
+        }
+        EXPECT_EQ(COM_ACTIVE, 0);
+        headless::start();
+    }
+}
+
+TEST_F(CloneTransfer, ReadTakesOverThePortAndCpuVersionOfTheRadio) {
+    const std::vector<uint8_t> memory = radio_with_channels();  // COM2 in its options
+    start_radio({"--cpu-version", "0x0207"}, &memory);
+    SETTINGS.com2 = sim.line();
+    press_space_then_ok();
+    EXPECT_EQ(read_clone(), 0);
+    EXPECT_EQ(RSCOMPORT, 1);
+    EXPECT_EQ(CPUVERSION, 0x0207);
+
+    // The next transfer goes out on COM2.
+    SETTINGS.com1 = NO_PORT;
+    messages.clear();
+    press_space_then_ok();
+    send_clone(0);
+    EXPECT_TRUE(shown({WRITE_DONE}));
+}
+
+TEST_F(CloneTransfer, OnlyTheSpaceBarStartsAndOnlyThePromptCancels) {
+    struct Case {
+        std::vector<uint16_t> keys;  // at the prompt
+        bool starts;
+    } cases[] = {
+        {{key::ESC}, false},
+        {{key::F4}, false},
+        {{'x', key::ENTER, key::F2, key::ESC}, false},
+        {{key::F1, key::SPACE}, true},
+        {{key::ENTER, 'q', key::SPACE}, true},
+    };
+    use_channels({5});
+    for (bool read : {false, true}) {
+        for (const Case& c : cases) {
+            SimProcess radio;
+            ASSERT_TRUE(radio.start({}));
+            SETTINGS.com1 = radio.line();
+            RSCOMPORT = 0;
+            messages.clear();
+            const auto screen = screen_rows();
+            for (uint16_t k : c.keys) headless::key(k < 0x100 ? key::word_for_char(static_cast<uint8_t>(k)) : k);
+            if (c.starts) {
+                // Keys typed once the transfer runs are thrown away.
+                headless::at_wait([] {
+                    kbd::push_key(key::ESC, 0);
+                    kbd::push_key(key::F4, 0);
+                });
+                answer(key::ENTER);
+            }
+            const int16_t result = read ? read_clone() : send_clone(0);
+            if (read) EXPECT_EQ(result, c.starts ? 0 : 1);
+            EXPECT_TRUE(shown(c.starts ? std::vector<std::string>{read ? READ_DONE : WRITE_DONE}
+                                       : std::vector<std::string>{}));
+            EXPECT_EQ(headless::pending(), 0u);
+            EXPECT_EQ(screen_rows(), screen);
+            EXPECT_EQ(COM_ACTIVE, 0);
+            radio.stop();
+            EXPECT_EQ(frames_of(radio).empty(), !c.starts);
+            headless::start();
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+// The serial driver over a scripted device and over a real pseudo-terminal.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_serial_device.h"
+#include "platform/clock.h"
+#include "platform/settings_file.h"
+#include "radio/serial_driver.h"
+
+namespace {
+
+class SerialDriverFake : public ::testing::Test {
+protected:
+    FakeSerialDevice dev;
+    void SetUp() override {
+        reset_settings();
+        SETTINGS.com1 = "/dev/fake-com1";
+        SETTINGS.com2 = "/dev/fake-com2";
+        clk::set_manual(true);
+        com_use_device(&dev);
+    }
+    void TearDown() override {
+        com_close();
+        com_use_device(nullptr);
+        clk::set_manual(false);
+        reset_settings();
+    }
+};
+
+TEST_F(SerialDriverFake, OutOfRangeArgumentsTouchNothing) {
+    const int16_t cases[][2] = {{-1, 0}, {2, 0}, {0, -1}, {0, 2}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(com_open(c[0], c[1]), 1) << c[0] << "," << c[1];
+        EXPECT_EQ(COM_ACTIVE, 0);
+    }
+    EXPECT_EQ(dev.open_calls, 0);
+}
+
+TEST_F(SerialDriverFake, PortAndSpeedChooseDeviceAndRate) {
+    struct Case {
+        int16_t speed, port;
+        const char* path;
+        uint32_t rate;
+    } cases[] = {{0, 0, "/dev/fake-com1", 9600}, {1, 1, "/dev/fake-com2", 2400}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(com_open(c.speed, c.port), 0);
+        EXPECT_EQ(COM_ACTIVE, 1);
+        EXPECT_EQ(dev.opened_path, c.path);
+        EXPECT_EQ(dev.opened_rate, c.rate);
+        com_close();
+        EXPECT_FALSE(dev.is_open);
+    }
+}
+
+TEST_F(SerialDriverFake, MissingDsrFailsTheOpenButTheCloseStillReleasesThePort) {
+    dev.dsr_on = false;
+    EXPECT_EQ(com_open(0, 0), 1);
+    EXPECT_EQ(COM_ACTIVE, 1);
+    com_close();
+    EXPECT_EQ(COM_ACTIVE, 0);
+    EXPECT_EQ(dev.close_calls, 1);
+    com_close();  // a second close changes nothing
+    EXPECT_EQ(dev.close_calls, 1);
+}
+
+TEST_F(SerialDriverFake, DeviceThatCannotBeOpenedFails) {
+    dev.opens = false;
+    EXPECT_EQ(com_open(0, 0), 1);
+    EXPECT_EQ(COM_ACTIVE, 0);
+    com_close();
+    EXPECT_EQ(dev.close_calls, 0);
+}
+
+// Both waits give up after more than one second and no more than about two.
+TEST_F(SerialDriverFake, CtsOffAndSilenceTimeOutInsideTheWindow) {
+    ASSERT_EQ(com_open(0, 0), 0);
+    dev.cts_on = false;
+    int64_t t0 = clk::monotonic_ms();
+    EXPECT_EQ(com_send_1b(0x41), 1);
+    int64_t waited = clk::monotonic_ms() - t0;
+    EXPECT_GT(waited, 1000);
+    EXPECT_LE(waited, 2100);
+    EXPECT_TRUE(dev.sent.empty());
+
+    uint8_t out = 0x77;
+    t0 = clk::monotonic_ms();
+    EXPECT_EQ(com_read_1b(&out), 1);
+    waited = clk::monotonic_ms() - t0;
+    EXPECT_GT(waited, 1000);
+    EXPECT_LE(waited, 2100);
+    EXPECT_EQ(out, 0x77);
+}
+
+TEST_F(SerialDriverFake, SendsOnlyTheLowByte) {
+    ASSERT_EQ(com_open(0, 0), 0);
+    EXPECT_EQ(com_send_1b(0x1259), 0);
+    EXPECT_EQ(dev.sent, std::vector<uint8_t>{0x59});
+}
+
+TEST_F(SerialDriverFake, QueueHolds256BytesAndDropsTheRest) {
+    ASSERT_EQ(com_open(0, 0), 0);
+    for (int i = 0; i < 300; ++i) dev.incoming.push_back(static_cast<uint8_t>(i));
+    uint16_t count = 0;
+    EXPECT_EQ(com_len_stat(&count), 0);
+    EXPECT_EQ(count, 256);
+    for (int i = 0; i < 256; ++i) {
+        uint8_t b = 0;
+        ASSERT_EQ(com_read_1b(&b), 0);
+        EXPECT_EQ(b, static_cast<uint8_t>(i));
+    }
+    uint8_t b = 0;
+    EXPECT_EQ(com_read_1b(&b), 1);
+}
+
+TEST_F(SerialDriverFake, ClearEmptiesQueueAndDevice) {
+    ASSERT_EQ(com_open(0, 0), 0);
+    dev.incoming = {1, 2, 3};
+    uint16_t count = 0;
+    com_len_stat(&count);
+    EXPECT_EQ(count, 3);
+    dev.incoming = {4, 5};
+    com_rxd_clr();
+    com_len_stat(&count);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(RXD_HEAD, 0);
+    EXPECT_EQ(RXD_TAIL, 0);
+}
+
+// The system device, on a pseudo-terminal standing in for the cable.
+class SerialDriverPty : public ::testing::Test {
+protected:
+    int master = -1, slave = -1;
+    std::string path;
+    void SetUp() override {
+        char name[256];
+        ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+        path = name;
+        reset_settings();
+        SETTINGS.com2 = path;
+        com_use_device(nullptr);
+    }
+    void TearDown() override {
+        com_close();
+        close(master);
+        close(slave);
+        reset_settings();
+    }
+    // What the cable end has received, waiting a little for it.
+    std::string take(size_t n) {
+        std::string s;
+        while (s.size() < n) {
+            pollfd p{master, POLLIN, 0};
+            if (poll(&p, 1, 5000) <= 0) break;
+            char buf[64];
+            ssize_t r = read(master, buf, sizeof buf);
+            if (r <= 0) break;
+            s.append(buf, static_cast<size_t>(r));
+        }
+        return s;
+    }
+};
+
+TEST_F(SerialDriverPty, SetsRaw8N2AtTheChosenRateAndGivesTheLineBack) {
+    termios before{};
+    ASSERT_EQ(tcgetattr(slave, &before), 0);
+    ASSERT_TRUE(before.c_lflag & ICANON);
+    struct Case {
+        int16_t speed;
+        speed_t rate;
+    } cases[] = {{0, B9600}, {1, B2400}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(com_open(c.speed, 1), 0) << "a pseudo-terminal counts as DSR on";
+        termios t{};
+        ASSERT_EQ(tcgetattr(slave, &t), 0);
+        EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+        EXPECT_TRUE(t.c_cflag & CSTOPB);
+        EXPECT_FALSE(t.c_cflag & PARENB);
+        EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
+        EXPECT_FALSE(t.c_iflag & (IXON | ICRNL));
+        EXPECT_FALSE(t.c_oflag & OPOST);
+        EXPECT_EQ(cfgetospeed(&t), c.rate);
+        EXPECT_EQ(cfgetispeed(&t), c.rate);
+        com_close();
+        ASSERT_EQ(tcgetattr(slave, &t), 0);
+        EXPECT_TRUE(t.c_lflag & ICANON);
+    }
+}
+
+TEST_F(SerialDriverPty, BytesPassBothWaysUnchanged) {
+    ASSERT_EQ(com_open(0, 1), 0);
+    const uint8_t out[] = {0x00, 0x0A, 0x0D, 0x11, 0x13, 0x03, 0xFF, 0x59};
+    for (uint8_t b : out) ASSERT_EQ(com_send_1b(b), 0);
+    EXPECT_EQ(take(sizeof out), std::string(reinterpret_cast<const char*>(out), sizeof out));
+
+    const uint8_t in[] = {0x59, 0x0D, 0x0A, 0x7F, 0x1A, 0x04, 0x00};
+    ASSERT_EQ(write(master, in, sizeof in), static_cast<ssize_t>(sizeof in));
+    for (uint8_t want : in) {
+        uint8_t b = 0;
+        ASSERT_EQ(com_read_1b(&b), 0);
+        EXPECT_EQ(b, want);
+    }
+}
+
+TEST_F(SerialDriverPty, ClearThrowsAwayWhatArrivedBefore) {
+    ASSERT_EQ(com_open(0, 1), 0);
+    ASSERT_EQ(write(master, "old", 3), 3);
+    uint16_t count = 0;
+    com_len_stat(&count);  // some of it in the queue, maybe some still in the device
+    com_rxd_clr();
+    ASSERT_EQ(write(master, "N", 1), 1);
+    uint8_t b = 0;
+    ASSERT_EQ(com_read_1b(&b), 0);
+    EXPECT_EQ(b, 'N');
+}
+
+TEST_F(SerialDriverPty, MissingOrBusyDeviceFails) {
+    SETTINGS.com1 = "/dev/cq47-no-such-port";
+    EXPECT_EQ(com_open(0, 0), 1);
+    EXPECT_EQ(COM_ACTIVE, 0);
+
+    // Another program holds the line.
+    int other = open(path.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(com_open(0, 1), 1);
+    EXPECT_EQ(COM_ACTIVE, 0);
+    close(other);
+    EXPECT_EQ(com_open(0, 1), 0);
+}
+
+TEST_F(SerialDriverPty, DeviceWithoutPermissionFails) {
+    ASSERT_EQ(fchmod(slave, 0600), 0);
+    if (geteuid() != 0) {
+        ASSERT_EQ(fchmod(slave, 0), 0);
+        EXPECT_EQ(com_open(0, 1), 1);
+        EXPECT_EQ(COM_ACTIVE, 0);
+        return;
+    }
+    // Root opens anything: try it as nobody, in a child.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+        _exit(com_open(0, 1) == 1 && COM_ACTIVE == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "radio/radio_image.h"
+#include "radio/settings_block.h"
+#include "radio_test_data.h"
+
+using namespace radio_test;
+
+namespace {
+
+class SettingsBlockTest : public ::testing::Test {
+protected:
+    void SetUp() override { reset_radio_data(); }
+    void TearDown() override { reset_radio_data(); }
+};
+
+}  // namespace
+
+TEST_F(SettingsBlockTest, DefaultsThatAreNotPlainZero)
+{
+    scramble_editor_data(5);
+    EXTEND = 2;
+    RSSPEED = 1;
+    CPUVERSION = 0xBEEF;
+    init_settings_block();
+    struct Expect {
+        const char* name;
+        int value;
+        int expected;
+    };
+    const Expect cases[] = {
+        {"EXTEND", EXTEND, 0},         {"RSSPEED", RSSPEED, 0},     {"CPUVERSION", CPUVERSION, 0},
+        {"SQLTITDATA", SQLTITDATA, 50}, {"SQLLVDATA", SQLLVDATA, 100}, {"REVALC", REVALC, 255},
+        {"SSBTXGHI04", SSBTXGHI04, 127}, {"AMTXGLO30", AMTXGLO30, 127}, {"OVERHEAT1", OVERHEAT1, 255},
+        {"OVERHEAT2", OVERHEAT2, 255}, {"HISWRCHK", HISWRCHK, 255},    {"RXGAIN", RXGAIN, 127},
+        {"CWPITCH", CWPITCH, 6},       {"PKTOFFW", PKTOFFW, -2120},   {"PKTTONEB", PKTTONEB, 2},
+        {"SELPRITM", SELPRITM, 8},     {"SELHOLDTM", SELHOLDTM, 1},   {"BEEPSEL", BEEPSEL, 1},
+        {"NBSEL", NBSEL, 1},           {"RSCOMPORT", RSCOMPORT, 0},   {"TMPATGLO30[8]", TMPATGLO30[8], 0},
+        {"TELCALMR9[15]", TELCALMR9[15], 0}, {"HARDNOID[7]", HARDNOID[7], 0},
+    };
+    for (const Expect& e : cases)
+        EXPECT_EQ(e.value, e.expected) << e.name;
+}
+
+TEST_F(SettingsBlockTest, EditorWordsSurviveAnImage)
+{
+    scramble_editor_data(17);
+    std::vector<uint8_t> image(IMAGE_SIZE);
+    build_image(image.data());
+    reset_radio_data();
+    EXTEND = 2;
+    RSSPEED = 1;
+    CPUVERSION = 0x0123;
+    unpack_image(image.data(), 0);
+    EXPECT_EQ(EXTEND, 2);
+    EXPECT_EQ(RSSPEED, 1);
+    EXPECT_EQ(CPUVERSION, 0x0123);
+}
+
+TEST_F(SettingsBlockTest, PortOfTheNextTransferComesFromTheImage)
+{
+    RSCOMPORT = 1;
+    std::vector<uint8_t> image(IMAGE_SIZE);
+    build_image(image.data());
+    RSCOMPORT = 0;
+    unpack_image(image.data(), 1);
+    EXPECT_EQ(RSCOMPORT, 1);
+}
+
+TEST_F(SettingsBlockTest, TablesInTheirFixedOrder)
+{
+    EXPECT_EQ(TEMP_TABLES[0], TMPTCXO1);
+    EXPECT_EQ(TEMP_TABLES[4], TMPRXGAIN);
+    EXPECT_EQ(TEMP_TABLES[17], TMPREVALC10);
+    EXPECT_EQ(TEMP_TABLES[31], TMPATGLO30);
+    EXPECT_EQ(SELCAL_MEMORIES[9], SELCALMR9);
+    EXPECT_EQ(TELCAL_MEMORIES[0], TELCALMR0);
+}
