@@ -102,12 +102,20 @@ uint16_t com_send_1b(uint16_t byte) {
 uint16_t com_read_1b(uint8_t* out) {
     if (RXD_COUNT == 0 && COM_ACTIVE) {
         Deadline deadline;
-        for (;;) {
-            take_input();
-            if (RXD_COUNT > 0) break;
+        take_input();
+        while (RXD_COUNT == 0) {
             int left = deadline.left();
             if (left == 0) return 1;
-            if (device().wait_readable(left) == serial::WaitResult::TIMEOUT) deadline.spent(left);
+            if (device().wait_readable(left) == serial::WaitResult::TIMEOUT) {
+                deadline.spent(left);
+                continue;
+            }
+            take_input();
+            if (RXD_COUNT == 0) {
+                // Said ready but gave nothing: do not spin on it.
+                device().pause(1);
+                deadline.spent(1);
+            }
         }
     }
     if (RXD_COUNT == 0) return 1;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ public:
     int open_calls = 0;
     int close_calls = 0;
     bool is_open = false;
+    // CTS goes off once this many bytes were sent (-1: never).
+    long cts_off_after = -1;
+    // Bytes that arrive once the given number of bytes was sent.
+    std::map<size_t, std::vector<uint8_t>> replies;
 
     bool open(const char* path, uint32_t bit_rate) override {
         ++open_calls;
@@ -35,10 +40,14 @@ public:
         is_open = false;
     }
     bool dsr() override { return dsr_on; }
-    bool cts() override { return cts_on; }
+    bool cts() override {
+        return cts_on && (cts_off_after < 0 || sent.size() < static_cast<size_t>(cts_off_after));
+    }
     void pause(int) override {}
     bool write_byte(uint8_t byte, int) override {
         sent.push_back(byte);
+        if (auto r = replies.find(sent.size()); r != replies.end())
+            incoming.insert(incoming.end(), r->second.begin(), r->second.end());
         return true;
     }
     serial::WaitResult wait_readable(int) override {

@@ -277,7 +277,9 @@ TEST_F(CloneTransfer, FactoryWriteSendsTheFactoryAreaWithoutAWindow) {
     std::memcpy(expected.data() + FACTORY_AREA, CLONEBUFF + FACTORY_AREA, FACTORY_AREA_SIZE);
     EXPECT_EQ(sim.memory(), expected);
     for (const std::string& l : sim.log_lines()) {
-        if (l.rfind("WRITE 0c00 ", 0) == 0) EXPECT_EQ(l.substr(11), hex(CLONEBUFF + FACTORY_AREA, 32));
+        if (l.rfind("WRITE 0c00 ", 0) == 0) {
+            EXPECT_EQ(l.substr(11), hex(CLONEBUFF + FACTORY_AREA, 32));
+        }
     }
 }
 
@@ -362,18 +364,52 @@ TEST_F(CloneTransfer, HandshakeLinesOffStopBothTransfersAtOnce) {
     }
 }
 
+// The radio's records arrive, but CTS is gone when the PC wants to accept one.
+TEST_F(CloneTransfer, ReadStopsWhenARecordCannotBeAccepted) {
+    FakeSerialDevice dev;
+    std::vector<uint8_t> ident = {0x01, 0x05, 'k', 't', '4', '1', '7', 'm', 0, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> end_of_channels(35, 0xFF);
+    end_of_channels[0] = 0x01;
+    end_of_channels[1] = 0xF4;
+    uint8_t sum = 0;
+    for (size_t i = 0; i < 34; ++i) sum = static_cast<uint8_t>(sum + end_of_channels[i]);
+    end_of_channels[34] = sum;
+    // Everything else the radio has, so only the refused acceptance stops the read.
+    const std::vector<uint8_t> radio = fresh_radio();
+    for (size_t k = 0; k < 60; ++k) {
+        const uint8_t* block = &radio[OPTION_AREA + 32 * k];
+        end_of_channels.insert(end_of_channels.end(), block, block + 32);
+        uint8_t block_sum = 0;
+        for (size_t i = 0; i < 32; ++i) block_sum = static_cast<uint8_t>(block_sum + block[i]);
+        end_of_channels.push_back(block_sum);
+    }
+    dev.replies[CLONE_FRAME_SIZE] = ident;
+    dev.replies[2 * CLONE_FRAME_SIZE] = end_of_channels;
+    dev.cts_off_after = 2 * CLONE_FRAME_SIZE;
+    com_use_device(&dev);
+    use_channels({1});
+    const EditorState before = EditorState::take();
+    press_space_then_ok();
+    EXPECT_EQ(read_clone(), 1);
+    EXPECT_TRUE(shown({LINE_ERROR}));
+    EXPECT_EQ(dev.sent.size(), 2 * CLONE_FRAME_SIZE);
+    EXPECT_EQ(CPUVERSION, 0x0105);
+    EXPECT_FALSE(dev.is_open);
+    EXPECT_EQ(EditorState::take(), before);
+}
+
 // A radio with channels 0, 7 and 499 on COM2.
 std::vector<uint8_t> radio_with_channels() {
     std::vector<uint8_t> m = fresh_radio();
-    const uint8_t slot[3] = {0, 7, 499 & 0xFF};
-    (void)slot;
     for (int i : {0, 7, 499}) {
         uint8_t* s = &m[SLOT_SIZE * static_cast<size_t>(i)];
         s[SLOT_MARKER] = SLOT_USED;
         s[SLOT_MODE] = 2;
         const uint32_t f = 700'000u + static_cast<uint32_t>(i);  // tens of Hz
         for (int k = 0; k < 4; ++k) s[SLOT_RXFREQ + k] = s[SLOT_TXFREQ + k] = static_cast<uint8_t>(f >> (24 - 8 * k));
-        std::snprintf(reinterpret_cast<char*>(s + SLOT_ALPHA_TAG), 9, "RADIO%03d", i);
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "RADIO%03d", i);
+        std::memcpy(s + SLOT_ALPHA_TAG, tag, 8);
         std::memset(s + SLOT_FLAGS, 0, 8);
     }
     m[OPTION_AREA] = 1;
@@ -418,14 +454,20 @@ TEST_F(CloneTransfer, ReadFailuresShowTheirMessageAndLeaveTheEditorAlone) {
         EXPECT_EQ(RSCOMPORT, comport) << c.fault;
         EXPECT_EQ(screen_rows(), screen) << c.fault;
         EXPECT_EQ(COM_ACTIVE, 0) << c.fault;
-        if (c.unanswered) EXPECT_TRUE(radio.wait_for_log(c.unanswered)) << c.fault;
+        if (c.unanswered) {
+            EXPECT_TRUE(radio.wait_for_log(c.unanswered)) << c.fault;
+        }
         headless::start();
     }
 }
 
 TEST_F(CloneTransfer, ReadTakesRecordsInAnyOrderAndTheLastOfTwins) {
     const std::vector<uint8_t> memory = radio_with_channels();
-    for (const char* fault : {"reverse", "duplicate", "end-ffff"}) {
+    struct Case {
+        const char* fault;
+        const char* records;
+    } cases[] = {{"reverse", "READ-DONE 64"}, {"duplicate", "READ-DONE 65"}, {"end-ffff", "READ-DONE 64"}};
+    for (const auto& [fault, records] : cases) {
         SimProcess radio;
         ASSERT_TRUE(radio.start({"--fault", fault}, &memory)) << fault;
         SETTINGS.com1 = radio.line();
@@ -437,8 +479,9 @@ TEST_F(CloneTransfer, ReadTakesRecordsInAnyOrderAndTheLastOfTwins) {
         EXPECT_TRUE(shown({READ_DONE})) << fault;
         EXPECT_EQ(std::vector<uint8_t>(CLONEBUFF, CLONEBUFF + IMAGE_SIZE), memory) << fault;
         EXPECT_EQ(std::string(CHDATA[7].alpha_tag, 8), "RADIO007") << fault;
-        EXPECT_EQ(CHDATA[499].rxfreq, 7'004'990) << fault;
-        EXPECT_TRUE(radio.wait_for_log("READ-DONE 64")) << fault;
+        const int32_t last_rx = CHDATA[499].rxfreq;  // a copy: the record is packed
+        EXPECT_EQ(last_rx, 7'004'990) << fault;
+        EXPECT_TRUE(radio.wait_for_log(records)) << fault;
         headless::start();
     }
 }
@@ -512,13 +555,13 @@ TEST_F(CloneTransfer, ReadTakesOverThePortAndCpuVersionOfTheRadio) {
 TEST_F(CloneTransfer, OnlyTheSpaceBarStartsAndOnlyThePromptCancels) {
     struct Case {
         std::vector<uint16_t> keys;  // at the prompt
-        bool starts;
+        bool starts;                 // then the space bar
     } cases[] = {
         {{key::ESC}, false},
         {{key::F4}, false},
         {{'x', key::ENTER, key::F2, key::ESC}, false},
-        {{key::F1, key::SPACE}, true},
-        {{key::ENTER, 'q', key::SPACE}, true},
+        {{key::F1}, true},
+        {{key::ENTER, 'q'}, true},
     };
     use_channels({5});
     for (bool read : {false, true}) {
@@ -531,15 +574,17 @@ TEST_F(CloneTransfer, OnlyTheSpaceBarStartsAndOnlyThePromptCancels) {
             const auto screen = screen_rows();
             for (uint16_t k : c.keys) headless::key(k < 0x100 ? key::word_for_char(static_cast<uint8_t>(k)) : k);
             if (c.starts) {
-                // Keys typed once the transfer runs are thrown away.
+                // Esc and F4 typed right after the space bar do not cancel.
                 headless::at_wait([] {
-                    kbd::push_key(key::ESC, 0);
-                    kbd::push_key(key::F4, 0);
+                    for (uint16_t k : {key::SPACE, key::ESC, key::F4}) kbd::push_key(k, 0);
                 });
+                headless::pause_ms(0);
                 answer(key::ENTER);
             }
             const int16_t result = read ? read_clone() : send_clone(0);
-            if (read) EXPECT_EQ(result, c.starts ? 0 : 1);
+            if (read) {
+                EXPECT_EQ(result, c.starts ? 0 : 1);
+            }
             EXPECT_TRUE(shown(c.starts ? std::vector<std::string>{read ? READ_DONE : WRITE_DONE}
                                        : std::vector<std::string>{}));
             EXPECT_EQ(headless::pending(), 0u);

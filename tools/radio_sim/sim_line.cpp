@@ -76,10 +76,13 @@ void Line::unread(uint8_t byte) { pending_.push_front({byte, 0}); }
 
 void Line::send(const uint8_t* data, size_t n) {
     bytes_out_ += n;
+    // Queued together, the bytes follow each other without gaps; a late
+    // wake-up must not push every later byte back.
+    const int64_t start = std::max(now_ns(), tx_free_at_);
     size_t step = byte_ns_ ? 1 : n;
     for (size_t done = 0; done < n;) {
         if (byte_ns_) {
-            tx_free_at_ = std::max(now_ns(), tx_free_at_) + byte_ns_;
+            tx_free_at_ = start + static_cast<int64_t>(done + 1) * byte_ns_;
             sleep_until_ns(tx_free_at_);
         }
         size_t want = std::min(step, n - done);

@@ -1,0 +1,122 @@
+// A full 500-channel write and a full read against the simulated radio
+// holding every byte for its time on a 9600 bit/s line: how close the
+// transfers come to the line's own speed, and what they cost the processor.
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/channel_table.h"
+#include "editor/editor_main.h"
+#include "platform/clock.h"
+#include "platform/headless_console.h"
+#include "platform/key_words.h"
+#include "platform/settings_file.h"
+#include "radio/change_tracking.h"
+#include "radio/clone_read.h"
+#include "radio/clone_write.h"
+#include "radio/radio_image.h"
+#include "radio/settings_block.h"
+#include "tests/sim_process.h"
+
+namespace {
+
+constexpr double BIT_RATE = 9600.0;
+constexpr double BITS_PER_BYTE = 11.0;  // start, 8 data, 2 stop
+
+double seconds(clockid_t id) {
+    timespec ts{};
+    clock_gettime(id, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+double cpu_seconds() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    auto tv = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return tv(ru.ru_utime) + tv(ru.ru_stime);
+}
+
+// Bytes both ways, from the radio's own count.
+unsigned long long line_bytes(const SimProcess& sim) {
+    for (const std::string& l : sim.log_lines()) {
+        if (l.rfind("BYTES ", 0) != 0) continue;
+        std::istringstream in(l.substr(6));
+        unsigned long long to_radio = 0, from_radio = 0;
+        in >> to_radio >> from_radio;
+        return to_radio + from_radio;
+    }
+    return 0;
+}
+
+struct Figures {
+    double elapsed, cpu;
+    unsigned long long bytes;
+};
+
+// `last` is the radio's log line that shows it has seen the whole exchange.
+bool run(const char* what, const char* last, SimProcess& sim, int16_t (*transfer)(), Figures& f) {
+    SETTINGS.com1 = sim.line();
+    RSCOMPORT = 0;
+    headless::start();
+    clk::set_manual(false);  // real deadlines: this is about real time
+    headless::key(key::SPACE);
+    headless::key(key::ENTER);  // the completion message
+    const double t0 = seconds(CLOCK_MONOTONIC), c0 = cpu_seconds();
+    const int16_t result = transfer();
+    f.elapsed = seconds(CLOCK_MONOTONIC) - t0;
+    f.cpu = cpu_seconds() - c0;
+    const bool done = headless::pending() == 0;
+    headless::stop();
+    sim.wait_for_log(last);
+    sim.stop();
+    f.bytes = line_bytes(sim);
+    if (!done || f.bytes == 0) {
+        std::fprintf(stderr, "bench_transfer: the %s did not complete (result %d)\n", what, result);
+        return false;
+    }
+    const double wire = static_cast<double>(f.bytes) * BITS_PER_BYTE / BIT_RATE;
+    std::printf("%-6s %6llu bytes  elapsed %7.3f s  wire %7.3f s  ratio %.4f  cpu %.3f s (%.2f%%)\n",
+                what, f.bytes, f.elapsed, wire, f.elapsed / wire, f.cpu, 100.0 * f.cpu / f.elapsed);
+    return true;
+}
+
+int16_t write_all() { return send_clone(0); }
+
+}  // namespace
+
+int main() {
+    reset_settings();
+    reset_program_state();
+    for (int i = 0; i < CHANNEL_COUNT; ++i) {
+        CHDATA[i].empty = 0;
+        CHDATA[i].rxfreq = CHDATA[i].txfreq = 1'600'000 + 50'000 * i;
+    }
+    set_chg_buff();
+
+    const std::vector<std::string> paced = {"--pace", "9600"};
+    SimProcess writer;
+    if (!writer.start(paced)) {
+        std::fprintf(stderr, "bench_transfer: no simulated radio at %s\n", SimProcess::program().c_str());
+        return 1;
+    }
+    std::printf("500 channels at 9600 bit/s, 8N2 (11 bits a byte)\n");
+    Figures w{}, r{};
+    if (!run("write", "END", writer, write_all, w)) return 1;
+
+    const std::vector<uint8_t> memory = writer.memory();
+    SimProcess reader;
+    if (!reader.start(paced, &memory)) return 1;
+    if (!run("read", "READ-DONE", reader, read_clone, r)) return 1;
+
+    const double wire =
+        static_cast<double>(w.bytes + r.bytes) * BITS_PER_BYTE / BIT_RATE;
+    const double elapsed = w.elapsed + r.elapsed, cpu = w.cpu + r.cpu;
+    std::printf("total  elapsed %.3f s  wire %.3f s  ratio %.4f (target < 1.05)  cpu %.2f%% (target < 5%%)\n",
+                elapsed, wire, elapsed / wire, 100.0 * cpu / elapsed);
+    return 0;
+}

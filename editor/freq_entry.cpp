@@ -1,0 +1,189 @@
+#include "editor/freq_entry.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "editor/channel_screen.h"
+#include "editor/entry_field.h"
+#include "help/help_viewer.h"
+#include "platform/console.h"
+#include "platform/key_words.h"
+#include "radio/settings_block.h"
+#include "screen/message_box.h"
+#include "screen/toolkit.h"
+
+namespace {
+
+constexpr int FIELD_LEN = 8;
+constexpr int POINT = 2;        // the field position that always holds "."
+constexpr int ALL_TYPED = 8;    // pos once all seven digits are in
+constexpr char BLANK_FIELD[] = "  .     ";
+constexpr int RX_FIELD_X = 8;
+constexpr int TX_FIELD_X = 18;
+constexpr const char OVER_RANGE[] = "The Freq. Over! max range.";
+
+// The MHz digit i (0 tens, 1 units) of the old value's "%08ld" text.  A value
+// from a file may be negative; its sign is no digit and counts as 0.
+char old_mhz_digit(const char* old_text, int i) {
+    const uint8_t c = static_cast<uint8_t>(old_text[i]);
+    return is_decimal_digit(c) ? static_cast<char>(c) : '0';
+}
+
+int step_back(int pos) { return pos - 1 == POINT ? POINT - 1 : pos - 1; }
+
+// "." : the digits typed just before it become the MHz, right-aligned; a
+// missing tens digit comes from the old value.
+void point_typed(char field[FIELD_LEN + 1], int& pos, const char* old_text) {
+    char fresh[FIELD_LEN + 1];
+    std::memcpy(fresh, BLANK_FIELD, sizeof fresh);
+    for (int place = 1; place >= 0; --place) {
+        if (pos > 0) {
+            pos = step_back(pos);
+            fresh[place] = field[pos];
+        } else {
+            fresh[place] = old_mhz_digit(old_text, place);
+        }
+    }
+    std::memcpy(field, fresh, sizeof fresh);
+    pos = POINT + 1;
+}
+
+void digit_typed(char field[FIELD_LEN + 1], int& pos, char digit) {
+    if (pos == ALL_TYPED) {
+        // The tens of MHz scroll out; the others move one place left across the point.
+        field[0] = field[1];
+        field[1] = field[3];
+        for (int p = 3; p < FIELD_LEN - 1; ++p) field[p] = field[p + 1];
+        pos = FIELD_LEN - 1;
+    }
+    field[pos] = digit;
+    pos = pos + 1 == POINT ? POINT + 1 : pos + 1;
+}
+
+int32_t field_hz(const char field[FIELD_LEN + 1]) {
+    int32_t tens_of_hz = 0;
+    for (int p = 0; p < FIELD_LEN; ++p) {
+        if (p == POINT) continue;
+        const uint8_t c = static_cast<uint8_t>(field[p]);
+        tens_of_hz = tens_of_hz * 10 + (is_decimal_digit(c) ? c - '0' : 0);
+    }
+    return tens_of_hz * 10;
+}
+
+bool acts_on(uint16_t key) {
+    const uint8_t c = key::char_of(key);
+    return c == '.' || c == ' ' || is_decimal_digit(c) || key == key::ENTER;
+}
+
+}  // namespace
+
+int32_t rx_lower_limit() { return RXRENGE ? RX_MIN_WIDE : RX_MIN_NORMAL; }
+int32_t tx_lower_limit() { return TXRENGE ? TX_MIN_WIDE : TX_MIN_NORMAL; }
+
+int edit_freqin(const char* helpkey, int32_t& freq, int x, int y, uint16_t key) {
+    dsp_funckey(ENTRY_KEYS);
+    // Room for any 32-bit value: one from a file need not have eight digits.
+    char old_text[16];
+    std::snprintf(old_text, sizeof old_text, "%08ld", static_cast<long>(freq));
+
+    char field[FIELD_LEN + 1];
+    std::memcpy(field, BLANK_FIELD, sizeof field);
+    int pos = 0;
+    if (key::char_of(key) == '.') {
+        field[0] = old_mhz_digit(old_text, 0);
+        field[1] = old_mhz_digit(old_text, 1);
+        pos = POINT + 1;
+    } else if (key != key::ENTER) {
+        field[0] = static_cast<char>(key::char_of(key));
+        pos = 1;
+    }
+
+    con::textattr(ATTR_ENTRY);
+    bool accepted = false;
+    for (;;) {
+        const int cursor_x = x + (pos == ALL_TYPED ? FIELD_LEN - 1 : pos);
+        const uint16_t k = entry_wait(field, FIELD_LEN, x, y, cursor_x, 1);
+        const uint8_t c = key::char_of(k);
+        if (is_decimal_digit(c)) {
+            digit_typed(field, pos, static_cast<char>(c));
+        } else if (k == key::BACKSPACE) {
+            if (pos == 0) break;
+            pos = step_back(pos);
+            field[pos] = ' ';
+        } else if (k == key::ESC || k == key::F4) {
+            break;
+        } else if (k == key::F1) {
+            dsp_help(helpkey);
+        } else if (k == key::ENTER) {
+            if (pos == 0) break;
+            for (int p = pos; p < FIELD_LEN; ++p)
+                if (p != POINT) field[p] = '0';
+            accepted = true;
+            break;
+        } else if (c == '.') {
+            point_typed(field, pos, old_text);
+        }
+    }
+    cursor_disp(0);
+    if (!accepted) return 1;
+    freq = field_hz(field);
+    return 0;
+}
+
+void ch_enable(int row, int top) {
+    CH_REC* r = channel_at(row, top);
+    if (!r || !r->empty) return;
+    r->empty = 0;
+    dsp_line(row, top);
+}
+
+void ch_enable_tx(int row, int top) {
+    CH_REC* r = channel_at(row, top);
+    if (!r || (!r->empty && !r->tx_off)) return;
+    r->empty = 0;
+    r->tx_off = 0;
+    dsp_line(row, top);
+}
+
+void edit_rxfreq(uint16_t key, int row, int top) {
+    CH_REC* r = channel_at(row, top);
+    if (!r || !acts_on(key)) return;
+    if (key::char_of(key) == ' ') {
+        r->empty = r->empty ? 0 : 1;
+        dsp_line(row, top);
+        return;
+    }
+    int32_t v = r->rxfreq;
+    if (edit_freqin("edit_rxfreq", v, RX_FIELD_X, row + TABLE_FIRST_SCREEN_ROW, key) != 0) return;
+    if (v < rx_lower_limit() || v > FREQ_MAX) {
+        check_box(OVER_RANGE, 0);
+        return;
+    }
+    r->rxfreq = v;
+    // Simplex from now on, but never below what the radio may transmit on.
+    r->txfreq = v < tx_lower_limit() ? tx_lower_limit() : v;
+    ch_enable(row, top);
+    dsp_cell(2, row, top, 0);
+}
+
+void edit_txfreq(uint16_t key, int row, int top) {
+    CH_REC* r = channel_at(row, top);
+    if (!r || !acts_on(key)) return;
+    if (key::char_of(key) == ' ') {
+        if (r->empty) {
+            ch_enable(row, top);
+            return;
+        }
+        r->tx_off = static_cast<uint8_t>((r->tx_off + 1) & 1);
+        dsp_line(row, top);
+        return;
+    }
+    int32_t v = r->txfreq;
+    if (edit_freqin("edit_txfreq", v, TX_FIELD_X, row + TABLE_FIRST_SCREEN_ROW, key) != 0) return;
+    if (v < tx_lower_limit() || v > FREQ_MAX) {
+        check_box(OVER_RANGE, 0);
+        return;
+    }
+    r->txfreq = v;
+    ch_enable_tx(row, top);
+}

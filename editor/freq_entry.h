@@ -1,0 +1,26 @@
+// The receive and transmit frequency columns: the fixed-format MHz entry
+// field, the range limits and what entering a frequency does to a channel.
+#pragma once
+
+#include <cstdint>
+
+#include "editor/column_editors.h"
+
+constexpr int32_t FREQ_MAX = 30000000;  // Hz, both ranges
+constexpr int32_t RX_MIN_NORMAL = 3000000;
+constexpr int32_t RX_MIN_WIDE = 500000;
+constexpr int32_t TX_MIN_NORMAL = 3000000;
+constexpr int32_t TX_MIN_WIDE = 1800000;
+
+// Lower limits for the current range settings.
+int32_t rx_lower_limit();
+int32_t tx_lower_limit();
+
+// Edits freq (Hz) in an 8-character MHz field at (x, y), started by key
+// ("." , a digit or Enter).  0: accepted and stored; 1: cancelled, freq as it was.
+int edit_freqin(const char* helpkey, int32_t& freq, int x, int y, uint16_t key);
+
+// Makes an empty channel used.
+void ch_enable(int row, int top);
+// Makes a channel used and allows transmitting on it.
+void ch_enable_tx(int row, int top);

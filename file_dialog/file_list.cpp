@@ -1,0 +1,242 @@
+#include "file_dialog/file_list.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "file_dialog/paths.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+
+namespace {
+
+// The room a list starts with; both grow when a directory needs more.
+constexpr size_t FIRST_ENTRIES = 321;
+constexpr size_t FIRST_NAME_STORE = 4160;
+
+constexpr uint8_t ATTR_LINE = 0x30;
+constexpr uint8_t ATTR_LINE_HIGHLIGHT = 0x1F;
+constexpr int LIST_COLUMN = 11;
+constexpr int LIST_FIRST_ROW = 8;
+constexpr int LINE_WIDTH = 60;
+// Ten digits is what the size column holds.
+constexpr int64_t LARGEST_SHOWN_SIZE = 9999999999;
+
+bool grow_entries(FileList& list)
+{
+    const size_t capacity = list.capacity * 2;
+    void* more = std::realloc(list.entries, capacity * sizeof(FILE_ENTRY));
+    if (more == nullptr)
+        return false;
+    list.entries = static_cast<FILE_ENTRY*>(more);
+    list.capacity = capacity;
+    return true;
+}
+
+// A new store is filled while the old one still stands, so the names of the
+// entries can be moved over to it.
+bool grow_names(FileList& list, size_t needed)
+{
+    size_t capacity = list.names_capacity;
+    while (capacity - list.names_used < needed)
+        capacity *= 2;
+    char* fresh = static_cast<char*>(std::malloc(capacity));
+    if (fresh == nullptr)
+        return false;
+    std::memcpy(fresh, list.names, list.names_used);
+    for (int i = 0; i < list.count; ++i)
+        list.entries[i].name = fresh + (list.entries[i].name - list.names);
+    std::free(list.names);
+    list.names = fresh;
+    list.names_capacity = capacity;
+    return true;
+}
+
+bool add_entry(FileList& list, const fsys::EntryInfo& info, uint8_t attribute)
+{
+    const size_t needed = std::strlen(info.name) + 1;
+    if (list.capacity - static_cast<size_t>(list.count) < 1 && !grow_entries(list))
+        return false;
+    if (list.names_capacity - list.names_used < needed && !grow_names(list, needed))
+        return false;
+    char* name = list.names + list.names_used;
+    std::memcpy(name, info.name, needed);
+    list.names_used += needed;
+
+    const fsys::LocalTime t = fsys::local_time(info.changed);
+    FILE_ENTRY& e = list.entries[list.count++];
+    e.name = name;
+    e.attribute = attribute;
+    e.stamp = {static_cast<int16_t>(t.year), static_cast<uint8_t>(t.month),
+               static_cast<uint8_t>(t.day), static_cast<uint8_t>(t.hour),
+               static_cast<uint8_t>(t.minute), static_cast<uint8_t>(t.second)};
+    e.size = info.kind == fsys::EntryKind::DIRECTORY ? 0 : info.size;
+    return true;
+}
+
+bool is_parent(const char* name) { return std::strcmp(name, "..") == 0; }
+
+// A file without extension is matched as if its name ended with a dot.
+bool file_matches(const char* name, const char* wild)
+{
+    if (std::strchr(name, '.') != nullptr)
+        return wild_match(name, wild);
+    char dotted[NAME_MAX + 2];
+    std::snprintf(dotted, sizeof dotted, "%s.", name);
+    return wild_match(dotted, wild);
+}
+
+uint8_t attribute_of(const fsys::EntryInfo& info)
+{
+    uint8_t attribute = info.kind == fsys::EntryKind::DIRECTORY ? ATTR_DIRECTORY : 0;
+    if (!info.writable)
+        attribute |= ATTR_READ_ONLY;
+    if (info.name[0] == '.' && !is_parent(info.name))
+        attribute |= ATTR_HIDDEN;
+    return attribute;
+}
+
+unsigned char folded(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+// Names compared without regard to case; a file name without extension
+// takes part with a dot after it.
+int compare_names(const FILE_ENTRY& a, const FILE_ENTRY& b)
+{
+    bool dot_a = !(a.attribute & ATTR_DIRECTORY) && std::strchr(a.name, '.') == nullptr;
+    bool dot_b = !(b.attribute & ATTR_DIRECTORY) && std::strchr(b.name, '.') == nullptr;
+    const char* p = a.name;
+    const char* q = b.name;
+    for (;;) {
+        const int ca = *p != '\0' ? folded(*p) : dot_a ? '.' : 0;
+        const int cb = *q != '\0' ? folded(*q) : dot_b ? '.' : 0;
+        if (*p == '\0')
+            dot_a = false;
+        else
+            ++p;
+        if (*q == '\0')
+            dot_b = false;
+        else
+            ++q;
+        if (ca != cb)
+            return ca - cb;
+        if (ca == 0)
+            return 0;
+    }
+}
+
+bool listed_before(const FILE_ENTRY& a, const FILE_ENTRY& b)
+{
+    const bool dir_a = (a.attribute & ATTR_DIRECTORY) != 0;
+    const bool dir_b = (b.attribute & ATTR_DIRECTORY) != 0;
+    if (dir_a != dir_b)
+        return dir_a;
+    if (dir_a && is_parent(a.name) != is_parent(b.name))
+        return is_parent(a.name);
+    const int c = compare_names(a, b);
+    if (c != 0)
+        return c < 0;
+    return std::strcmp(a.name, b.name) < 0;
+}
+
+void put_line(int i, const char* text, bool highlighted)
+{
+    con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
+    con::textattr(highlighted ? ATTR_LINE_HIGHLIGHT : ATTR_LINE);
+    con::gotoxy(LIST_COLUMN, LIST_FIRST_ROW + i);
+    con::cputs(printable(text).c_str());
+}
+
+}  // namespace
+
+bool open_file_list(FileList& list)
+{
+    list = FileList{};
+    list.entries = static_cast<FILE_ENTRY*>(std::calloc(FIRST_ENTRIES, sizeof(FILE_ENTRY)));
+    list.names = static_cast<char*>(std::calloc(FIRST_NAME_STORE, 1));
+    if (list.entries == nullptr || list.names == nullptr) {
+        close_file_list(list);
+        return false;
+    }
+    list.capacity = FIRST_ENTRIES;
+    list.names_capacity = FIRST_NAME_STORE;
+    return true;
+}
+
+void close_file_list(FileList& list)
+{
+    std::free(list.entries);
+    std::free(list.names);
+    list = FileList{};
+}
+
+ListResult read_file_list(FileList& list, const char* search_path)
+{
+    list.count = 0;
+    list.names_used = 0;
+    const PathParts parts = split_path(search_path);
+    const std::string wild = parts.name + parts.ext;
+    fsys::DirectoryReader dir(parts.dir.empty() ? "." : parts.dir.c_str());
+    if (!dir.is_open())
+        return ListResult::UNREADABLE;
+    fsys::EntryInfo info{};
+    while (dir.next(info)) {
+        // Devices, sockets and pipes count as system entries and are not listed.
+        if (info.kind == fsys::EntryKind::OTHER)
+            continue;
+        if (info.kind == fsys::EntryKind::FILE && !file_matches(info.name, wild.c_str()))
+            continue;
+        if (!add_entry(list, info, attribute_of(info)))
+            return ListResult::NO_MEMORY;
+    }
+    if (dir.failed())
+        return ListResult::UNREADABLE;
+    std::sort(list.entries, list.entries + list.count, listed_before);
+    return ListResult::LISTED;
+}
+
+void set_message_line(FileList& list, const char* text)
+{
+    list.count = 0;
+    list.entries[0] = FILE_ENTRY{};
+    list.entries[0].name = text;
+    list.entries[0].size = MESSAGE_LINE;
+}
+
+void dsp_file_line(int i, const FILE_ENTRY* entry, bool highlighted)
+{
+    char line[128];
+    if (entry == nullptr) {
+        std::snprintf(line, sizeof line, "%60s", " ");
+        put_line(i, line, highlighted);
+        return;
+    }
+    if (entry->size < 0) {
+        put_line(i, entry->name, highlighted);
+        return;
+    }
+    int n = 0;
+    if (entry->attribute & ATTR_DIRECTORY) {
+        n = std::snprintf(line, sizeof line, " <%-10.10s>   %14s", entry->name, "");
+    } else {
+        const long long size = static_cast<long long>(std::min(entry->size, LARGEST_SHOWN_SIZE));
+        n = std::snprintf(line, sizeof line, " %-12.12s   %10lld    ", entry->name, size);
+    }
+    const FileStamp& s = entry->stamp;
+    const int hour12 = s.hour % 12 == 0 ? 12 : s.hour % 12;
+    const uint8_t a = entry->attribute;
+    std::snprintf(line + n, sizeof line - static_cast<size_t>(n),
+                  "%02d-%02d-%02d    %2d:%02d%c     %c%c%c%c%c  ", s.month, s.day,
+                  (s.year % 100 + 100) % 100, hour12, s.minute, s.hour < 12 ? 'a' : 'p',
+                  (a & ATTR_DIRECTORY) ? 'd' : ' ', (a & ATTR_READ_ONLY) ? 'r' : ' ',
+                  (a & ATTR_HIDDEN) ? 'h' : ' ', (a & ATTR_ARCHIVE) ? 'a' : ' ',
+                  (a & ATTR_SYSTEM) ? 's' : ' ');
+    line[LINE_WIDTH] = '\0';
+    put_line(i, line, highlighted);
+}

@@ -1,0 +1,25 @@
+// Paths in four parts: (no drive here), directory up to and including its
+// last "/", name, and extension from the last dot of the last component.
+#pragma once
+
+#include <string>
+
+struct PathParts {
+    std::string dir;
+    std::string name;
+    std::string ext;
+    bool wild;  // "*" or "?" in the name or extension
+};
+
+PathParts split_path(const std::string& path);
+std::string merge_path(const PathParts& parts);
+
+// The longest path a path buffer holds.
+size_t path_limit();
+
+// A path fitted to width columns: as it is when it fits, else "  /..." and
+// its tail, leading components dropped whole (the tail still cut if needed).
+std::string fit_path(const std::string& path, size_t width);
+
+// Byte text made safe for the screen: control characters shown as "?".
+std::string printable(const std::string& text);

@@ -1,0 +1,122 @@
+#include "platform/file_system.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fsys {
+namespace {
+
+EntryKind kind_of_mode(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return EntryKind::FILE;
+    if (S_ISDIR(mode))
+        return EntryKind::DIRECTORY;
+    return EntryKind::OTHER;
+}
+
+DIR* as_dir(void* p) { return static_cast<DIR*>(p); }
+
+// The root's ".." is the root itself: it leads nowhere.
+bool is_root(int fd)
+{
+    struct stat self {}, parent {};
+    return fstatat(fd, ".", &self, 0) == 0 && fstatat(fd, "..", &parent, 0) == 0 &&
+           self.st_dev == parent.st_dev && self.st_ino == parent.st_ino;
+}
+
+}  // namespace
+
+DirectoryReader::DirectoryReader(const char* path) : dir_(opendir(path)) {}
+
+DirectoryReader::~DirectoryReader()
+{
+    if (dir_ != nullptr)
+        closedir(as_dir(dir_));
+}
+
+bool DirectoryReader::next(EntryInfo& info)
+{
+    if (dir_ == nullptr)
+        return false;
+    for (;;) {
+        errno = 0;
+        const dirent* d = readdir(as_dir(dir_));
+        if (d == nullptr) {
+            failed_ = errno != 0;
+            return false;
+        }
+        if (std::strcmp(d->d_name, ".") == 0)
+            continue;
+        const int fd = dirfd(as_dir(dir_));
+        struct stat st {};
+        if (std::strcmp(d->d_name, "..") == 0 && is_root(fd))
+            continue;
+        info.name = d->d_name;
+        if (fstatat(fd, d->d_name, &st, 0) != 0) {
+            info.kind = EntryKind::OTHER;
+            info.writable = false;
+            info.changed = 0;
+            info.size = 0;
+            return true;
+        }
+        info.kind = kind_of_mode(st.st_mode);
+        info.writable = faccessat(fd, d->d_name, W_OK, 0) == 0;
+        info.changed = st.st_mtime;
+        info.size = static_cast<int64_t>(st.st_size);
+        return true;
+    }
+}
+
+ChangeResult change_directory(const char* path)
+{
+    if (chdir(path) == 0)
+        return ChangeResult::CHANGED;
+    switch (errno) {
+    case EACCES:
+    case EPERM:
+    case EIO:
+        return ChangeResult::UNREADABLE;
+    default:
+        return ChangeResult::MISSING;
+    }
+}
+
+bool current_directory(std::string& out)
+{
+    char buf[PATH_MAX];
+    if (getcwd(buf, sizeof buf) == nullptr)
+        return false;
+    out = buf;
+    return true;
+}
+
+bool make_directory(const char* name) { return mkdir(name, 0777) == 0; }
+
+bool remove_directory(const char* name) { return rmdir(name) == 0; }
+
+bool delete_file(const char* name) { return unlink(name) == 0; }
+
+EntryKind kind_of(const char* path)
+{
+    struct stat st {};
+    if (stat(path, &st) != 0)
+        return EntryKind::NONE;
+    return kind_of_mode(st.st_mode);
+}
+
+LocalTime local_time(std::time_t t)
+{
+    struct tm tm {};
+    if (localtime_r(&t, &tm) == nullptr)
+        return {1970, 1, 1, 0, 0, 0};
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+}  // namespace fsys

@@ -1,0 +1,558 @@
+#include "platform/terminal_console.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <linux/keyboard.h>
+#include <linux/tiocl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/key_decoder.h"
+#include "platform/key_words.h"
+#include "platform/keyboard.h"
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#if __has_include(<ncursesw/curses.h>)
+#include <ncursesw/curses.h>
+#else
+#include <curses.h>
+#endif
+
+namespace {
+
+constexpr int COLS_NEEDED = con::SCREEN_COLS;
+constexpr int ROWS_NEEDED = con::SCREEN_ROWS;
+constexpr int CELL_COUNT = COLS_NEEDED * ROWS_NEEDED;
+// Long enough for the rest of an escape sequence, short enough to feel instant.
+constexpr int ESCAPE_WAIT_MS = 25;
+constexpr size_t INPUT_LIMIT = 65536;
+
+// PC colour number -> terminal colour number (the PC puts blue in bit 0, ANSI red).
+constexpr short PC_TO_TERMINAL[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+constexpr char MODIFY_OTHER_KEYS_ON[] = "\x1b[>4;1m";
+constexpr char MODIFY_OTHER_KEYS_OFF[] = "\x1b[>4;0m";
+constexpr char CURSOR_STYLE_UNDERLINE[] = "\x1b[4 q";
+constexpr char CURSOR_STYLE_BLOCK[] = "\x1b[2 q";
+constexpr char CURSOR_STYLE_DEFAULT[] = "\x1b[0 q";
+
+// What the signal handlers write and set to give the terminal back; filled
+// before they are armed, read-only afterwards.
+struct RestoreState {
+    char bytes[1024];
+    size_t length = 0;
+    termios saved{};
+    volatile sig_atomic_t armed = 0;
+};
+RestoreState g_restore;
+int g_wake_pipe[2] = {-1, -1};
+
+constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT,
+                                  SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction g_old_ending[sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]];
+struct sigaction g_old_winch;
+struct sigaction g_old_tstp;
+
+void write_all(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        const ssize_t w = write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+// Async-signal-safe: plain writes of precomputed bytes and tcsetattr.
+void restore_terminal_now() {
+    if (!g_restore.armed) return;
+    g_restore.armed = 0;
+    write_all(STDOUT_FILENO, g_restore.bytes, g_restore.length);
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.saved);
+}
+
+extern "C" void on_ending_signal(int sig) {
+    restore_terminal_now();
+    // The default action, as if we had never caught it (a core dump for a crash).
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+extern "C" void on_window_change(int) {
+    const int saved_errno = errno;
+    const char byte = 1;
+    if (write(g_wake_pipe[1], &byte, 1) < 0) {
+        // The pipe is full: a wake-up is pending already.
+    }
+    errno = saved_errno;
+}
+
+void install_handler(int sig, void (*handler)(int), struct sigaction* old) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(sig, &sa, old);
+}
+
+void append_restore(const char* s) {
+    if (!s || s == reinterpret_cast<const char*>(-1)) return;
+    // Terminfo padding ("$<5>") means nothing to a terminal emulator; leave it out.
+    for (const char* p = s; *p; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* close = std::strchr(p, '>');
+            if (close) {
+                p = close;
+                continue;
+            }
+        }
+        if (g_restore.length + 1 < sizeof g_restore.bytes) g_restore.bytes[g_restore.length++] = *p;
+    }
+}
+
+const char* capability(const char* name) {
+    char* s = tigetstr(name);
+    return (s && s != reinterpret_cast<char*>(-1)) ? s : nullptr;
+}
+
+struct TerminalKey {
+    const char* capability;
+    uint16_t word;
+    uint8_t shift;
+};
+constexpr TerminalKey TERMINAL_KEYS[] = {
+    {"kf1", key::F1, 0},    {"kf2", key::F2, 0},     {"kf3", key::F3, 0},     {"kf4", key::F4, 0},
+    {"kf5", key::F5, 0},    {"kf6", key::F6, 0},     {"kf7", key::F7, 0},     {"kf8", key::F8, 0},
+    {"kf9", key::F9, 0},    {"kf10", key::F10, 0},   {"khome", key::HOME, 0}, {"kend", key::END, 0},
+    {"kich1", key::INS, 0}, {"kdch1", key::DEL, 0},  {"kpp", key::PGUP, 0},   {"knp", key::PGDN, 0},
+    {"kcuu1", key::UP, 0},  {"kcud1", key::DOWN, 0}, {"kcub1", key::LEFT, 0}, {"kcuf1", key::RIGHT, 0},
+    {"kent", key::ENTER, 0},
+    {"kHOM", key::HOME, key::LEFT_SHIFT}, {"kEND", key::END, key::LEFT_SHIFT},
+    {"kIC", key::INS, key::LEFT_SHIFT},   {"kDC", key::DEL, key::LEFT_SHIFT},
+    {"kLFT", key::LEFT, key::LEFT_SHIFT}, {"kRIT", key::RIGHT, key::LEFT_SHIFT},
+    {"kri", key::UP, key::LEFT_SHIFT},    {"kind", key::DOWN, key::LEFT_SHIFT},
+    {"kPRV", key::PGUP, key::LEFT_SHIFT}, {"kNXT", key::PGDN, key::LEFT_SHIFT},
+};
+
+// Line and block characters for a terminal that cannot show them as Unicode.
+struct AcsFallback {
+    uint8_t first, last;
+    char acs;
+};
+constexpr AcsFallback ACS_FALLBACK[] = {
+    {0xC4, 0xC4, 'q'}, {0xCD, 0xCD, 'q'}, {0xB3, 0xB3, 'x'}, {0xBA, 0xBA, 'x'}, {0xDA, 0xDA, 'l'},
+    {0xC9, 0xC9, 'l'}, {0xD5, 0xD6, 'l'}, {0xBF, 0xBF, 'k'}, {0xBB, 0xBB, 'k'}, {0xB7, 0xB8, 'k'},
+    {0xC0, 0xC0, 'm'}, {0xC8, 0xC8, 'm'}, {0xD3, 0xD4, 'm'}, {0xD9, 0xD9, 'j'}, {0xBC, 0xBE, 'j'},
+    {0xC3, 0xC3, 't'}, {0xCC, 0xCC, 't'}, {0xC6, 0xC7, 't'}, {0xB4, 0xB4, 'u'}, {0xB5, 0xB6, 'u'},
+    {0xB9, 0xB9, 'u'}, {0xC1, 0xC1, 'v'}, {0xCA, 0xCA, 'v'}, {0xCF, 0xD0, 'v'}, {0xC2, 0xC2, 'w'},
+    {0xCB, 0xCB, 'w'}, {0xD1, 0xD2, 'w'}, {0xC5, 0xC5, 'n'}, {0xCE, 0xCE, 'n'}, {0xD7, 0xD8, 'n'},
+    {0xB0, 0xB2, 'a'}, {0xDB, 0xDF, '0'}, {0x18, 0x18, '-'}, {0x19, 0x19, '.'}, {0x1A, 0x1A, '+'},
+    {0x1B, 0x1B, ','}, {0xF8, 0xF8, 'f'}, {0xF1, 0xF1, 'g'}, {0x04, 0x04, '`'}, {0x07, 0x07, '~'},
+    {0xF3, 0xF3, 'y'}, {0xF2, 0xF2, 'z'}, {0xE3, 0xE3, '{'}, {0x9C, 0x9C, '}'},
+};
+
+bool starts_with(const char* s, const char* prefix) { return std::strncmp(s, prefix, std::strlen(prefix)) == 0; }
+
+class TerminalConsole final : public con::ConsoleBackend {
+public:
+    bool start(std::string& error);
+    void present(const con::Cell* cells, int cursor_x, int cursor_y, uint16_t cursor_shape,
+                 bool full) override;
+    void pump_keys() override;
+    void wait_input(int timeout_ms) override;
+    void bell() override;
+    void shutdown() override;
+
+private:
+    struct Glyph {
+        wchar_t ch;
+        attr_t attr;
+    };
+    struct Style {
+        attr_t attr;
+        short pair;
+        bool blank;  // foreground and background the same: nothing to see
+    };
+
+    void set_up_colours();
+    void set_up_glyphs();
+    void set_up_restore_bytes();
+    void draw(bool full);
+    void draw_notice();
+    void show_cursor();
+    bool too_small() const { return LINES < ROWS_NEEDED || COLS < COLS_NEEDED; }
+    void cchar_of(con::Cell c, cchar_t& out) const;
+    void take_window_change();
+    void read_input();
+    void decode_input();
+    uint8_t held_modifiers() const;
+    [[noreturn]] void hang_up();
+
+    SCREEN* screen_ = nullptr;
+    bool active_ = false;
+    bool linux_console_ = false;
+    bool cursor_style_ = false;
+    bool modify_other_keys_ = false;
+    bool utf8_ = true;
+
+    Glyph glyph_[256]{};
+    Style style_[256]{};
+
+    con::Cell last_[CELL_COUNT]{};   // what the program last presented
+    con::Cell shown_[CELL_COUNT]{};  // what the terminal shows
+    bool shown_valid_ = false;
+    bool have_picture_ = false;
+    int cursor_x_ = 1, cursor_y_ = 1;
+    uint16_t shape_ = con::CURSOR_UNDERLINE;
+    int shown_visibility_ = -1;
+    uint16_t shown_style_ = 0;
+
+    keydec::KeyDecoder decoder_;
+    std::string input_;
+    int64_t incomplete_since_ = -1;
+};
+
+bool TerminalConsole::start(std::string& error) {
+    if (active_) return true;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        error = "standard input and output must be a terminal";
+        return false;
+    }
+    const char* term = std::getenv("TERM");
+    if (!term || !*term || std::strcmp(term, "dumb") == 0) {
+        error = "TERM does not name a terminal type this program can drive";
+        return false;
+    }
+    if (tcgetattr(STDIN_FILENO, &g_restore.saved) != 0) {
+        error = std::string("cannot read the terminal settings: ") + std::strerror(errno);
+        return false;
+    }
+    // Only the character type: numbers must keep printing with a decimal point.
+    std::setlocale(LC_CTYPE, "");
+    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+    if (g_wake_pipe[0] < 0 && pipe2(g_wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error = std::string("cannot make a pipe: ") + std::strerror(errno);
+        return false;
+    }
+    // Ours before ncurses starts, so it leaves these signals to us.
+    for (size_t i = 0; i < sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]; ++i)
+        install_handler(ENDING_SIGNALS[i], on_ending_signal, &g_old_ending[i]);
+    install_handler(SIGWINCH, on_window_change, &g_old_winch);
+    install_handler(SIGTSTP, SIG_IGN, &g_old_tstp);
+
+    set_escdelay(ESCAPE_WAIT_MS);
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (!screen_) {
+        error = std::string("unknown terminal type \"") + term + "\"";
+        for (size_t i = 0; i < sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]; ++i)
+            sigaction(ENDING_SIGNALS[i], &g_old_ending[i], nullptr);
+        sigaction(SIGWINCH, &g_old_winch, nullptr);
+        sigaction(SIGTSTP, &g_old_tstp, nullptr);
+        return false;
+    }
+    set_term(screen_);
+    raw();  // Ctrl-C, Ctrl-\ and Ctrl-Z are keys, not signals
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    typeahead(-1);  // a present is drawn whole even while keys are waiting
+    leaveok(stdscr, FALSE);
+    scrollok(stdscr, FALSE);
+
+    linux_console_ = starts_with(term, "linux");
+    if (linux_console_) {
+        char probe = TIOCL_GETSHIFTSTATE;
+        linux_console_ = ioctl(STDIN_FILENO, TIOCLINUX, &probe) == 0;
+    }
+    // The Linux console knows neither and would take them for other things.
+    cursor_style_ = !starts_with(term, "linux");
+    modify_other_keys_ = !starts_with(term, "linux");
+
+    set_up_colours();
+    set_up_glyphs();
+    for (const TerminalKey& k : TERMINAL_KEYS)
+        if (const char* s = capability(k.capability)) decoder_.add_sequence(s, k.word, k.shift);
+    decoder_.set_utf8(utf8_);
+    set_up_restore_bytes();
+
+    if (modify_other_keys_) write_all(STDOUT_FILENO, MODIFY_OTHER_KEYS_ON, sizeof MODIFY_OTHER_KEYS_ON - 1);
+    g_restore.armed = 1;
+    active_ = true;
+    shown_valid_ = false;
+    return true;
+}
+
+void TerminalConsole::set_up_colours() {
+    for (int a = 0; a < 256; ++a) style_[a] = {a & 0x08 ? A_BOLD : A_NORMAL, 0, false};
+    if (!has_colors()) {
+        for (int a = 0; a < 256; ++a)
+            if (a & 0x70) style_[a].attr |= A_REVERSE;
+        return;
+    }
+    start_color();
+    const bool sixteen = COLORS >= 16 && COLOR_PAIRS > 16 * 8;
+    for (int a = 0; a < 256; ++a) {
+        const int fg = a & 0x0F;
+        const int bg = (a >> 4) & 0x07;
+        const short tbg = PC_TO_TERMINAL[bg];
+        Style& s = style_[a];
+        if (sixteen) {
+            s.pair = static_cast<short>(1 + fg + 16 * bg);
+            s.attr = A_NORMAL;
+            init_pair(s.pair, PC_TO_TERMINAL[fg], tbg);
+            continue;
+        }
+        // Eight colours: bright foregrounds as bold; pair 0 cannot be set, so
+        // black on black (a blank) borrows the light grey on black pair.
+        short tfg = PC_TO_TERMINAL[fg & 7];
+        if (tfg == 0 && tbg == 0) {
+            s.blank = (fg & 8) == 0;
+            tfg = 7;
+            s.attr = A_NORMAL;
+        }
+        s.pair = static_cast<short>(tfg * 8 + tbg);
+        if (s.pair < COLOR_PAIRS) init_pair(s.pair, tfg, tbg);
+    }
+}
+
+void TerminalConsole::set_up_glyphs() {
+    for (int c = 0; c < 256; ++c) {
+        const char32_t u = cp437::to_unicode(static_cast<uint8_t>(c));
+        Glyph& g = glyph_[c];
+        g = {static_cast<wchar_t>(u), A_NORMAL};
+        if (utf8_ || u < 0x80) continue;
+        // A locale without the character: the terminal's line drawing set, else '?'.
+        char mb[MB_LEN_MAX];
+        std::mbstate_t state{};
+        if (std::wcrtomb(mb, static_cast<wchar_t>(u), &state) != static_cast<size_t>(-1)) continue;
+        g = {L'?', A_NORMAL};
+        for (const AcsFallback& f : ACS_FALLBACK)
+            if (c >= f.first && c <= f.last) g = {static_cast<wchar_t>(f.acs), A_ALTCHARSET};
+    }
+}
+
+void TerminalConsole::set_up_restore_bytes() {
+    g_restore.length = 0;
+    if (modify_other_keys_) append_restore(MODIFY_OTHER_KEYS_OFF);
+    if (cursor_style_) append_restore(CURSOR_STYLE_DEFAULT);
+    append_restore(capability("sgr0"));
+    append_restore(capability("cnorm"));
+    append_restore(capability("rmkx"));
+    append_restore(capability("rmcup"));
+}
+
+void TerminalConsole::cchar_of(con::Cell c, cchar_t& out) const {
+    const Glyph& g = glyph_[c.ch];
+    const Style& s = style_[c.attr];
+    wchar_t text[2] = {s.blank ? L' ' : g.ch, L'\0'};
+    setcchar(&out, text, s.attr | (s.blank ? A_NORMAL : g.attr), s.pair, nullptr);
+}
+
+void TerminalConsole::present(const con::Cell* cells, int cursor_x, int cursor_y,
+                              uint16_t cursor_shape, bool full) {
+    std::memcpy(last_, cells, sizeof last_);
+    have_picture_ = true;
+    cursor_x_ = cursor_x;
+    cursor_y_ = cursor_y;
+    shape_ = cursor_shape;
+    if (!active_) return;
+    if (too_small()) {
+        if (shown_valid_ || full) draw_notice();
+        return;
+    }
+    draw(full || !shown_valid_);
+}
+
+void TerminalConsole::draw(bool full) {
+    if (full) {
+        wclear(stdscr);  // the next refresh repaints every cell
+        shown_valid_ = false;
+    }
+    cchar_t row[COLS_NEEDED];
+    for (int y = 0; y < ROWS_NEEDED; ++y) {
+        const con::Cell* want = last_ + y * COLS_NEEDED;
+        con::Cell* have = shown_ + y * COLS_NEEDED;
+        int first = 0, last = COLS_NEEDED - 1;
+        if (shown_valid_) {
+            while (first < COLS_NEEDED && want[first].ch == have[first].ch && want[first].attr == have[first].attr)
+                ++first;
+            if (first == COLS_NEEDED) continue;
+            while (want[last].ch == have[last].ch && want[last].attr == have[last].attr) --last;
+        }
+        for (int x = first; x <= last; ++x) cchar_of(want[x], row[x - first]);
+        mvwadd_wchnstr(stdscr, y, first, row, last - first + 1);
+        std::memcpy(have + first, want + first, sizeof(con::Cell) * static_cast<size_t>(last - first + 1));
+    }
+    shown_valid_ = true;
+    show_cursor();
+}
+
+void TerminalConsole::show_cursor() {
+    const bool hidden = (shape_ & 0x2000) != 0;
+    const int visibility = hidden ? 0 : (shape_ == con::CURSOR_TALL ? 2 : 1);
+    if (!hidden) {
+        const int x = cursor_x_ < 1 ? 1 : (cursor_x_ > COLS_NEEDED ? COLS_NEEDED : cursor_x_);
+        const int y = cursor_y_ < 1 ? 1 : (cursor_y_ > ROWS_NEEDED ? ROWS_NEEDED : cursor_y_);
+        wmove(stdscr, y - 1, x - 1);
+    }
+    if (visibility == 0 && shown_visibility_ != 0) curs_set(0);
+    wnoutrefresh(stdscr);
+    doupdate();
+    if (visibility != 0 && shown_visibility_ != visibility) curs_set(visibility);
+    shown_visibility_ = visibility;
+    // ncurses has written all it holds; the cursor style goes straight after it.
+    if (cursor_style_ && !hidden && shown_style_ != shape_) {
+        const char* style = visibility == 2 ? CURSOR_STYLE_BLOCK : CURSOR_STYLE_UNDERLINE;
+        write_all(STDOUT_FILENO, style, std::strlen(style));
+        shown_style_ = shape_;
+    }
+}
+
+void TerminalConsole::draw_notice() {
+    shown_valid_ = false;
+    wclear(stdscr);
+    wattrset(stdscr, A_NORMAL);
+    char text[128];
+    std::snprintf(text, sizeof text, "cq47 needs a terminal of at least %dx%d; this one is %dx%d.",
+                  COLS_NEEDED, ROWS_NEEDED, COLS, LINES);
+    mvwaddstr(stdscr, 0, 0, text);
+    if (shown_visibility_ != 0) curs_set(0);
+    shown_visibility_ = 0;
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+void TerminalConsole::take_window_change() {
+    char drain[64];
+    bool changed = false;
+    while (read(g_wake_pipe[0], drain, sizeof drain) > 0) changed = true;
+    if (!changed) return;
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+        resize_term(ws.ws_row, ws.ws_col);
+    shown_valid_ = false;
+    if (too_small()) {
+        draw_notice();
+    } else if (have_picture_) {
+        draw(true);
+    }
+}
+
+void TerminalConsole::read_input() {
+    for (int round = 0; round < 64; ++round) {
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0) return;
+        if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) return;
+        char buf[512];
+        const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+        if (n > 0) {
+            if (input_.size() < INPUT_LIMIT) input_.append(buf, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        hang_up();  // end of file or an error: the terminal is gone
+    }
+}
+
+uint8_t TerminalConsole::held_modifiers() const {
+    if (!linux_console_) return 0;
+    char state = TIOCL_GETSHIFTSTATE;
+    if (ioctl(STDIN_FILENO, TIOCLINUX, &state) != 0) return 0;
+    const unsigned bits = static_cast<unsigned char>(state);
+    uint8_t flags = 0;
+    if (bits & (1u << KG_SHIFT)) flags |= key::LEFT_SHIFT;
+    if (bits & (1u << KG_CTRL)) flags |= key::CTRL;
+    if (bits & (1u << KG_ALT)) flags |= key::ALT;
+    return flags;
+}
+
+void TerminalConsole::decode_input() {
+    const int64_t now = clk::monotonic_ms();
+    size_t pos = 0;
+    const auto* data = reinterpret_cast<const uint8_t*>(input_.data());
+    while (pos < input_.size()) {
+        const bool waited = incomplete_since_ >= 0 && now - incomplete_since_ >= ESCAPE_WAIT_MS;
+        const keydec::Decoded d = decoder_.decode(data + pos, input_.size() - pos, waited);
+        if (d.outcome == keydec::Outcome::INCOMPLETE) {
+            if (incomplete_since_ < 0) incomplete_since_ = now;
+            break;
+        }
+        incomplete_since_ = -1;
+        pos += d.length > 0 ? d.length : 1;
+        if (d.outcome == keydec::Outcome::KEY) kbd::push_key(d.key.word, d.key.shift | held_modifiers());
+    }
+    input_.erase(0, pos);
+}
+
+void TerminalConsole::pump_keys() {
+    if (!active_) return;
+    take_window_change();
+    read_input();
+    decode_input();
+}
+
+void TerminalConsole::wait_input(int timeout_ms) {
+    if (!active_) return;
+    if (incomplete_since_ >= 0) {
+        const int64_t left = ESCAPE_WAIT_MS - (clk::monotonic_ms() - incomplete_since_);
+        if (left <= 0) return;
+        if (timeout_ms < 0 || timeout_ms > left) timeout_ms = static_cast<int>(left);
+    }
+    pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}};
+    poll(p, 2, timeout_ms);
+}
+
+void TerminalConsole::bell() {
+    if (active_) beep();
+}
+
+void TerminalConsole::hang_up() {
+    shutdown();
+    signal(SIGHUP, SIG_DFL);
+    raise(SIGHUP);
+    _exit(128 + SIGHUP);
+}
+
+void TerminalConsole::shutdown() {
+    if (!active_) return;
+    active_ = false;
+    g_restore.armed = 0;
+    endwin();
+    if (modify_other_keys_) write_all(STDOUT_FILENO, MODIFY_OTHER_KEYS_OFF, sizeof MODIFY_OTHER_KEYS_OFF - 1);
+    if (cursor_style_) write_all(STDOUT_FILENO, CURSOR_STYLE_DEFAULT, sizeof CURSOR_STYLE_DEFAULT - 1);
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.saved);
+    delscreen(screen_);
+    screen_ = nullptr;
+    for (size_t i = 0; i < sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]; ++i)
+        sigaction(ENDING_SIGNALS[i], &g_old_ending[i], nullptr);
+    sigaction(SIGWINCH, &g_old_winch, nullptr);
+    sigaction(SIGTSTP, &g_old_tstp, nullptr);
+}
+
+}  // namespace
+
+con::ConsoleBackend* start_terminal_console(std::string& error) {
+    static TerminalConsole console;
+    if (!console.start(error)) return nullptr;
+    return &console;
+}

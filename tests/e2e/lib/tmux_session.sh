@@ -1,0 +1,115 @@
+# Shared by the end-to-end scripts: the program in a private tmux server on
+# an 80x25 xterm-256color pane, with no user settings reaching it.
+# Usage: source it, then `e2e_start BUILD_DIR [TMUX OPTIONS...]`.
+
+set -u
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${E2E_SOCKET:-}" ]; then
+        echo "--- screen ---" >&2
+        tmux -L "$E2E_SOCKET" capture-pane -p >&2 2>/dev/null || true
+    fi
+    exit 1
+}
+
+e2e_cleanup() {
+    if [ -n "${E2E_SOCKET:-}" ]; then tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true; fi
+    if [ -n "${E2E_DIR:-}" ]; then rm -rf "$E2E_DIR"; fi
+}
+
+# e2e_start BUILD_DIR [WIDTH HEIGHT]
+e2e_start() {
+    local build="$1" width="${2:-80}" height="${3:-25}"
+    E2E_BIN="$build/cq47"
+    [ -x "$E2E_BIN" ] || e2e_fail "no program at $E2E_BIN"
+    command -v tmux >/dev/null || e2e_fail "tmux is not installed"
+    E2E_DIR="$(mktemp -d)"
+    E2E_SOCKET="cq47-e2e-$$"
+    trap e2e_cleanup EXIT
+    : >"$E2E_DIR/cq47.conf"
+    # The pane's shell notes the terminal settings before and after, and the exit code.
+    cat >"$E2E_DIR/run.sh" <<SCRIPT
+stty -g >"$E2E_DIR/stty.before"
+"$E2E_BIN"
+echo \$? >"$E2E_DIR/exit.tmp"
+stty -g >"$E2E_DIR/stty.after"
+mv "$E2E_DIR/exit.tmp" "$E2E_DIR/exit"
+exec sleep 600
+SCRIPT
+    tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -x "$width" -y "$height" \
+        -e TERM=xterm-256color -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
+        -e HOME="$E2E_DIR" -e XDG_CONFIG_HOME="$E2E_DIR" -e CQ47_CONFIG="$E2E_DIR/cq47.conf" \
+        "bash $E2E_DIR/run.sh" || e2e_fail "tmux would not start"
+}
+
+e2e_keys() { tmux -L "$E2E_SOCKET" send-keys "$@"; }
+
+e2e_screen() { tmux -L "$E2E_SOCKET" capture-pane -p "$@"; }
+
+# Row n (from 1) of the screen, with colours when the second argument is -e.
+e2e_row() { e2e_screen ${2:-} | sed -n "${1}p"; }
+
+# e2e_wait_row ROW TEXT [what]: waits up to 10 s for TEXT to be on ROW.
+e2e_wait_row() {
+    local row="$1" text="$2" i
+    for i in $(seq 1 100); do
+        if e2e_row "$row" | grep -qF -- "$text"; then return 0; fi
+        sleep 0.1
+    done
+    e2e_fail "${3:-row $row never showed \"$text\"}"
+}
+
+# Colour check on the captured escape sequences (tmux writes fg, then bg).
+e2e_expect_colour_row() {
+    local row="$1" fragment="$2" what="$3"
+    e2e_row "$row" -e | grep -qF -- "$fragment" || e2e_fail "$what: row $row has no $(printf '%q' "$fragment")"
+}
+
+e2e_wait_exit() {
+    local i
+    for i in $(seq 1 100); do
+        if [ -f "$E2E_DIR/exit" ]; then cat "$E2E_DIR/exit"; return 0; fi
+        sleep 0.1
+    done
+    e2e_fail "the program did not end"
+}
+
+e2e_pane() { tmux -L "$E2E_SOCKET" display -p "$1"; }
+
+# The terminal as the program found it: main screen, cursor shown, same settings.
+e2e_expect_terminal_restored() {
+    [ "$(e2e_pane '#{alternate_on}')" = 0 ] || e2e_fail "the alternate screen is still on"
+    [ "$(e2e_pane '#{cursor_flag}')" = 1 ] || e2e_fail "the cursor is still hidden"
+    cmp -s "$E2E_DIR/stty.before" "$E2E_DIR/stty.after" ||
+        e2e_fail "terminal settings differ: $(cat "$E2E_DIR/stty.before") / $(cat "$E2E_DIR/stty.after")"
+}
+
+# e2e_wait_text TEXT [what]: waits up to 10 s for TEXT anywhere on the screen.
+e2e_wait_text() {
+    local text="$1" i
+    for i in $(seq 1 100); do
+        if e2e_screen | grep -qF -- "$text"; then return 0; fi
+        sleep 0.1
+    done
+    e2e_fail "${2:-the screen never showed \"$text\"}"
+}
+
+e2e_wait_text_gone() {
+    local text="$1" i
+    for i in $(seq 1 100); do
+        if ! e2e_screen | grep -qF -- "$text"; then return 0; fi
+        sleep 0.1
+    done
+    e2e_fail "the screen still shows \"$text\""
+}
+
+# e2e_wait_colour_row ROW FRAGMENT what: waits up to 10 s for coloured text on ROW.
+e2e_wait_colour_row() {
+    local row="$1" fragment="$2" i
+    for i in $(seq 1 100); do
+        if e2e_row "$row" -e | grep -qF -- "$fragment"; then return 0; fi
+        sleep 0.1
+    done
+    e2e_fail "$3: row $row has no $(printf '%q' "$fragment")"
+}

@@ -1,0 +1,78 @@
+// Key scripts for the channel editors written as text: a printable character
+// is its key, "\r" Enter, "\b" Backspace, and names in braces the other keys
+// ({F1} {F4} {ESC} {LEFT} {RIGHT} {INS} {DEL}); {S} holds Shift for the next key.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/headless_console.h"
+#include "platform/key_words.h"
+#include "screen/toolkit.h"
+
+struct ScriptKey {
+    uint16_t word;
+    uint8_t shift;
+};
+
+inline std::vector<ScriptKey> parse_keys(const char* script) {
+    static const struct {
+        const char* name;
+        uint16_t word;
+    } NAMED[] = {{"F1", key::F1},     {"F4", key::F4},       {"ESC", key::ESC},
+                 {"LEFT", key::LEFT}, {"RIGHT", key::RIGHT}, {"INS", key::INS},
+                 {"DEL", key::DEL}};
+    std::vector<ScriptKey> out;
+    uint8_t shift = 0;
+    for (const char* p = script; *p;) {
+        if (*p != '{') {
+            out.push_back({key::word_for_char(static_cast<uint8_t>(*p++)), shift});
+            shift = 0;
+            continue;
+        }
+        const char* end = std::strchr(p, '}');
+        const std::string name(p + 1, end);
+        p = end + 1;
+        if (name == "S") {
+            shift = key::LEFT_SHIFT;
+            continue;
+        }
+        uint16_t word = 0;
+        for (const auto& n : NAMED)
+            if (name == n.name) word = n.word;
+        EXPECT_NE(word, 0) << "unknown key {" << name << "}";
+        out.push_back({word, shift});
+        shift = 0;
+    }
+    return out;
+}
+
+// Runs an editor the way the main key loop does: the first key of the script
+// is read and handed to it, the rest wait for it.  before_last runs when the
+// editor waits for the last key; after_last is scripted after every key.
+template <typename Editor, typename BeforeLast, typename AfterLast>
+void run_editor(Editor edit, const char* script, BeforeLast before_last, AfterLast after_last) {
+    const std::vector<ScriptKey> keys = parse_keys(script);
+    ASSERT_FALSE(keys.empty());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i + 1 == keys.size() && i > 0) headless::at_wait(before_last);
+        headless::key(keys[i].word, keys[i].shift);
+    }
+    after_last();
+    try {
+        const uint16_t first = wait_key();
+        edit(first);
+    } catch (const headless::ScriptEnd&) {
+        // One case that waits for more keys than it has must not stop the table.
+        ADD_FAILURE() << "the editor waited for a key after \"" << script << "\"";
+    }
+}
+
+template <typename Editor>
+void run_editor(Editor edit, const char* script) {
+    run_editor(edit, script, [] {}, [] {});
+}

@@ -1,0 +1,131 @@
+// Scratch directories for the file dialog tests, and a way to run checks as
+// an unprivileged user (root ignores permission bits).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "test_support.h"
+
+// A fresh directory made current for one test; the working directory comes
+// back and the tree goes away afterwards.
+class DirectoryTest : public HeadlessTest {
+protected:
+    void SetUp() override
+    {
+        HeadlessTest::SetUp();
+        char cwd[PATH_MAX];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        start_dir_ = cwd;
+        std::string tmpl = (std::filesystem::temp_directory_path() / "cq47-files-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        root_ = std::filesystem::canonical(tmpl).string();
+        // An unprivileged child must be able to reach it.
+        chmod(root_.c_str(), 0755);
+        ASSERT_EQ(chdir(root_.c_str()), 0);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(chdir(start_dir_.c_str()), 0);
+        std::error_code ec;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(
+                 root_, std::filesystem::directory_options::skip_permission_denied, ec))
+            if (e.is_directory(ec) && !e.is_symlink(ec))
+                chmod(e.path().c_str(), 0755);
+        chmod(root_.c_str(), 0755);
+        // A second pass reaches what the first could not enter.
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root_, ec))
+            if (e.is_directory(ec) && !e.is_symlink(ec))
+                chmod(e.path().c_str(), 0755);
+        std::filesystem::remove_all(root_, ec);
+        HeadlessTest::TearDown();
+    }
+
+    std::string path(const std::string& name) const { return root_ + "/" + name; }
+    static void make_file(const std::string& name, size_t size = 0)
+    {
+        std::ofstream(name, std::ios::binary) << std::string(size, 'x');
+    }
+    static void make_directory(const std::string& name) { ASSERT_EQ(mkdir(name.c_str(), 0755), 0); }
+    static std::string cwd()
+    {
+        char buf[PATH_MAX];
+        return getcwd(buf, sizeof buf) ? buf : "";
+    }
+
+    std::string root_;
+    std::string start_dir_;
+};
+
+// What a child's checks found: every failed check, one a line.
+struct ChildChecks {
+    std::string failures;
+    void expect(bool ok, const std::string& what)
+    {
+        if (!ok)
+            failures += what + "\n";
+    }
+};
+
+constexpr const char CHILD_SKIPPED[] = "(no unprivileged user)";
+constexpr uid_t NOBODY = 65534;
+
+// Runs body in a child process as user and group 65534 when running as root,
+// as the user itself otherwise.  Gives the failed checks, CHILD_SKIPPED when
+// the child cannot become that user or reach the current directory.
+inline std::string as_unprivileged(const std::function<void(ChildChecks&)>& body)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "no pipe";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        ChildChecks checks;
+        struct stat here {};
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(NOBODY, NOBODY, NOBODY) != 0 ||
+                                setresuid(NOBODY, NOBODY, NOBODY) != 0))
+            checks.failures = CHILD_SKIPPED;
+        else if (stat(".", &here) != 0 || access(".", X_OK) != 0)
+            checks.failures = CHILD_SKIPPED;
+        else
+            body(checks);
+        const std::string& out = checks.failures;
+        if (write(fds[1], out.data(), out.size()) < 0) {
+            // The parent sees an empty answer and a clean exit; nothing else to do.
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[512];
+    ssize_t n = 0;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return out + "(child died)";
+    return out;
+}
+
+#define RUN_UNPRIVILEGED(...)                                                             \
+    do {                                                                                  \
+        const std::string found = as_unprivileged(__VA_ARGS__);                           \
+        if (found == CHILD_SKIPPED)                                                       \
+            GTEST_SKIP() << "cannot run as an unprivileged user for the permission check"; \
+        EXPECT_EQ(found, "");                                                             \
+    } while (0)

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "file_dialog/file_list.h"
+#include "file_dialog_test_support.h"
+
+namespace {
+
+class FileListTest : public DirectoryTest {
+protected:
+    void SetUp() override
+    {
+        DirectoryTest::SetUp();
+        ASSERT_TRUE(open_file_list(list));
+    }
+    void TearDown() override
+    {
+        close_file_list(list);
+        DirectoryTest::TearDown();
+    }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < list.count; ++i)
+            out.push_back(list.entries[i].name);
+        return out;
+    }
+    const FILE_ENTRY* entry(const std::string& name) const
+    {
+        for (int i = 0; i < list.count; ++i)
+            if (name == list.entries[i].name)
+                return &list.entries[i];
+        return nullptr;
+    }
+    FileList list;
+};
+
+}  // namespace
+
+TEST_F(FileListTest, DirectoriesFirstThenMatchingFilesByNameWithoutRegardToCase)
+{
+    for (const char* f : {"b.q47", "A.Q47", "readme", "readme-1.q47", ".hidden.q47", "x.txt",
+                          "RADIO.Q47"})
+        make_file(f, 3);
+    for (const char* d : {"sub", "Zdir", ".git", "-dash"})
+        make_directory(d);
+    ASSERT_EQ(mkfifo("pipe.q47", 0644), 0);  // neither file nor directory: not listed
+    ASSERT_EQ(symlink("b.q47", "link.q47"), 0);
+    ASSERT_EQ(symlink("nothing-there", "gone.q47"), 0);
+    ASSERT_EQ(symlink("sub", "dirlink"), 0);
+
+    struct Case {
+        const char* wild;
+        std::vector<std::string> files;
+    };
+    const std::vector<std::string> dirs = {"..", "-dash", ".git", "dirlink", "sub", "Zdir"};
+    const Case cases[] = {
+        // .hidden.q47 has its first dot before "hidden": no match without going back
+        {"*.q47", {"A.Q47", "b.q47", "link.q47", "RADIO.Q47", "readme-1.q47"}},
+        // readme counts as "readme.", and "." follows "-"
+        {"*.*", {".hidden.q47", "A.Q47", "b.q47", "link.q47", "RADIO.Q47", "readme-1.q47", "readme",
+                 "x.txt"}},
+        {"*.", {"readme"}},
+        {"*.TXT", {"x.txt"}},
+        {"nothing*", {}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(read_file_list(list, (root_ + "/" + c.wild).c_str()), ListResult::LISTED);
+        std::vector<std::string> expected = dirs;
+        expected.insert(expected.end(), c.files.begin(), c.files.end());
+        EXPECT_EQ(names(), expected) << c.wild;
+    }
+
+    ASSERT_EQ(read_file_list(list, (root_ + "/*.*").c_str()), ListResult::LISTED);
+    struct Attr {
+        const char* name;
+        uint8_t attribute;
+        int64_t size;
+    };
+    for (const Attr& a : {Attr{"..", ATTR_DIRECTORY, 0}, Attr{".git", ATTR_DIRECTORY | ATTR_HIDDEN, 0},
+                          Attr{"dirlink", ATTR_DIRECTORY, 0}, Attr{".hidden.q47", ATTR_HIDDEN, 3},
+                          Attr{"b.q47", 0, 3}}) {
+        const FILE_ENTRY* e = entry(a.name);
+        ASSERT_NE(e, nullptr) << a.name;
+        EXPECT_EQ(e->attribute, a.attribute) << a.name;
+        EXPECT_EQ(e->size, a.size) << a.name;
+    }
+}
+
+TEST_F(FileListTest, EveryMatchingEntryIsListed)
+{
+    // Far more entries and name bytes than the list starts with.
+    for (int i = 0; i < 700; ++i)
+        make_file("a-rather-long-name-for-a-data-file-" + std::to_string(1000 + i) + ".q47");
+    ASSERT_EQ(read_file_list(list, (root_ + "/*.q47").c_str()), ListResult::LISTED);
+    ASSERT_EQ(list.count, 701);
+    EXPECT_STREQ(list.entries[0].name, "..");
+    EXPECT_STREQ(list.entries[1].name, "a-rather-long-name-for-a-data-file-1000.q47");
+    EXPECT_STREQ(list.entries[700].name, "a-rather-long-name-for-a-data-file-1699.q47");
+}
+
+TEST_F(FileListTest, TheDateIsTheLocalTimeOfTheLastChange)
+{
+    make_file("stamp.q47");
+    struct tm when {};
+    when.tm_year = 124;
+    when.tm_mon = 2;
+    when.tm_mday = 5;
+    when.tm_hour = 14;
+    when.tm_min = 7;
+    when.tm_isdst = -1;
+    const struct timespec times[2] = {{mktime(&when), 0}, {mktime(&when), 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, "stamp.q47", times, 0), 0);
+    ASSERT_EQ(read_file_list(list, (root_ + "/*.q47").c_str()), ListResult::LISTED);
+    const FILE_ENTRY* e = entry("stamp.q47");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->stamp.year, 2024);
+    EXPECT_EQ(e->stamp.month, 3);
+    EXPECT_EQ(e->stamp.day, 5);
+    EXPECT_EQ(e->stamp.hour, 14);
+    EXPECT_EQ(e->stamp.minute, 7);
+}
+
+TEST_F(FileListTest, ADirectoryThatCannotBeReadIsReported)
+{
+    EXPECT_EQ(read_file_list(list, (root_ + "/nosuch/*.q47").c_str()), ListResult::UNREADABLE);
+    make_directory("locked");
+    make_file("mine.q47");
+    ASSERT_EQ(chmod("mine.q47", 0444), 0);
+    ASSERT_EQ(chmod("locked", 0), 0);
+    const std::string locked = root_ + "/locked/*";
+    const std::string here = root_ + "/*.q47";
+    RUN_UNPRIVILEGED([&](ChildChecks& check) {
+        FileList l;
+        check.expect(open_file_list(l), "list memory");
+        check.expect(read_file_list(l, locked.c_str()) == ListResult::UNREADABLE, "locked is unreadable");
+        check.expect(read_file_list(l, here.c_str()) == ListResult::LISTED, "here is listed");
+        bool read_only = false;
+        for (int i = 0; i < l.count; ++i)
+            if (std::string(l.entries[i].name) == "mine.q47")
+                read_only = (l.entries[i].attribute & ATTR_READ_ONLY) != 0;
+        check.expect(read_only, "a file the user may not write is read-only");
+        close_file_list(l);
+    });
+}
+
+TEST_F(FileListTest, OneLineOfTheList)
+{
+    auto stamp = [](int year, int month, int day, int hour, int minute) {
+        return FileStamp{static_cast<int16_t>(year), static_cast<uint8_t>(month),
+                         static_cast<uint8_t>(day), static_cast<uint8_t>(hour),
+                         static_cast<uint8_t>(minute), 0};
+    };
+    struct Case {
+        FILE_ENTRY entry;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"sub", ATTR_DIRECTORY, stamp(2024, 3, 5, 14, 7), 0},
+         " <sub       >   " + std::string(14, ' ') + "03-05-24    " + " 2:07p     " + "d      "},
+        {{"noname.q47", ATTR_READ_ONLY | ATTR_HIDDEN, stamp(1999, 12, 31, 0, 5), 17927},
+         " noname.q47     " "     17927    " "12-31-99    " "12:05a     " " rh    "},
+        {{"a-very-long-directory", ATTR_DIRECTORY | ATTR_HIDDEN, stamp(1980, 1, 1, 12, 0), 0},
+         " <a-very-lon>   " + std::string(14, ' ') + "01-01-80    " + "12:00p     " + "d h    "},
+        {{"a-very-long-name.q47", ATTR_ARCHIVE | ATTR_SYSTEM, stamp(2080, 6, 9, 23, 59), 12345678901},
+         " a-very-long-   " "9999999999    " "06-09-80    " "11:59p     " "   as  "},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.line.size(), 60u);
+        for (bool highlighted : {false, true}) {
+            dsp_file_line(3, &c.entry, highlighted);
+            EXPECT_EQ(text(11, 11, 60), c.line) << c.entry.name;
+            EXPECT_EQ(attr(11, 11), highlighted ? 0x1F : 0x30);
+            EXPECT_EQ(attr(70, 11), highlighted ? 0x1F : 0x30);
+        }
+    }
+    dsp_file_line(0, nullptr, false);
+    EXPECT_EQ(text(11, 8, 60), std::string(60, ' '));
+    EXPECT_EQ(attr(70, 8), 0x30);
+
+    // A message line is written as it stands, without filling the row.
+    set_message_line(list, NO_MATCH_LINE);
+    EXPECT_EQ(list.count, 0);
+    dsp_file_line(9, &list.entries[0], true);
+    EXPECT_EQ(text(11, 17, 33), " < No file matching wild-card. > ");
+    EXPECT_EQ(attr(43, 17), 0x1F);
+    EXPECT_EQ(attr(44, 17), 0x07);
+}
