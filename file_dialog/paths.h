@@ -1,5 +1,5 @@
-// Paths in four parts: (no drive here), directory up to and including its
-// last "/", name, and extension from the last dot of the last component.
+// Paths in three parts: the directory up to and including its last "/", the
+// name, and the extension from the last dot of the last component on.
 #pragma once
 
 #include <string>

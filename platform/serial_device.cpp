@@ -45,7 +45,8 @@ public:
         } else {
             return false;
         }
-        // No controlling terminal, and no wait for a carrier while opening.
+        // No controlling terminal, and no wait for a carrier while opening.  It
+        // stays non-blocking: every wait is a poll() that knows its deadline.
         int fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) return false;
         if (!isatty(fd) || flock(fd, LOCK_EX | LOCK_NB) != 0 || tcgetattr(fd, &saved_tio_) != 0) {
@@ -68,11 +69,11 @@ public:
         // Nobody else may open the line while a transfer runs.
         exclusive_ = ioctl(fd_, TIOCEXCL) == 0;
         // USB adapters otherwise hold received bytes back for several milliseconds.
-        serial_saved_ = ioctl(fd_, TIOCGSERIAL, &saved_serial_) == 0;
-        if (serial_saved_ && !(saved_serial_.flags & ASYNC_LOW_LATENCY)) {
+        if (ioctl(fd_, TIOCGSERIAL, &saved_serial_) == 0 &&
+            !(saved_serial_.flags & ASYNC_LOW_LATENCY)) {
             serial_struct low = saved_serial_;
             low.flags |= ASYNC_LOW_LATENCY;
-            ioctl(fd_, TIOCSSERIAL, &low);
+            low_latency_set_ = ioctl(fd_, TIOCSSERIAL, &low) == 0;
         }
         int bits = TIOCM_DTR | TIOCM_RTS;
         ioctl(fd_, TIOCMBIS, &bits);
@@ -90,13 +91,13 @@ public:
         tcdrain(fd_);
         int bits = TIOCM_DTR | TIOCM_RTS;
         ioctl(fd_, TIOCMBIC, &bits);
-        if (serial_saved_) ioctl(fd_, TIOCSSERIAL, &saved_serial_);
+        if (low_latency_set_) ioctl(fd_, TIOCSSERIAL, &saved_serial_);
         tcsetattr(fd_, TCSANOW, &saved_tio_);
         if (exclusive_) ioctl(fd_, TIOCNXCL);
         flock(fd_, LOCK_UN);
         ::close(fd_);
         fd_ = -1;
-        serial_saved_ = false;
+        low_latency_set_ = false;
         exclusive_ = false;
     }
 
@@ -185,7 +186,7 @@ private:
     int fd_ = -1;
     termios saved_tio_{};
     serial_struct saved_serial_{};
-    bool serial_saved_ = false;
+    bool low_latency_set_ = false;
     bool exclusive_ = false;
     bool lines_readable_ = true;
     bool counters_ = false;

@@ -1,13 +1,11 @@
 #include "platform/terminal_console.h"
 
-#include <fcntl.h>
 #include <langinfo.h>
 #include <linux/keyboard.h>
 #include <linux/tiocl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +22,7 @@
 #include "platform/key_decoder.h"
 #include "platform/key_words.h"
 #include "platform/keyboard.h"
+#include "platform/terminal_signals.h"
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -52,23 +51,6 @@ constexpr char CURSOR_STYLE_UNDERLINE[] = "\x1b[4 q";
 constexpr char CURSOR_STYLE_BLOCK[] = "\x1b[2 q";
 constexpr char CURSOR_STYLE_DEFAULT[] = "\x1b[0 q";
 
-// What the signal handlers write and set to give the terminal back; filled
-// before they are armed, read-only afterwards.
-struct RestoreState {
-    char bytes[1024];
-    size_t length = 0;
-    termios saved{};
-    volatile sig_atomic_t armed = 0;
-};
-RestoreState g_restore;
-int g_wake_pipe[2] = {-1, -1};
-
-constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT,
-                                  SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction g_old_ending[sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]];
-struct sigaction g_old_winch;
-struct sigaction g_old_tstp;
-
 void write_all(int fd, const char* p, size_t n) {
     while (n > 0) {
         const ssize_t w = write(fd, p, n);
@@ -78,53 +60,6 @@ void write_all(int fd, const char* p, size_t n) {
         }
         p += w;
         n -= static_cast<size_t>(w);
-    }
-}
-
-// Async-signal-safe: plain writes of precomputed bytes and tcsetattr.
-void restore_terminal_now() {
-    if (!g_restore.armed) return;
-    g_restore.armed = 0;
-    write_all(STDOUT_FILENO, g_restore.bytes, g_restore.length);
-    tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.saved);
-}
-
-extern "C" void on_ending_signal(int sig) {
-    restore_terminal_now();
-    // The default action, as if we had never caught it (a core dump for a crash).
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-extern "C" void on_window_change(int) {
-    const int saved_errno = errno;
-    const char byte = 1;
-    if (write(g_wake_pipe[1], &byte, 1) < 0) {
-        // The pipe is full: a wake-up is pending already.
-    }
-    errno = saved_errno;
-}
-
-void install_handler(int sig, void (*handler)(int), struct sigaction* old) {
-    struct sigaction sa {};
-    sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(sig, &sa, old);
-}
-
-void append_restore(const char* s) {
-    if (!s || s == reinterpret_cast<const char*>(-1)) return;
-    // Terminfo padding ("$<5>") means nothing to a terminal emulator; leave it out.
-    for (const char* p = s; *p; ++p) {
-        if (p[0] == '$' && p[1] == '<') {
-            const char* close = std::strchr(p, '>');
-            if (close) {
-                p = close;
-                continue;
-            }
-        }
-        if (g_restore.length + 1 < sizeof g_restore.bytes) g_restore.bytes[g_restore.length++] = *p;
     }
 }
 
@@ -168,6 +103,15 @@ constexpr AcsFallback ACS_FALLBACK[] = {
     {0x1B, 0x1B, ','}, {0xF8, 0xF8, 'f'}, {0xF1, 0xF1, 'g'}, {0x04, 0x04, '`'}, {0x07, 0x07, '~'},
     {0xF3, 0xF3, 'y'}, {0xF2, 0xF2, 'z'}, {0xE3, 0xE3, '{'}, {0x9C, 0x9C, '}'},
 };
+
+// The environment names a UTF-8 locale that may not be installed.
+bool asks_for_utf8() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return std::strstr(v, "UTF-8") || std::strstr(v, "utf8") || std::strstr(v, "UTF8");
+    }
+    return false;
+}
 
 bool starts_with(const char* s, const char* prefix) { return std::strncmp(s, prefix, std::strlen(prefix)) == 0; }
 
@@ -241,32 +185,17 @@ bool TerminalConsole::start(std::string& error) {
         error = "TERM does not name a terminal type this program can drive";
         return false;
     }
-    if (tcgetattr(STDIN_FILENO, &g_restore.saved) != 0) {
-        error = std::string("cannot read the terminal settings: ") + std::strerror(errno);
-        return false;
-    }
     // Only the character type: numbers must keep printing with a decimal point.
-    std::setlocale(LC_CTYPE, "");
+    if (!std::setlocale(LC_CTYPE, "") && asks_for_utf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
-    if (g_wake_pipe[0] < 0 && pipe2(g_wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        error = std::string("cannot make a pipe: ") + std::strerror(errno);
-        return false;
-    }
-    // Ours before ncurses starts, so it leaves these signals to us.
-    for (size_t i = 0; i < sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]; ++i)
-        install_handler(ENDING_SIGNALS[i], on_ending_signal, &g_old_ending[i]);
-    install_handler(SIGWINCH, on_window_change, &g_old_winch);
-    install_handler(SIGTSTP, SIG_IGN, &g_old_tstp);
+    if (!term_signals::take_over(error)) return false;
 
     set_escdelay(ESCAPE_WAIT_MS);
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_) {
         error = std::string("unknown terminal type \"") + term + "\"";
-        for (size_t i = 0; i < sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]; ++i)
-            sigaction(ENDING_SIGNALS[i], &g_old_ending[i], nullptr);
-        sigaction(SIGWINCH, &g_old_winch, nullptr);
-        sigaction(SIGTSTP, &g_old_tstp, nullptr);
+        term_signals::give_back();
         return false;
     }
     set_term(screen_);
@@ -296,7 +225,7 @@ bool TerminalConsole::start(std::string& error) {
     set_up_restore_bytes();
 
     if (modify_other_keys_) write_all(STDOUT_FILENO, MODIFY_OTHER_KEYS_ON, sizeof MODIFY_OTHER_KEYS_ON - 1);
-    g_restore.armed = 1;
+    term_signals::arm();
     active_ = true;
     shown_valid_ = false;
     return true;
@@ -352,13 +281,9 @@ void TerminalConsole::set_up_glyphs() {
 }
 
 void TerminalConsole::set_up_restore_bytes() {
-    g_restore.length = 0;
-    if (modify_other_keys_) append_restore(MODIFY_OTHER_KEYS_OFF);
-    if (cursor_style_) append_restore(CURSOR_STYLE_DEFAULT);
-    append_restore(capability("sgr0"));
-    append_restore(capability("cnorm"));
-    append_restore(capability("rmkx"));
-    append_restore(capability("rmcup"));
+    if (modify_other_keys_) term_signals::add_reset_bytes(MODIFY_OTHER_KEYS_OFF);
+    if (cursor_style_) term_signals::add_reset_bytes(CURSOR_STYLE_DEFAULT);
+    for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) term_signals::add_reset_bytes(capability(name));
 }
 
 void TerminalConsole::cchar_of(con::Cell c, cchar_t& out) const {
@@ -443,10 +368,7 @@ void TerminalConsole::draw_notice() {
 }
 
 void TerminalConsole::take_window_change() {
-    char drain[64];
-    bool changed = false;
-    while (read(g_wake_pipe[0], drain, sizeof drain) > 0) changed = true;
-    if (!changed) return;
+    if (!term_signals::take_window_change()) return;
     winsize ws{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
         resize_term(ws.ws_row, ws.ws_col);
@@ -518,7 +440,7 @@ void TerminalConsole::wait_input(int timeout_ms) {
         if (left <= 0) return;
         if (timeout_ms < 0 || timeout_ms > left) timeout_ms = static_cast<int>(left);
     }
-    pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}};
+    pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {term_signals::window_change_fd(), POLLIN, 0}};
     poll(p, 2, timeout_ms);
 }
 
@@ -536,17 +458,13 @@ void TerminalConsole::hang_up() {
 void TerminalConsole::shutdown() {
     if (!active_) return;
     active_ = false;
-    g_restore.armed = 0;
     endwin();
     if (modify_other_keys_) write_all(STDOUT_FILENO, MODIFY_OTHER_KEYS_OFF, sizeof MODIFY_OTHER_KEYS_OFF - 1);
     if (cursor_style_) write_all(STDOUT_FILENO, CURSOR_STYLE_DEFAULT, sizeof CURSOR_STYLE_DEFAULT - 1);
-    tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.saved);
+    term_signals::restore_settings();
+    term_signals::give_back();
     delscreen(screen_);
     screen_ = nullptr;
-    for (size_t i = 0; i < sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]; ++i)
-        sigaction(ENDING_SIGNALS[i], &g_old_ending[i], nullptr);
-    sigaction(SIGWINCH, &g_old_winch, nullptr);
-    sigaction(SIGTSTP, &g_old_tstp, nullptr);
 }
 
 }  // namespace

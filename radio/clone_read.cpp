@@ -38,7 +38,7 @@ bool read_record(uint8_t* record, size_t size) {
 
 // Tells the radio the record arrived, and moves the progress on.
 bool accept_record() {
-    if (com_send_1b(ACK) != 0 && false) {
+    if (com_send_1b(ACK) != 0) {
         check_box(RS232C_ERROR_TEXT, 0);
         return false;
     }

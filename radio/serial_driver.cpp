@@ -40,21 +40,19 @@ private:
     int64_t end_;
 };
 
-void store_byte(uint8_t byte) {
-    // A full queue drops what arrives, as the line would.
-    if (RXD_COUNT >= RXD_SIZE) return;
-    RXD_BUFF[RXD_HEAD] = byte;
-    ++RXD_COUNT;
-    RXD_HEAD = static_cast<int16_t>((RXD_HEAD + 1) % RXD_SIZE);
-}
-
-// Moves everything the device has received into the queue.
+// Moves what has arrived into the queue, as much as it has room for; the
+// rest waits in the device, so a program that keeps reading loses nothing.
 void take_input() {
-    uint8_t chunk[RXD_SIZE];
-    for (;;) {
-        size_t n = device().read_some(chunk, sizeof chunk);
-        for (size_t i = 0; i < n; ++i) store_byte(chunk[i]);
-        if (n < sizeof chunk) return;
+    while (RXD_COUNT < RXD_SIZE) {
+        uint8_t chunk[RXD_SIZE];
+        const size_t room = static_cast<size_t>(RXD_SIZE - RXD_COUNT);
+        const size_t n = device().read_some(chunk, room);
+        for (size_t i = 0; i < n; ++i) {
+            RXD_BUFF[RXD_HEAD] = chunk[i];
+            RXD_HEAD = static_cast<int16_t>((RXD_HEAD + 1) % RXD_SIZE);
+        }
+        RXD_COUNT = static_cast<int16_t>(RXD_COUNT + static_cast<int16_t>(n));
+        if (n < room) return;
     }
 }
 

@@ -40,13 +40,9 @@ protected:
     void TearDown() override
     {
         EXPECT_EQ(chdir(start_dir_.c_str()), 0);
+        // Directories a test locked are opened again before they are entered.
         std::error_code ec;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(
-                 root_, std::filesystem::directory_options::skip_permission_denied, ec))
-            if (e.is_directory(ec) && !e.is_symlink(ec))
-                chmod(e.path().c_str(), 0755);
         chmod(root_.c_str(), 0755);
-        // A second pass reaches what the first could not enter.
         for (const auto& e : std::filesystem::recursive_directory_iterator(root_, ec))
             if (e.is_directory(ec) && !e.is_symlink(ec))
                 chmod(e.path().c_str(), 0755);

@@ -286,6 +286,7 @@ protected:
                 shown += row(y);
         });
         headless::key(key::ENTER);
+        headless::key(key::ESC);  // back in the file selector: give up
         result = disk_load(1);
         return shown;
     }
@@ -349,6 +350,7 @@ TEST_F(DiskLoadTest, FileWithoutEndMarksLoadsButChangesNothing)
     CHDATA[0].rxfreq = 5000000;
     const std::vector<CH_REC> before = channels();
     std::snprintf(EDITNAME, sizeof EDITNAME, "%s", path.c_str());
+    headless::key(key::word_for_char('y'));  // load over the unsaved change
     EXPECT_EQ(disk_load(1), 0);
     EXPECT_TRUE(same_channels(before));
     // The snapshot was retaken, so the old data now count as unchanged.

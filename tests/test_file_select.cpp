@@ -219,7 +219,7 @@ TEST_F(FileSelectTest, ThePathFieldFromTheList)
     // Tab keeps the path and comes back to the list; Backspace takes the last character.
     headless::start();
     headless::keys({key::TAB, key::word_for_char('z'), key::TAB, key::DOWN, key::BACKSPACE});
-    expect_field(field(root_ + "/*.q4") .substr(0, 45));
+    expect_field(field(root_ + "/*.q4"));
     headless::text("7\r");
     expect_list({"..", "a.q47"});
     headless::keys({key::DOWN, key::ENTER});

@@ -108,13 +108,14 @@ TEST_F(SerialDriverFake, SendsOnlyTheLowByte) {
     EXPECT_EQ(dev.sent, std::vector<uint8_t>{0x59});
 }
 
-TEST_F(SerialDriverFake, QueueHolds256BytesAndDropsTheRest) {
+TEST_F(SerialDriverFake, QueueHolds256BytesAndTheRestWaitsInTheDevice) {
     ASSERT_EQ(com_open(0, 0), 0);
     for (int i = 0; i < 300; ++i) dev.incoming.push_back(static_cast<uint8_t>(i));
     uint16_t count = 0;
     EXPECT_EQ(com_len_stat(&count), 0);
     EXPECT_EQ(count, 256);
-    for (int i = 0; i < 256; ++i) {
+    EXPECT_EQ(dev.incoming.size(), 44u);
+    for (int i = 0; i < 300; ++i) {
         uint8_t b = 0;
         ASSERT_EQ(com_read_1b(&b), 0);
         EXPECT_EQ(b, static_cast<uint8_t>(i));

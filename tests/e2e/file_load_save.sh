@@ -24,8 +24,8 @@ e2e_keys Tab
 e2e_wait_row 25 "F2/Make Directory" "Tab did not go to the list"
 e2e_keys -l "$data/radio1.q47"
 e2e_keys Enter
-e2e_wait_row 3 "File: " "the editor screen did not come back after the save"
-e2e_wait_text "radio1.q47" "the file name was not taken"
+e2e_wait_row 25 "F2/File & Quit(F)" "the editor screen did not come back after the save"
+e2e_wait_row 3 "radio1.q47" "the file name was not taken"
 [ "$(stat -c %s "$data/radio1.q47" 2>/dev/null)" = 17927 ] || e2e_fail "no data file of 17927 bytes"
 
 # Channel 1 made empty with Space in column 0.

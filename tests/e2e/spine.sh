@@ -13,9 +13,9 @@ e2e_wait_row 8 "001  03.00000"
 
 # Frame bright white on blue, key bar white on cyan with the hot letter in
 # light cyan, the current cell black on white.
-e2e_expect_colour_row 1 $'\e[97m\e[44m╔══' "frame"
-e2e_expect_colour_row 25 $'\e[97m\e[46mF2/File & Quit(\e[96mF\e[97m)' "key bar"
-e2e_expect_colour_row 8 $'\e[30m\e[47m001' "current cell"
+e2e_wait_colour_row 1 $'\e[97m\e[44m╔══' "frame"
+e2e_wait_colour_row 25 $'\e[97m\e[46mF2/File & Quit(\e[96mF\e[97m)' "key bar"
+e2e_wait_colour_row 8 $'\e[30m\e[47m001' "current cell"
 
 e2e_keys Down
 e2e_wait_colour_row 9 $'\e[30m\e[47m002' "cursor after Down"
@@ -23,7 +23,7 @@ e2e_wait_colour_row 9 $'\e[30m\e[47m002' "cursor after Down"
 e2e_keys NPage
 e2e_wait_row 8 "║ 017" "PgDn did not show the next page"
 e2e_wait_row 23 "║ 032"
-e2e_expect_colour_row 9 $'\e[30m\e[47m018' "cursor row kept by PgDn"
+e2e_wait_colour_row 9 $'\e[30m\e[47m018' "cursor row kept by PgDn"
 
 e2e_keys F2
 e2e_wait_text "Quit Editor(Q)" "the File menu never opened"

@@ -60,12 +60,6 @@ e2e_wait_row() {
     e2e_fail "${3:-row $row never showed \"$text\"}"
 }
 
-# Colour check on the captured escape sequences (tmux writes fg, then bg).
-e2e_expect_colour_row() {
-    local row="$1" fragment="$2" what="$3"
-    e2e_row "$row" -e | grep -qF -- "$fragment" || e2e_fail "$what: row $row has no $(printf '%q' "$fragment")"
-}
-
 e2e_wait_exit() {
     local i
     for i in $(seq 1 100); do
@@ -104,7 +98,8 @@ e2e_wait_text_gone() {
     e2e_fail "the screen still shows \"$text\""
 }
 
-# e2e_wait_colour_row ROW FRAGMENT what: waits up to 10 s for coloured text on ROW.
+# e2e_wait_colour_row ROW FRAGMENT what: waits up to 10 s for coloured text on
+# ROW (tmux writes the foreground, then the background).
 e2e_wait_colour_row() {
     local row="$1" fragment="$2" i
     for i in $(seq 1 100); do
