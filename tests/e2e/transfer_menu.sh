@@ -2,78 +2,72 @@
 # F4 Write and F4 Read in the running editor, in tmux, against the simulated
 # radio on a pseudo-terminal behind COM1.
 set -euo pipefail
+. "$(dirname "$0")/lib/tmux_session.sh"
 
 build=$(cd "${1:?usage: transfer_menu.sh BUILD_DIR}" && pwd)
 editor="$build/cq47"
 sim="$build/cq47-radio-sim"
-for f in "$editor" "$sim"; do
-    [ -x "$f" ] || { echo "missing $f"; exit 1; }
-done
-command -v tmux > /dev/null || { echo "tmux is not installed"; exit 1; }
+[ -x "$editor" ] || e2e_fail "no program at $editor"
+[ -x "$sim" ] || e2e_fail "no simulated radio at $sim"
+command -v tmux > /dev/null || e2e_fail "tmux is not installed"
 
-work=$(mktemp -d)
-socket="cq47-e2e-transfer-$$"
+E2E_DIR=$(mktemp -d)
+E2E_SOCKET="cq47-e2e-transfer-$$"
 sim_pid=""
 cleanup() {
-    tmux -L "$socket" kill-server 2> /dev/null || true
     if [ -n "$sim_pid" ]; then
         kill "$sim_pid" 2> /dev/null || true
         wait "$sim_pid" 2> /dev/null || true
     fi
-    rm -rf "$work"
+    e2e_cleanup
 }
 trap cleanup EXIT
 
-"$sim" --link "$work/com1" --image "$work/radio.img" --log "$work/frames.log" > "$work/sim.out" 2>&1 &
+log="$E2E_DIR/frames.log"
+"$sim" --link "$E2E_DIR/com1" --image "$E2E_DIR/radio.img" --log "$log" > "$E2E_DIR/sim.out" 2>&1 &
 sim_pid=$!
 for _ in $(seq 100); do
-    [ -L "$work/com1" ] && break
+    [ -L "$E2E_DIR/com1" ] && break
     sleep 0.05
 done
-[ -L "$work/com1" ] || { echo "the simulated radio did not start"; cat "$work/sim.out"; exit 1; }
-printf 'com1 = %s\ncom2 = %s\n' "$work/com1" "$work/no-com2" > "$work/cq47.conf"
+[ -L "$E2E_DIR/com1" ] || e2e_fail "the simulated radio did not start: $(cat "$E2E_DIR/sim.out")"
+printf 'com1 = %s\ncom2 = %s\n' "$E2E_DIR/com1" "$E2E_DIR/no-com2" > "$E2E_DIR/cq47.conf"
 
-screen_text() { tmux -L "$socket" capture-pane -p -t e2e; }
-# Waits (at most 20 s) until the screen shows the text.
+tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -x 80 -y 25 \
+    -e TERM=xterm-256color -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
+    -e HOME="$E2E_DIR" -e XDG_CONFIG_HOME="$E2E_DIR" -e CQ47_CONFIG="$E2E_DIR/cq47.conf" \
+    "cd '$E2E_DIR' && '$editor'; exec sleep 600" || e2e_fail "tmux would not start"
+
+# wait_for TEXT: up to 20 s for TEXT anywhere on the screen.
 wait_for() {
     for _ in $(seq 200); do
-        if screen_text | grep -qF -- "$1"; then return 0; fi
+        if e2e_screen | grep -qF -- "$1"; then return 0; fi
         sleep 0.1
     done
-    echo "never shown: $1"
-    echo "---- screen ----"
-    screen_text
-    echo "---- radio ----"
-    cat "$work/frames.log" 2> /dev/null || true
-    exit 1
+    echo "--- frames the radio saw ---" >&2
+    cat "$log" >&2 2> /dev/null || true
+    e2e_fail "never shown: $1"
 }
-keys() { tmux -L "$socket" send-keys -t e2e "$@"; }
 
-cd "$work"
-tmux -L "$socket" new-session -d -s e2e -x 80 -y 25 \
-    "env CQ47_CONFIG='$work/cq47.conf' TERM=xterm-256color '$editor'; sleep 30"
-
-# The main screen is up once the key bar shows the Transfer key.
 wait_for "F4/Transfer(T)"
-sleep 0.5
 
-keys F4
+e2e_keys F4
 wait_for "Write CH Data(W)"
-keys W
-wait_for "Then press the space bar on PC."
+e2e_keys W
 wait_for "[COM1:9600bps]"
-keys Space
+wait_for "Then press the space bar on PC."
+e2e_keys Space
 wait_for "Data output complete. Channel data has now been transferred."
-keys Enter
-grep -q '^END 0002' "$work/frames.log" || { echo "no end frame reached the radio"; exit 1; }
-grep -q '^WRITE c000 a5' "$work/frames.log" || { echo "channel 1 was not written"; exit 1; }
+e2e_keys Enter
+grep -q '^END 0002' "$log" || e2e_fail "no end frame reached the radio"
+grep -q '^WRITE c000 a5' "$log" || e2e_fail "channel 1 was not written"
 
-keys F4
+e2e_keys F4
 wait_for "Read CH Data(R)"
-keys R
+e2e_keys R
 wait_for " Reading the channel data from radio "
-keys Space
+e2e_keys Space
 wait_for "Data input complete.  Channel data has now been transferred."
-keys Enter
-grep -q '^READ 0000' "$work/frames.log" || { echo "no read frame reached the radio"; exit 1; }
+e2e_keys Enter
+grep -q '^READ 0000' "$log" || e2e_fail "no read frame reached the radio"
 echo "transfer e2e: ok"
