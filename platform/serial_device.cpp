@@ -21,12 +21,23 @@ void sleep_ms(int ms) {
     }
 }
 
+int64_t monotonic_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+// poll() on one descriptor; a signal (a window resize) does not stretch the wait.
 int poll_fd(int fd, short events, int timeout_ms, short& revents) {
+    const int64_t end = monotonic_ms() + timeout_ms;
     pollfd p{fd, events, 0};
     int r;
-    do {
+    for (;;) {
         r = ::poll(&p, 1, timeout_ms);
-    } while (r < 0 && errno == EINTR);
+        if (r >= 0 || errno != EINTR) break;
+        int64_t left = end - monotonic_ms();
+        timeout_ms = left > 0 ? static_cast<int>(left) : 0;
+    }
     revents = p.revents;
     return r;
 }

@@ -51,17 +51,7 @@ constexpr char CURSOR_STYLE_UNDERLINE[] = "\x1b[4 q";
 constexpr char CURSOR_STYLE_BLOCK[] = "\x1b[2 q";
 constexpr char CURSOR_STYLE_DEFAULT[] = "\x1b[0 q";
 
-void write_all(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        const ssize_t w = write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-}
+using term_signals::write_all;
 
 const char* capability(const char* name) {
     char* s = tigetstr(name);

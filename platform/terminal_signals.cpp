@@ -29,17 +29,6 @@ struct sigaction g_old_ending[ENDING_COUNT];
 struct sigaction g_old_winch;
 struct sigaction g_old_tstp;
 
-void write_all(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        const ssize_t w = write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-}
 
 extern "C" void on_ending_signal(int sig) {
     // Async-signal-safe only: plain writes of precomputed bytes and tcsetattr.
@@ -71,6 +60,18 @@ void install(int sig, void (*handler)(int), struct sigaction* old) {
 }
 
 }  // namespace
+
+void write_all(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        const ssize_t w = write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+}
 
 bool take_over(std::string& error) {
     if (tcgetattr(STDIN_FILENO, &g_restore.saved) != 0) {

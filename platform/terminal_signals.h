@@ -3,6 +3,7 @@
 // Window changes arrive as a byte on a pipe that the input wait watches.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace term_signals {
@@ -18,6 +19,9 @@ void arm();
 void give_back();
 // The settings of stdin as found at take_over.
 void restore_settings();
+
+// Writes all of p (async-signal-safe; gives up on an error other than EINTR).
+void write_all(int fd, const char* p, size_t n);
 
 // Readable when the window changed.
 int window_change_fd();

@@ -91,9 +91,10 @@ inline std::vector<uint8_t> file_bytes_of_current_data()
 {
     std::vector<uint8_t> image(IMAGE_SIZE);
     build_image(image.data());
-    std::vector<uint8_t> out(MODEL_ID, MODEL_ID + MODEL_ID_SIZE);
-    out.insert(out.end(), image.begin(), image.end());
-    out.push_back(image_check_byte(image.data()));
+    std::vector<uint8_t> out(static_cast<size_t>(DATA_FILE_SIZE));
+    std::memcpy(out.data(), MODEL_ID, MODEL_ID_SIZE);
+    std::memcpy(out.data() + MODEL_ID_SIZE, image.data(), IMAGE_SIZE);
+    out[MODEL_ID_SIZE + IMAGE_SIZE] = image_check_byte(image.data());
     return out;
 }
 

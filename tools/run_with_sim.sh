@@ -36,7 +36,7 @@ fi
 {
     echo "# Written by tools/run_with_sim.sh: COM1 is the simulated radio."
     if [ -n "$user_conf" ] && [ -r "$user_conf" ]; then
-        grep -E '^[[:space:]]*(factory_code|service_code|com2|printer)[[:space:]]*=' "$user_conf" || true
+        grep -E '^[[:space:]]*(factory_code|service_code|com2|printer)[[:space:]]*=[[:space:]]*[^[:space:]]' "$user_conf" || true
     fi
     echo "com1 = $link"
 } > "$conf"

@@ -1,0 +1,199 @@
+// What the clone transfer tests share: the texts the transfers show, the
+// frames the radio should see, and a fixture with the simulated radio and a
+// headless console that notes every message box.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/channel_table.h"
+#include "editor/editor_globals.h"
+#include "fake_serial_device.h"
+#include "platform/key_words.h"
+#include "platform/keyboard.h"
+#include "platform/settings_file.h"
+#include "radio/change_tracking.h"
+#include "radio/clone_read.h"
+#include "radio/clone_write.h"
+#include "radio/radio_image.h"
+#include "radio/serial_driver.h"
+#include "radio/settings_block.h"
+#include "sim_process.h"
+#include "test_support.h"
+
+inline const std::string LINE_ERROR = "Error in RS232C line. Data transfer unabled.";
+inline const std::string WRONG_RADIO = "Wrong Radio!";
+inline const std::string ERASE_ERROR = "Flash Memorye Erase Error!";
+inline const std::string WRITE_ERROR = "Flash Memorye Write Error!";
+inline const std::string BAD_MARKS =
+    "Unable to use data in received data. Interrupting converion process of the channel data.";
+inline const std::string WRITE_DONE = "Data output complete. Channel data has now been transferred. ";
+inline const std::string READ_DONE = "Data input complete.  Channel data has now been transferred. ";
+inline const std::string UNSAVED =
+    "Data under the current programming not saved. Executing load OK?";
+inline const char* const NO_PORT = "/dev/cq47-no-such-port";
+
+// What the editor holds, to see that a failed transfer left it alone.
+struct EditorState {
+    std::vector<uint8_t> image = std::vector<uint8_t>(IMAGE_SIZE);
+    std::vector<uint8_t> channels = std::vector<uint8_t>(sizeof CHDATA);
+    std::string name;
+    int16_t changed;
+
+    static EditorState take() {
+        EditorState s;
+        build_image(s.image.data());
+        std::memcpy(s.channels.data(), CHDATA, sizeof CHDATA);
+        s.name = EDITNAME;
+        s.changed = check_chg_buff();
+        return s;
+    }
+    bool operator==(const EditorState&) const = default;
+};
+
+// The frames the radio saw, as "COMMAND param".
+inline std::vector<std::string> frames_of(const SimProcess& sim) {
+    std::vector<std::string> out;
+    for (const std::string& l : sim.log_lines()) {
+        for (const char* cmd : {"IDENT ", "READ ", "ERASE ", "WRITE ", "END "}) {
+            if (l.rfind(cmd, 0) == 0) out.push_back(l.substr(0, std::strlen(cmd) + 4));
+        }
+    }
+    return out;
+}
+
+inline std::string hex(const uint8_t* p, size_t n) {
+    std::string s;
+    char b[3];
+    for (size_t i = 0; i < n; ++i) {
+        std::snprintf(b, sizeof b, "%02x", p[i]);
+        s += b;
+    }
+    return s;
+}
+
+inline std::string frame_name(const char* cmd, unsigned param) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%s %04x", cmd, param);
+    return b;
+}
+
+// The frames of a normal write with these slots in use.
+inline std::vector<std::string> normal_write(const std::vector<int>& used) {
+    std::vector<std::string> f = {"IDENT 1000", "ERASE 00c6"};
+    for (int i : used) f.push_back(frame_name("WRITE", 0xC000u + 32u * static_cast<unsigned>(i)));
+    for (unsigned k = 0; k < 12; ++k) f.push_back(frame_name("WRITE", 0xFE80 + 32 * k));
+    for (unsigned k = 0; k < 16; ++k) f.push_back(frame_name("WRITE", 0x0400 + 32 * k));
+    for (unsigned k = 0; k < 16; ++k) f.push_back(frame_name("WRITE", 0x0800 + 32 * k));
+    f.push_back("END 0002");
+    return f;
+}
+
+inline size_t count_writes(const std::vector<std::string>& frames) {
+    size_t n = 0;
+    for (const std::string& f : frames) n += f.rfind("WRITE", 0) == 0;
+    return n;
+}
+
+// A radio fresh from the simulator: erased, end marks, COM1.
+inline std::vector<uint8_t> fresh_radio() {
+    std::vector<uint8_t> m(IMAGE_SIZE, ERASED);
+    m[OPTION_END_MARK] = m[FACTORY_END_MARK] = END_MARK_FIRST;
+    m[OPTION_END_MARK + 1] = m[FACTORY_END_MARK + 1] = END_MARK_SECOND;
+    m[OPTION_AREA] = 0;
+    return m;
+}
+
+class CloneTransfer : public HeadlessTest {
+protected:
+    SimProcess sim;
+    std::vector<std::string> messages;  // the message boxes, in the order shown
+
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        reset_settings();
+        SETTINGS.com1 = NO_PORT;
+        SETTINGS.com2 = NO_PORT;
+        RSCOMPORT = 0;
+        RSSPEED = 0;
+        set_chg_buff();
+    }
+    void TearDown() override {
+        com_close();
+        com_use_device(nullptr);
+        sim.stop();
+        reset_settings();
+        HeadlessTest::TearDown();
+    }
+
+    void start_radio(const std::vector<std::string>& args = {},
+                     const std::vector<uint8_t>* memory = nullptr) {
+        ASSERT_TRUE(sim.start(args, memory)) << "no simulated radio from " << SimProcess::program();
+        SETTINGS.com1 = sim.line();
+    }
+
+    // Channels in use with recognisable contents; the rest blank; no unsaved change.
+    static void use_channels(const std::vector<int>& used) {
+        for (int i = 0; i < CHANNEL_COUNT; ++i) CHDATA[i] = blank_channel(i + 1);
+        for (int i : used) {
+            CH_REC& r = CHDATA[i];
+            r.empty = 0;
+            r.mode = static_cast<uint8_t>(i % 5);
+            r.rxfreq = 2'000'000 + 10'000 * i;
+            r.txfreq = r.rxfreq + 1'000;
+            char tag[16];
+            std::snprintf(tag, sizeof tag, "TAG %03d ", i);
+            std::memcpy(r.alpha_tag, tag, 8);
+            r.power = static_cast<uint8_t>(i & 1);
+            r.tudata = static_cast<uint16_t>(0x8100 + i);
+        }
+        set_chg_buff();
+    }
+
+    // The text drawn in the message box's text colour, row after row.
+    static std::string box_text() {
+        std::string s;
+        for (int y = 1; y <= con::SCREEN_ROWS; ++y)
+            for (int x = 1; x <= con::SCREEN_COLS; ++x)
+                if (attr(x, y) == 0x70) s.push_back(static_cast<char>(ch(x, y)));
+        return s;
+    }
+    // At the next wait, note the message on screen, then press `k`.
+    void answer(uint16_t k) {
+        headless::at_wait([this] { messages.push_back(box_text()); });
+        headless::key(k);
+    }
+    void press_space_then_ok() {
+        headless::key(key::SPACE);
+        answer(key::ENTER);
+    }
+    // Whether the message list is exactly `want` (each found in its box).
+    ::testing::AssertionResult shown(const std::vector<std::string>& want) {
+        bool ok = messages.size() == want.size();
+        for (size_t i = 0; ok && i < want.size(); ++i) ok = messages[i].find(want[i]) != std::string::npos;
+        if (ok) return ::testing::AssertionSuccess();
+        auto r = ::testing::AssertionFailure() << "boxes shown:";
+        for (const std::string& m : messages) r << " [" << m << "]";
+        return r;
+    }
+    // Nobody holds the line any more.
+    bool line_released() const {
+        if (sim.line().empty()) return COM_ACTIVE == 0;
+        int fd = open(sim.line().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) return false;
+        bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+        close(fd);
+        return free && COM_ACTIVE == 0;
+    }
+    static std::vector<std::string> screen_rows() {
+        std::vector<std::string> rows;
+        for (int y = 1; y < con::SCREEN_ROWS; ++y) rows.push_back(row(y));
+        return rows;
+    }
+};
