@@ -351,24 +351,7 @@ TEST_F(ColumnEditorTest, TunerData) {
 
 namespace {
 
-bool start_headless(std::string&) { return true; }
-
-class ChannelEditProgramTest : public HeadlessTest {
-protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        config_ = testing::TempDir() + "cq47_channel_edit.conf";
-        std::ofstream(config_) << "factory_code = 4830\nservice_code = s\n";
-        setenv("CQ47_CONFIG", config_.c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("CQ47_CONFIG");
-        std::remove(config_.c_str());
-        reset_settings();
-        HeadlessTest::TearDown();
-    }
-    std::string config_;
-};
+using ChannelEditProgramTest = ProgramTest;
 
 }  // namespace
 
@@ -400,7 +383,6 @@ TEST_F(ChannelEditProgramTest, EditsShowInTheTable) {
     headless::key(key::SPACE, key::LEFT_SHIFT);
     headless::at_wait([] { EXPECT_EQ(text(68, 8, 3), "on "); });
     headless::keys({key::F2, key::word_for_char('q'), key::word_for_char('y')});
-    const char* argv[] = {"cq47"};
-    EXPECT_EQ(editor_main(1, argv, start_headless), 0);
+    EXPECT_EQ(run(), 0);
     EXPECT_EQ(headless::pending(), 0u);
 }

@@ -19,30 +19,8 @@
 
 namespace {
 
-bool start_headless(std::string&) { return true; }
-
-class MainLoopTest : public HeadlessTest {
+class MainLoopTest : public ProgramTest {
 protected:
-    // The program reads its settings at start-up: give it a file of our own.
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        config_ = testing::TempDir() + "cq47_main_loop_" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name() + ".conf";
-        std::ofstream(config_) << "factory_code = 4830\nservice_code = s\n";
-        setenv("CQ47_CONFIG", config_.c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("CQ47_CONFIG");
-        std::remove(config_.c_str());
-        reset_settings();
-        HeadlessTest::TearDown();
-    }
-    std::string config_;
-    // Runs the program with the words given; the script must end it.
-    int run(std::vector<const char*> words = {}) {
-        words.insert(words.begin(), "cq47");
-        return editor_main(static_cast<int>(words.size()), words.data(), start_headless);
-    }
     static void quit() { headless::keys({key::F2, key::word_for_char('q'), key::word_for_char('y')}); }
     static void expect_cursor(int top, int row, int col) {
         headless::at_wait([=] {

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "editor/editor_main.h"
 #include "platform/headless_console.h"
+#include "platform/settings_file.h"
 #include "screen/toolkit.h"
 
 class HeadlessTest : public ::testing::Test {
@@ -22,4 +27,32 @@ protected:
     static std::string text(int x, int y, int len) { return headless::text_at(x, y, len); }
     static uint8_t attr(int x, int y) { return headless::attr(x, y); }
     static uint8_t ch(int x, int y) { return headless::ch(x, y); }
+};
+
+// The whole program run headless, with a settings file of its own.
+class ProgramTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        config_ = testing::TempDir() + "cq47_" +
+                  testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name() + ".conf";
+        std::ofstream(config_) << "factory_code = 4830\nservice_code = s\n";
+        setenv("CQ47_CONFIG", config_.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("CQ47_CONFIG");
+        std::remove(config_.c_str());
+        reset_settings();
+        HeadlessTest::TearDown();
+    }
+    // Runs the program with the words given; the script must end it.
+    static int run(std::vector<const char*> words = {}) {
+        words.insert(words.begin(), "cq47");
+        return editor_main(static_cast<int>(words.size()), words.data(),
+                           [](std::string&) { return true; });
+    }
+
+private:
+    std::string config_;
 };
