@@ -210,10 +210,13 @@ void dsp_status() {
     con::cprintf("Rx Range: %s", RXRENGE == 0 ? "03.000.00-30.000.00MHz" : "00.500.00-30.000.00MHz");
     con::gotoxy(3, 4);
     con::cprintf("Tx Range: %s", TXRENGE == 0 ? "03.000.00-30.000.00MHz" : "01.800.00-30.000.00MHz");
-    char file[32];
-    format_file_name(EDITNAME, file);
-    con::gotoxy(42, 3);
-    con::cprintf("File: %s", file);
+    char file[40];
+    std::memcpy(file, "File: ", 6);
+    format_file_name(EDITNAME, file + 6);
+    // As cells: a file may be named with any byte, and none of them may move the cursor.
+    con::Cell cells[37];
+    for (int i = 0; i < 37; ++i) cells[i] = {static_cast<uint8_t>(file[i]), 0x1F};
+    con::puttext(42, 3, 78, 3, cells);
     if (EXTEND != 0) {
         con::gotoxy(61, 5);
         con::cputs(EXTEND >= 2 ? "[Factory Mode]" : "[Service Mode]");

@@ -59,13 +59,12 @@ void copy_path(char* dest, const std::string& src) {
     std::snprintf(dest, PATH_BUF, "%s", src.c_str());
 }
 
-void exit_sequence() {
+void exit_sequence(const con::TextInfo& startup_screen) {
     if (START_CD[0] != '\0' && chdir(START_CD) != 0) {
         // The start-up directory may be gone; the process ends all the same.
     }
-    con::textmode(con::TEXT_MODE_80X25);
-    con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
-    con::textattr(0x07);
+    con::textmode(startup_screen.currmode);
+    con::textattr(startup_screen.attribute);
     con::clrscr();
     cursor_disp(1);
     con::flush();
@@ -115,6 +114,8 @@ int editor_main(int argc, const char* const* argv, ConsoleStarter start_console)
     }
     std::snprintf(TOP_TITLE, sizeof TOP_TITLE, "%s", PROGRAM_TITLE);
     if (!cmd.name_given) std::strcpy(EDITNAME, DEFAULT_FILE_NAME);
+    con::TextInfo startup_screen;
+    con::gettextinfo(&startup_screen);
     char cwd[PATH_BUF];
     copy_path(START_CD, getcwd(cwd, sizeof cwd) ? cwd : "");
     copy_path(CMDEXE_CD, program_dir);
@@ -131,6 +132,6 @@ int editor_main(int argc, const char* const* argv, ConsoleStarter start_console)
     show_editor_screen();
     set_chg_buff();
     main_key_loop();
-    exit_sequence();
+    exit_sequence(startup_screen);
     return 0;
 }

@@ -15,8 +15,10 @@ constexpr uint8_t ATTR_ITEM = 0x30;
 constexpr uint8_t ATTR_HOT = 0x3B;
 constexpr uint8_t ATTR_BAR = 0x1F;
 
-const char* const FILE_MENU_KEYS[4] = {"F1/", "F2/Cancel", "F3/", "F4/"};
-const char* const TRANSFER_MENU_KEYS[4] = {"F1/", "F2/", "F3/", "F4/Cancel"};
+const char* const FILE_MENU_KEYS[4] = {"F1/               ", "F2/Cancel         ",
+                                       "F3/               ", "F4/               "};
+const char* const TRANSFER_MENU_KEYS[4] = {"F1/               ", "F2/               ",
+                                           "F3/               ", "F4/Cancel         "};
 
 void separator_line(int x, int y) {
     con::textattr(ATTR_LINES);

@@ -31,7 +31,7 @@ constexpr uint16_t CURSOR_HIDDEN = 0x2000;
 constexpr uint16_t CURSOR_UNDERLINE = 0x0607;
 constexpr uint16_t CURSOR_TALL = 0x0205;
 
-constexpr int TEXT_MODE_80X25 = 3;
+constexpr int TEXT_MODE_80X25 = 2;  // the PC text mode of 80 by 25 characters
 
 // Back to a blank screen in 0x07 with the full-screen window (start-up and tests).
 void reset();

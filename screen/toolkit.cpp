@@ -1,5 +1,6 @@
 #include "screen/toolkit.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -41,11 +42,9 @@ struct Rect {
 Rect box_normalize(int left, int top, int right, int bottom) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
-    if (left < 1) left = 1;
-    if (top < 1) top = 1;
-    if (right > con::SCREEN_COLS) right = con::SCREEN_COLS;
-    if (bottom > con::SCREEN_ROWS) bottom = con::SCREEN_ROWS;
-    return {left, top, right, bottom};
+    // Every edge onto the screen: a rectangle wholly off it keeps its nearest cells.
+    return {std::clamp(left, 1, con::SCREEN_COLS), std::clamp(top, 1, con::SCREEN_ROWS),
+            std::clamp(right, 1, con::SCREEN_COLS), std::clamp(bottom, 1, con::SCREEN_ROWS)};
 }
 
 void box_row(int left, int right, int y, uint8_t first, uint8_t middle, uint8_t last, uint8_t attr) {

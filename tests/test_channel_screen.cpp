@@ -153,6 +153,18 @@ TEST_F(ChannelScreenTest, HeaderAndStatus) {
     EXPECT_EQ(text(61, 5, 14), "[Factory Mode]");
 }
 
+TEST_F(ChannelScreenTest, FileNameBytesAreShownNotObeyed) {
+    std::strcpy(EDITNAME, "a\nb\tc\rd\b\a.q47");
+    const std::string row4 = row(4);
+    dsp_status();
+    EXPECT_EQ(text(42, 3, 37), "File: a\nb\tc\rd\b\a.q47" + std::string(18, ' '));
+    EXPECT_EQ(attr(78, 3), 0x1F);
+    EXPECT_EQ(ch(79, 3), ' ');  // the field ends at column 78
+    EXPECT_EQ(row(4).substr(40), row4.substr(40));
+    EXPECT_EQ(headless::bells(), 0);
+    EXPECT_EQ(con::current_attr(), 0x1F);
+}
+
 TEST_F(ChannelScreenTest, FileNameField) {
     struct Case {
         const char* name;

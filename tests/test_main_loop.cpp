@@ -57,6 +57,18 @@ TEST_F(MainLoopTest, StartsOnTheEditorScreenAndQuits) {
     EXPECT_EQ(attr(1, 1), 0x07);
 }
 
+TEST_F(MainLoopTest, ExitGivesBackTheStartUpAttribute) {
+    con::textattr(0x1E);  // what the console had when the program started
+    headless::key(key::ENTER);
+    quit();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(con::current_attr(), 0x1E);
+    EXPECT_EQ(attr(1, 1), 0x1E);
+    EXPECT_EQ(attr(80, 25), 0x1E);
+    EXPECT_EQ(con::current_mode(), con::TEXT_MODE_80X25);
+    EXPECT_EQ(con::cursor_shape(), con::CURSOR_UNDERLINE);
+}
+
 TEST_F(MainLoopTest, MovementLimits) {
     headless::key(key::ENTER);
     headless::keys({key::UP});

@@ -122,6 +122,32 @@ TEST_F(ToolkitTest, SaveTextWidensAndRestoresState) {
     load_text(nullptr);
 }
 
+TEST_F(ToolkitTest, RectanglesWhollyOffTheScreenComeOntoIt) {
+    struct Case {
+        int l, t, r, b;
+        int sl, st, sr, sb;  // the rectangle save_text keeps
+    };
+    const Case cases[] = {
+        {90, 30, 100, 40, 79, 25, 80, 25},
+        {-10, -10, -5, -5, 1, 1, 2, 1},
+        {100, 2, 90, 3, 79, 2, 80, 3},
+    };
+    for (const Case& c : cases) {
+        headless::start();
+        dsp_blue_back();
+        const std::string before = snapshot();
+        TEXT_SAVE* s = save_text(c.l, c.t, c.r, c.b);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->left, c.sl);
+        EXPECT_EQ(s->top, c.st);
+        EXPECT_EQ(s->right, c.sr);
+        EXPECT_EQ(s->bottom, c.sb);
+        dsp_box(c.l, c.t, c.r, c.b, 0, 1);
+        load_text(s);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
 TEST_F(ToolkitTest, CursorShapes) {
     const struct {
         int type;
@@ -170,6 +196,7 @@ TEST_F(ToolkitTest, TitleWaitsFiveSecondsOrForAKey) {
     headless::pause_ms(6000);
     headless::key(key::word_for_char('a'));
     startup_title();
+    EXPECT_EQ(con::current_mode(), 2);  // 80 by 25 text
     EXPECT_EQ(headless::pending(), 1u);  // ended by the clock, the key is still to come
     EXPECT_EQ(attr(40, 12), 0x1F);       // cleared blue
     EXPECT_EQ(ch(40, 12), ' ');
