@@ -22,6 +22,12 @@ constexpr uint8_t ATTR_NORMAL = 0x30;
 constexpr size_t SCROLL_STEP = 16;
 constexpr size_t NEAR_LEFT = 4;
 constexpr size_t FAR_RIGHT = 41;
+// From the third step on the window stops at this offset, which still
+// reaches the cursor at the end of a text of 79 characters; only a longer
+// text moves it further.
+constexpr size_t STEPS_BEFORE_STOP = 18;
+constexpr size_t STOP_OFFSET = 34;
+constexpr size_t STOP_REACH = STOP_OFFSET + FIELD_WIDTH;
 
 size_t scroll_offset(size_t cursor, size_t offset)
 {
@@ -32,8 +38,13 @@ size_t scroll_offset(size_t cursor, size_t offset)
         }
         offset -= SCROLL_STEP;
     }
-    while (cursor >= offset + FAR_RIGHT)
+    while (cursor >= offset + FAR_RIGHT) {
+        if (offset >= STEPS_BEFORE_STOP && cursor <= STOP_REACH) {
+            offset = STOP_OFFSET;
+            break;
+        }
         offset += SCROLL_STEP;
+    }
     return offset;
 }
 

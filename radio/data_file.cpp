@@ -44,13 +44,20 @@ LoadResult read_data_stream(std::FILE* file, long length, uint8_t* image)
 
 LoadResult read_data_file(const char* path, uint8_t* image)
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
+    // Without O_NONBLOCK a named pipe would hold the open until a writer came.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
         return LoadResult::CANNOT_OPEN;
-    // A directory opens for reading here but is no file to load.
     struct stat st {};
-    if (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::fclose(file);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        // A directory is no file at all; a device or pipe has no length to check.
+        const bool directory = S_ISDIR(st.st_mode);
+        close(fd);
+        return directory ? LoadResult::CANNOT_OPEN : LoadResult::WRONG_LENGTH;
+    }
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        close(fd);
         return LoadResult::CANNOT_OPEN;
     }
     long length = -1;
@@ -102,18 +109,10 @@ bool is_write_protect(int err)
     return err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY;
 }
 
-bool is_device_trouble(int err)
-{
-    return err == ENOSPC || err == EDQUOT || err == EIO;
-}
-
+// A file that cannot be created is either refused access or badly named.
 SaveResult create_failure(int err)
 {
-    if (is_write_protect(err))
-        return SaveResult::WRITE_PROTECT;
-    if (is_device_trouble(err))
-        return SaveResult::WRITE_ERROR;
-    return SaveResult::NAME_INVALID;
+    return is_write_protect(err) ? SaveResult::WRITE_PROTECT : SaveResult::NAME_INVALID;
 }
 
 SaveResult replace_failure(int err)
@@ -191,6 +190,10 @@ SaveResult write_data_file(const char* path, const uint8_t* image)
     // Only a plain file may be replaced; a directory or a device is no data file.
     if (exists && !S_ISREG(old.st_mode))
         return SaveResult::NAME_INVALID;
+    // A file the user may not write is kept, as a read-only one could not be
+    // deleted to make room for the new one.
+    if (exists && access(target.c_str(), W_OK) != 0 && is_write_protect(errno))
+        return SaveResult::WRITE_PROTECT;
 
     // The new file is written beside the old one, so the rename stays on one
     // file system and the old file survives until the new one is complete.

@@ -33,7 +33,7 @@ const char* load_failure_text(LoadResult result);
 enum class SaveResult : int16_t {
     SAVED = 0,
     NAME_INVALID,   // no such directory, not a file name, or not a plain file
-    WRITE_PROTECT,  // permission denied or read-only file system
+    WRITE_PROTECT,  // permission denied, a read-only file or file system
     WRITE_ERROR,    // short write, failed flush or close
 };
 

@@ -114,6 +114,18 @@ TEST_F(DataFileTest, CannotOpen)
                  "File not found. Appoint an appropriate file.");
 }
 
+TEST_F(DataFileTest, DevicesAndPipesAreRefusedWithoutWaiting)
+{
+    // Opening a pipe that no one writes would wait for ever.
+    const std::string fifo = dir.file("pipe.q47");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::memset(CLONEBUFF, 0x5A, IMAGE_SIZE);
+    for (const std::string& path : {fifo, std::string("/dev/null"), std::string("/dev/zero")}) {
+        EXPECT_EQ(read_data_file(path.c_str()), LoadResult::WRONG_LENGTH) << path;
+    }
+    EXPECT_EQ(CLONEBUFF[0], 0x5A);
+}
+
 TEST_F(DataFileTest, FileThatEndsEarly)
 {
     // The file shrank after its length was taken: the stream ends inside the image.
@@ -263,6 +275,29 @@ TEST_F(DataFileTest, ReadOnlyDirectoryIsWriteProtect)
     EXPECT_EQ(read_bytes(path), old);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"locked.q47"});
     EXPECT_STREQ(save_failure_text(SaveResult::WRITE_PROTECT), "Write protect on file or disk.");
+}
+
+TEST_F(DataFileTest, AFileTheUserMayNotWriteIsNotReplaced)
+{
+    const std::string path = dir.file("readonly.q47");
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    write_bytes(path, old);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    // The directory itself is open to everyone: only the file is protected.
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    std::vector<uint8_t> image(IMAGE_SIZE);
+    build_image(image.data());
+    const int result = in_child([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            return CHILD_CANNOT_DROP_PRIVILEGES;
+        return static_cast<int>(write_data_file(path.c_str(), image.data()));
+    });
+    chmod(dir.path().c_str(), 0700);
+    if (result == CHILD_CANNOT_DROP_PRIVILEGES)
+        GTEST_SKIP() << "cannot switch to an unprivileged user for the permission check";
+    EXPECT_EQ(result, static_cast<int>(SaveResult::WRITE_PROTECT));
+    EXPECT_EQ(read_bytes(path), old);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"readonly.q47"});
 }
 
 namespace {

@@ -118,7 +118,7 @@ TEST_F(DiskDialogTest, ARefusedFileShowsItsMessageThenTheSelectorAgain)
     std::vector<uint8_t> wrong_id = good;
     wrong_id[0] = 'K';
     std::vector<uint8_t> wrong_sum = good;
-    wrong_sum.back() ^= 1;
+    wrong_sum[MODEL_ID_SIZE + IMAGE_SIZE] ^= 1;  // the check byte
     std::vector<uint8_t> longer = good;
     longer.push_back(0);
     const Case cases[] = {
@@ -285,4 +285,31 @@ TEST_F(DiskDialogTest, SaveFailuresOfTheDisk)
             check.expect(access(name.c_str(), F_OK) != 0, "no file left");
         });
     }
+}
+
+TEST_F(DiskDialogTest, AReadOnlyFileIsNotOverwritten)
+{
+    make_directory("open");
+    ASSERT_EQ(chmod("open", 0777), 0);
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    write_bytes("open/kept.q47", old);
+    ASSERT_EQ(chmod("open/kept.q47", 0444), 0);
+    const std::string name = root_ + "/open/kept.q47";
+    RUN_UNPRIVILEGED([&](ChildChecks& check) {
+        headless::start();
+        change_a_channel();
+        std::snprintf(EDITNAME, sizeof EDITNAME, "%s", name.c_str());
+        bool asked = false, refused = false;
+        headless::key(key::ENTER);
+        headless::at_wait([&] { asked = on_screen(OVERWRITE); });
+        headless::key(key::word_for_char('y'));
+        headless::at_wait([&] { refused = on_screen("Write protect on file or disk."); });
+        headless::key(key::ENTER);
+        headless::key(key::ESC);
+        disk_save();
+        check.expect(asked, "the overwrite question");
+        check.expect(refused, "message Write protect on file or disk.");
+        check.expect(read_bytes(name) == old, "the old file is kept");
+        check.expect(check_chg_buff() == 1, "no snapshot");
+    });
 }

@@ -121,6 +121,30 @@ TEST_F(PathFieldTest, TheWindowScrollsWithTheCursor)
     EXPECT_EQ(edit_pathname(path, key::TAB, nullptr), PATH_LEFT);
 }
 
+TEST_F(PathFieldTest, TheWindowStopsAtOffset34ForTheLastCharacters)
+{
+    struct Case {
+        size_t length;  // the cursor stands at the end of the text
+        size_t offset;
+    };
+    const Case cases[] = {
+        {40, 0}, {41, 16}, {56, 16}, {57, 32}, {72, 32}, {73, 34}, {79, 34},
+        // Only a text longer than the 79 characters the window was made for goes on.
+        {80, 48}, {100, 64},
+    };
+    for (const Case& c : cases) {
+        headless::start();
+        std::string path;
+        for (size_t i = 0; i < c.length; ++i)
+            path += static_cast<char>('a' + i % 26);
+        expect_field(path.substr(c.offset, 45), 26 + static_cast<int>(c.length - c.offset));
+        headless::key(key::HOME);
+        expect_field(path.substr(0, 45), 26);
+        headless::key(key::TAB);
+        EXPECT_EQ(edit_pathname(path, key::TAB, nullptr), PATH_LEFT) << c.length;
+    }
+}
+
 TEST_F(PathFieldTest, InsertAndOverwrite)
 {
     std::string path = "abc";

@@ -291,3 +291,35 @@ TEST_F(RadioImageTest, DamagedEndMarkChangesNothing)
     const std::vector<uint8_t> zeros(IMAGE_SIZE, 0);
     EXPECT_EQ(check_image_marks(zeros.data()), 1);
 }
+
+TEST_F(RadioImageTest, FieldsWhoseOrderInTheirGroupMatters)
+{
+    struct Case {
+        uint8_t* field;
+        size_t offset;
+    };
+    const Case cases[] = {
+        {&SELCALMR0[0], 0x3E85},  {&SELCALMR9[3], 0x3EAC},  {&TELCALFM, 0x3EAD},
+        {&TELCALMR0[0], 0x3EAE},  {&TELCALMR9[15], 0x3F4D}, {&KILLSYSON, 0x3F4E},
+        {&KILLSYSID[7], 0x3F56},  {&VOXGAIN, 0x3F57},       {&POHOLDTM, 0x3F67},
+        {&SPSELECT, 0x3F68},      {&CWPTTSEND, 0x440A},     {&SSBPOHI10, 0x440B},
+        {&SSBPOLO30, 0x4410},     {&AMPOHI10, 0x4411},      {&AMPOLO30, 0x4416},
+        {&SSBTXGHI06, 0x4419},    {&SSBTXGHI30, 0x441D},    {&SSBTXGLO04, 0x441E},
+        {&AMTXGHI09, 0x4426},     {&AMTXGLO13, 0x442D},     {&OVERHEAT2, 0x4431},
+        {&HISWRCHK, 0x4432},      {&TCXOSEL, 0x4556},       {&TTYCDSPB, 0x455A},
+        {&PKTTONEB, 0x455D},      {&RXRENGE, 0x455F},       {&FUNC1SW, 0x4565},
+        {&FUNC3SW, 0x4567},       {&LCDTESTSW, 0x4568},
+        {reinterpret_cast<uint8_t*>(&TMPTCXO2[0]), 0x443D},
+        {reinterpret_cast<uint8_t*>(&TMPRXGAIN[8]), 0x4460},
+        {reinterpret_cast<uint8_t*>(&TMPREVALC10[0]), 0x44CD},
+        {reinterpret_cast<uint8_t*>(&TMPATGLO30[0]), 0x454B},
+        {reinterpret_cast<uint8_t*>(&CLAROFF), 0x4564},
+    };
+    uint8_t value = 0x10;
+    for (const Case& c : cases)
+        *c.field = value++;
+    const std::vector<uint8_t> image = built();
+    value = 0x10;
+    for (const Case& c : cases)
+        EXPECT_EQ(image[c.offset], value++) << "offset " << std::hex << c.offset;
+}
