@@ -131,8 +131,8 @@ public:
             if (timeout_ms <= 0) return false;
             short rev = 0;
             int r = poll_fd(fd_, POLLOUT, timeout_ms, rev);
-            if (r <= 0) return false;
-            if (!(rev & POLLOUT)) {
+            if (r == 0) return false;
+            if (r < 0 || !(rev & POLLOUT)) {
                 sleep_ms(timeout_ms);
                 return false;
             }
@@ -147,9 +147,10 @@ public:
         }
         short rev = 0;
         int r = poll_fd(fd_, POLLIN, timeout_ms, rev);
-        if (r <= 0) return WaitResult::TIMEOUT;
-        if (rev & POLLIN) return WaitResult::READY;
-        // Hung up or failed: nothing will come, but the wait keeps its length.
+        if (r == 0) return WaitResult::TIMEOUT;
+        if (r > 0 && (rev & POLLIN)) return WaitResult::READY;
+        // Hung up or failed: nothing will come, but the wait keeps its length
+        // (and the caller does not spin on it).
         sleep_ms(timeout_ms);
         return WaitResult::TIMEOUT;
     }

@@ -18,6 +18,10 @@ serial::SerialDevice* g_device = nullptr;
 
 // How often a waiting send looks at CTS again.
 constexpr int CTS_POLL_MS = 5;
+// How long to rest when the device said "ready" and then gave nothing.
+constexpr int EMPTY_READY_PAUSE_MS = 10;
+// Device reads per call of take_input: more than the system keeps for a line.
+constexpr int MAX_TAKE_ROUNDS = 64;
 
 serial::SerialDevice& device() {
     return g_device ? *g_device : serial::system_serial_device();
@@ -40,19 +44,19 @@ private:
     int64_t end_;
 };
 
-// Moves what has arrived into the queue, as much as it has room for; the
-// rest waits in the device, so a program that keeps reading loses nothing.
+// Moves what has arrived into the queue.  Like the receive interrupt, it
+// drops every byte that finds the queue full: the queue is the whole buffer.
 void take_input() {
-    while (RXD_COUNT < RXD_SIZE) {
-        uint8_t chunk[RXD_SIZE];
-        const size_t room = static_cast<size_t>(RXD_SIZE - RXD_COUNT);
-        const size_t n = device().read_some(chunk, room);
-        for (size_t i = 0; i < n; ++i) {
+    uint8_t chunk[RXD_SIZE];
+    // Bounded, so a line that never stops talking cannot hold the program here.
+    for (int round = 0; round < MAX_TAKE_ROUNDS; ++round) {
+        const size_t n = device().read_some(chunk, sizeof chunk);
+        for (size_t i = 0; i < n && RXD_COUNT < RXD_SIZE; ++i) {
             RXD_BUFF[RXD_HEAD] = chunk[i];
             RXD_HEAD = static_cast<int16_t>((RXD_HEAD + 1) % RXD_SIZE);
+            ++RXD_COUNT;
         }
-        RXD_COUNT = static_cast<int16_t>(RXD_COUNT + static_cast<int16_t>(n));
-        if (n < room) return;
+        if (n < sizeof chunk) return;
     }
 }
 
@@ -98,9 +102,11 @@ uint16_t com_send_1b(uint16_t byte) {
 }
 
 uint16_t com_read_1b(uint8_t* out) {
+    // Everything that came since the last call arrived while the queue held
+    // what it holds now, so overflow is judged as the interrupt would.
+    if (COM_ACTIVE) take_input();
     if (RXD_COUNT == 0 && COM_ACTIVE) {
         Deadline deadline;
-        take_input();
         while (RXD_COUNT == 0) {
             int left = deadline.left();
             if (left == 0) return 1;
@@ -110,9 +116,10 @@ uint16_t com_read_1b(uint8_t* out) {
             }
             take_input();
             if (RXD_COUNT == 0) {
-                // Said ready but gave nothing: do not spin on it.
-                device().pause(1);
-                deadline.spent(1);
+                // Said ready but gave nothing (a line that hung up): do not spin on it.
+                const int step = std::min(deadline.left(), EMPTY_READY_PAUSE_MS);
+                device().pause(step);
+                deadline.spent(step);
             }
         }
     }

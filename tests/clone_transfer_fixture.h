@@ -110,10 +110,50 @@ inline std::vector<uint8_t> fresh_radio() {
     return m;
 }
 
+// The radio's 16-byte answer to the identification.
+inline std::vector<uint8_t> ident_reply(uint16_t cpu_version = 0x0105) {
+    return {static_cast<uint8_t>(cpu_version >> 8), static_cast<uint8_t>(cpu_version & 0xFF),
+            'k', 't', '4', '1', '7', 'm', 0, 0, 0, 0, 0, 0, 0, 0};
+}
+
+inline uint8_t sum_of(const std::vector<uint8_t>& bytes) {
+    uint8_t s = 0;
+    for (uint8_t b : bytes) s = static_cast<uint8_t>(s + b);
+    return s;
+}
+
+// A radio on the fake device for a write: it names itself, then says yes to
+// the next `acks` frames.
+inline void script_write(FakeSerialDevice& dev, size_t acks) {
+    dev.replies[CLONE_FRAME_SIZE] = ident_reply();
+    for (size_t k = 2; k < 2 + acks; ++k) dev.replies[k * CLONE_FRAME_SIZE] = {ACK};
+}
+
+// A radio on the fake device for a read: after the read frame, the end of
+// the channels, then the first `areas` area records of `memory`, each sent
+// when the PC has accepted the one before.
+inline void script_read(FakeSerialDevice& dev, const std::vector<uint8_t>& memory, size_t areas) {
+    dev.replies[CLONE_FRAME_SIZE] = ident_reply();
+    std::vector<uint8_t> end(34, 0xFF);
+    end[0] = 0x01;
+    end[1] = 0xF4;  // index 500
+    end.push_back(sum_of(end));
+    size_t sent = 2 * CLONE_FRAME_SIZE;
+    dev.replies[sent] = end;
+    for (size_t k = 0; k < areas; ++k) {
+        const uint8_t* block = &memory[OPTION_AREA + 32 * k];
+        std::vector<uint8_t> record(block, block + 32);
+        record.push_back(sum_of(record));
+        dev.replies[++sent] = record;
+    }
+}
+
 class CloneTransfer : public HeadlessTest {
 protected:
     SimProcess sim;
     std::vector<std::string> messages;  // the message boxes, in the order shown
+    std::vector<bool> port_open_at;     // for each box, whether the port was open
+    std::vector<bool> window_at;        // for each box, whether the transfer window was up
 
     void SetUp() override {
         HeadlessTest::SetUp();
@@ -166,12 +206,21 @@ protected:
     }
     // At the next wait, note the message on screen, then press `k`.
     void answer(uint16_t k) {
-        headless::at_wait([this] { messages.push_back(box_text()); });
+        headless::at_wait([this] {
+            messages.push_back(box_text());
+            port_open_at.push_back(COM_ACTIVE != 0);
+            window_at.push_back(text(9, 8, 9) == " Writing " || text(9, 8, 9) == " Reading ");
+        });
         headless::key(k);
     }
     void press_space_then_ok() {
         headless::key(key::SPACE);
         answer(key::ENTER);
+    }
+    void forget_boxes() {
+        messages.clear();
+        port_open_at.clear();
+        window_at.clear();
     }
     // Whether the message list is exactly `want` (each found in its box).
     ::testing::AssertionResult shown(const std::vector<std::string>& want) {

@@ -18,6 +18,9 @@ TEST_F(CloneTransfer, WriteThenReadBackGivesTheSameImage) {
     press_space_then_ok();
     EXPECT_EQ(send_clone(0), 0);
     EXPECT_TRUE(shown({WRITE_DONE}));
+    // The completion comes after the port closed and the window went.
+    EXPECT_EQ(port_open_at, std::vector<bool>{false});
+    EXPECT_EQ(window_at, std::vector<bool>{false});
     EXPECT_EQ(screen_rows(), before);
     EXPECT_TRUE(line_released());
     ASSERT_TRUE(sim.wait_for_log("END"));
@@ -31,10 +34,12 @@ TEST_F(CloneTransfer, WriteThenReadBackGivesTheSameImage) {
 
     const EditorState written = EditorState::take();
     std::strcpy(EDITNAME, "mine.q47");
-    messages.clear();
+    forget_boxes();
     press_space_then_ok();
     EXPECT_EQ(read_clone(), 0);
     EXPECT_TRUE(shown({READ_DONE}));
+    EXPECT_EQ(port_open_at, std::vector<bool>{false});
+    EXPECT_EQ(window_at, std::vector<bool>{false});
     EXPECT_EQ(std::vector<uint8_t>(CLONEBUFF, CLONEBUFF + IMAGE_SIZE), expected);
     EXPECT_EQ(EditorState::take().channels, written.channels);
     EXPECT_STREQ(EDITNAME, "noname.q47");
@@ -55,7 +60,7 @@ TEST_F(CloneTransfer, WriteSendsOneFrameForEveryChannelInUse) {
         SimProcess radio;
         ASSERT_TRUE(radio.start({}));
         SETTINGS.com1 = radio.line();
-        messages.clear();
+        forget_boxes();
         const uint16_t dots_before = DOT_COUNT;
         press_space_then_ok();
         send_clone(0);
@@ -132,13 +137,17 @@ TEST_F(CloneTransfer, WriteFailuresShowTheirMessageAndLeaveTheEditorAlone) {
             SETTINGS.com1 = radio.line();
         }
         CPUVERSION = 0;
-        messages.clear();
+        forget_boxes();
         const EditorState before = EditorState::take();
         const auto screen = screen_rows();
         if (c.factory == 0) headless::key(key::SPACE);
         answer(key::ENTER);
         send_clone(c.factory);
         EXPECT_TRUE(shown({c.message})) << what;
+        // Shown at once, before the port closes and the window goes.
+        ASSERT_EQ(port_open_at.size(), 1u) << what;
+        EXPECT_EQ(port_open_at[0], c.radio) << what;
+        EXPECT_EQ(window_at[0], c.factory == 0) << what;
         EXPECT_EQ(EditorState::take(), before) << what;
         EXPECT_EQ(screen_rows(), screen) << what;
         EXPECT_EQ(CPUVERSION, c.cpu_version) << what;
@@ -160,7 +169,7 @@ TEST_F(CloneTransfer, HandshakeLinesOffStopBothTransfersAtOnce) {
         dev.dsr_on = c.dsr;
         dev.cts_on = c.cts;
         com_use_device(&dev);
-        messages.clear();
+        forget_boxes();
         const EditorState before = EditorState::take();
         press_space_then_ok();
         if (c.read) {
@@ -180,24 +189,8 @@ TEST_F(CloneTransfer, HandshakeLinesOffStopBothTransfersAtOnce) {
 // The radio's records arrive, but CTS is gone when the PC wants to accept one.
 TEST_F(CloneTransfer, ReadStopsWhenARecordCannotBeAccepted) {
     FakeSerialDevice dev;
-    std::vector<uint8_t> ident = {0x01, 0x05, 'k', 't', '4', '1', '7', 'm', 0, 0, 0, 0, 0, 0, 0, 0};
-    std::vector<uint8_t> end_of_channels(35, 0xFF);
-    end_of_channels[0] = 0x01;
-    end_of_channels[1] = 0xF4;
-    uint8_t sum = 0;
-    for (size_t i = 0; i < 34; ++i) sum = static_cast<uint8_t>(sum + end_of_channels[i]);
-    end_of_channels[34] = sum;
-    // Everything else the radio has, so only the refused acceptance stops the read.
-    const std::vector<uint8_t> radio = fresh_radio();
-    for (size_t k = 0; k < 60; ++k) {
-        const uint8_t* block = &radio[OPTION_AREA + 32 * k];
-        end_of_channels.insert(end_of_channels.end(), block, block + 32);
-        uint8_t block_sum = 0;
-        for (size_t i = 0; i < 32; ++i) block_sum = static_cast<uint8_t>(block_sum + block[i]);
-        end_of_channels.push_back(block_sum);
-    }
-    dev.replies[CLONE_FRAME_SIZE] = ident;
-    dev.replies[2 * CLONE_FRAME_SIZE] = end_of_channels;
+    script_read(dev, fresh_radio(), 60);
+    dev.replies[CLONE_FRAME_SIZE] = ident_reply(0x0105);
     dev.cts_off_after = 2 * CLONE_FRAME_SIZE;
     com_use_device(&dev);
     use_channels({1});
@@ -254,15 +247,21 @@ TEST_F(CloneTransfer, ReadFailuresShowTheirMessageAndLeaveTheEditorAlone) {
     std::strcpy(EDITNAME, "mine.q47");
     for (const Case& c : cases) {
         SimProcess radio;
-        ASSERT_TRUE(radio.start({"--fault", c.fault}, &memory)) << c.fault;
+        std::vector<std::string> args = {"--fault", c.fault};
+        // The PC never answers that record: the radio need not wait long for it.
+        if (c.unanswered) args.insert(args.end(), {"--ack-wait", "1000"});
+        ASSERT_TRUE(radio.start(args, &memory)) << c.fault;
         SETTINGS.com1 = radio.line();
-        messages.clear();
+        forget_boxes();
         const EditorState before = EditorState::take();
         const int16_t comport = RSCOMPORT;
         const auto screen = screen_rows();
         press_space_then_ok();
         EXPECT_EQ(read_clone(), 1) << c.fault;
         EXPECT_TRUE(shown({c.message})) << c.fault;
+        ASSERT_EQ(port_open_at.size(), 1u) << c.fault;
+        EXPECT_TRUE(port_open_at[0]) << c.fault;
+        EXPECT_TRUE(window_at[0]) << c.fault;
         EXPECT_EQ(EditorState::take(), before) << c.fault;
         EXPECT_EQ(RSCOMPORT, comport) << c.fault;
         EXPECT_EQ(screen_rows(), screen) << c.fault;
@@ -286,7 +285,7 @@ TEST_F(CloneTransfer, ReadTakesRecordsInAnyOrderAndTheLastOfTwins) {
         SETTINGS.com1 = radio.line();
         RSCOMPORT = 0;
         use_channels({});
-        messages.clear();
+        forget_boxes();
         press_space_then_ok();
         EXPECT_EQ(read_clone(), 0) << fault;
         EXPECT_TRUE(shown({READ_DONE})) << fault;
@@ -329,17 +328,22 @@ TEST_F(CloneTransfer, ReadAsksBeforeDroppingUnsavedWork) {
         std::strcpy(EDITNAME, "mine.q47");
         const EditorState before = EditorState::take();
         ASSERT_EQ(before.changed, 1);
-        messages.clear();
+        forget_boxes();
         headless::key(key::SPACE);
         answer(key::word_for_char(static_cast<uint8_t>(c.answer)));
         if (c.result == 0) answer(key::ENTER);
         EXPECT_EQ(read_clone(), c.result);
+        // The question comes with the port still open and the window up.
+        ASSERT_FALSE(port_open_at.empty());
+        EXPECT_TRUE(port_open_at[0]);
+        EXPECT_TRUE(window_at[0]);
         if (c.result == 1) {
             EXPECT_TRUE(shown({UNSAVED}));
             EXPECT_EQ(EditorState::take(), before);
             EXPECT_EQ(RSCOMPORT, 0);
         } else {
             EXPECT_TRUE(shown({UNSAVED, READ_DONE}));
+            EXPECT_FALSE(port_open_at[1]);
             EXPECT_EQ(check_chg_buff(), 0);
             EXPECT_STREQ(EDITNAME, "noname.q47");
         }
@@ -359,7 +363,7 @@ TEST_F(CloneTransfer, ReadTakesOverThePortAndCpuVersionOfTheRadio) {
 
     // The next transfer goes out on COM2.
     SETTINGS.com1 = NO_PORT;
-    messages.clear();
+    forget_boxes();
     press_space_then_ok();
     send_clone(0);
     EXPECT_TRUE(shown({WRITE_DONE}));
@@ -383,7 +387,7 @@ TEST_F(CloneTransfer, OnlyTheSpaceBarStartsAndOnlyThePromptCancels) {
             ASSERT_TRUE(radio.start({}));
             SETTINGS.com1 = radio.line();
             RSCOMPORT = 0;
-            messages.clear();
+            forget_boxes();
             const auto screen = screen_rows();
             for (uint16_t k : c.keys) headless::key(k < 0x100 ? key::word_for_char(static_cast<uint8_t>(k)) : k);
             if (c.starts) {
@@ -408,6 +412,177 @@ TEST_F(CloneTransfer, OnlyTheSpaceBarStartsAndOnlyThePromptCancels) {
             headless::start();
         }
     }
+}
+
+TEST_F(CloneTransfer, WindowNamesTheTransferAndPortAndOpensAtThatRate) {
+    struct Case {
+        bool read;
+        int16_t port, speed;
+        const char* title;
+        const char* port_text;
+        const char* path;
+        uint32_t rate;
+    } cases[] = {
+        {false, 0, 0, " Writing the channel data into radio ", "[COM1:9600bps]", "/dev/fake-com1", 9600},
+        {false, 1, 1, " Writing the channel data into radio ", "[COM2:2400bps]", "/dev/fake-com2", 2400},
+        {true, 0, 1, " Reading the channel data from radio ", "[COM1:2400bps]", "/dev/fake-com1", 2400},
+        {true, 1, 0, " Reading the channel data from radio ", "[COM2:9600bps]", "/dev/fake-com2", 9600},
+    };
+    SETTINGS.com1 = "/dev/fake-com1";
+    SETTINGS.com2 = "/dev/fake-com2";
+    for (const Case& c : cases) {
+        const std::string what = c.title + std::string(c.port_text);
+        FakeSerialDevice dev;
+        dev.dsr_on = false;  // the transfer stops right after the open
+        com_use_device(&dev);
+        RSCOMPORT = c.port;
+        RSSPEED = c.speed;
+        forget_boxes();
+        const auto screen = screen_rows();
+        struct Seen {
+            std::string title, port, line1, line2, line3, keys;
+            uint8_t title_attr = 0, port_attr = 0, text_attr = 0, frame_attr = 0;
+            uint8_t top_left = 0, bottom_right = 0;
+            bool shadow = false, no_shadow_outside = false;
+        } seen;
+        headless::at_wait([&] {
+            const size_t title_len = std::strlen(c.title);
+            seen.title = text(9, 8, static_cast<int>(title_len));
+            seen.title_attr = attr(9 + static_cast<int>(title_len) - 1, 8);
+            seen.port = text(58, 8, 14);
+            seen.port_attr = attr(71, 8);
+            seen.line1 = text(7, 9, 68);
+            seen.line2 = text(7, 10, 68);
+            seen.line3 = text(7, 11, 68);
+            seen.text_attr = attr(7, 9);
+            seen.frame_attr = attr(6, 12);
+            seen.top_left = ch(6, 8);
+            seen.bottom_right = ch(75, 20);
+            seen.shadow = attr(76, 9) == 0x08 && attr(77, 20) == 0x08 && attr(8, 21) == 0x08 &&
+                          attr(77, 21) == 0x08;
+            seen.no_shadow_outside = attr(7, 21) != 0x08 && attr(76, 8) != 0x08;
+            seen.keys = row(25);
+        });
+        headless::key(key::SPACE);
+        answer(key::ENTER);
+        if (c.read) {
+            EXPECT_EQ(read_clone(), 1) << what;
+        } else {
+            send_clone(0);
+        }
+        EXPECT_EQ(seen.title, c.title) << what;
+        EXPECT_EQ(seen.title_attr, 0x3B) << what;
+        EXPECT_EQ(seen.port, c.port_text) << what;
+        EXPECT_EQ(seen.port_attr, 0x3B) << what;
+        auto inside = [](std::string t) { return t.append(68 - t.size(), ' '); };
+        EXPECT_EQ(seen.line1, inside(" Connect one end of the interface cable to the radio,")) << what;
+        EXPECT_EQ(seen.line2, inside(" Then press the space bar on PC.")) << what;
+        EXPECT_EQ(seen.line3, std::string(68, ' ')) << what;
+        EXPECT_EQ(seen.text_attr, 0x30) << what;
+        EXPECT_EQ(seen.frame_attr, 0x3F) << what;
+        EXPECT_EQ(seen.top_left, 0xDA) << what;
+        EXPECT_EQ(seen.bottom_right, 0xD9) << what;
+        EXPECT_TRUE(seen.shadow) << what;
+        EXPECT_TRUE(seen.no_shadow_outside) << what;
+        EXPECT_NE(seen.keys.find("F1/Help"), std::string::npos) << what;
+        EXPECT_NE(seen.keys.find("F4/Cancel"), std::string::npos) << what;
+        EXPECT_EQ(dev.opened_path, c.path) << what;
+        EXPECT_EQ(dev.opened_rate, c.rate) << what;
+        EXPECT_TRUE(shown({LINE_ERROR})) << what;
+        EXPECT_EQ(screen_rows(), screen) << what;
+        com_use_device(nullptr);
+        headless::start();
+    }
+}
+
+// A radio on the fake line that stops answering at some step; the clock runs
+// by hand, so each time-out costs nothing.  The progress line stays visible
+// beside the message box.
+TEST_F(CloneTransfer, ProgressLineAndMessageWhenTheRadioStopsAtEachStep) {
+    enum Stop { NO_IDENT, NO_ERASE_ACK, NO_WRITE_ACK, END_NOT_SENT, NO_RECORD, NO_LAST_AREA };
+    struct Case {
+        bool read;
+        Stop stop;
+        int used;  // channels 1 to `used` in use
+        uint16_t dots_before;
+        std::string message;
+        std::string progress;  // the start of the line under " Data being ..."; "" not seen
+        uint16_t dots_after;
+        size_t frames;  // frames the PC sent
+    } cases[] = {
+        {false, NO_IDENT, 0, 3, LINE_ERROR, "       ", 3, 1},
+        {false, NO_ERASE_ACK, 0, 3, ERASE_ERROR, " .     ", 3, 2},
+        // The 12th channel is not acknowledged: 11 slots done.
+        {false, NO_WRITE_ACK, 12, 0, WRITE_ERROR, " ..    ", 1, 14},
+        {false, NO_WRITE_ACK, 12, 9, WRITE_ERROR, " ...   ", 0, 14},
+        // 500 slots and 44 area frames; the line is under the box.
+        {false, END_NOT_SENT, 0, 0, LINE_ERROR, "", 4, 46},
+        {true, NO_IDENT, 0, 3, LINE_ERROR, "       ", 3, 1},
+        {true, NO_RECORD, 0, 3, LINE_ERROR, "       ", 3, 2},
+        {true, NO_LAST_AREA, 0, 0, LINE_ERROR, " ......", 0, 2},  // 60 records, no first dot
+        {true, NO_LAST_AREA, 0, 5, LINE_ERROR, " ......", 5, 2},  // 65 steps
+    };
+    const std::vector<uint8_t> memory = fresh_radio();
+    SETTINGS.com1 = "/dev/fake-com1";
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.read ? "read " : "write ") + std::to_string(c.stop) +
+                                 " from " + std::to_string(c.dots_before);
+        std::vector<int> used;
+        for (int i = 0; i < c.used; ++i) used.push_back(i);
+        use_channels(used);
+        FakeSerialDevice dev;
+        if (c.read) {
+            if (c.stop != NO_IDENT) script_read(dev, memory, c.stop == NO_LAST_AREA ? 59 : 0);
+            if (c.stop == NO_RECORD) dev.replies.erase(2 * CLONE_FRAME_SIZE);
+        } else {
+            const size_t acks = c.stop == NO_ERASE_ACK ? 0 : c.stop == NO_WRITE_ACK ? 12 : 45;
+            if (c.stop != NO_IDENT) script_write(dev, acks);
+            if (c.stop == END_NOT_SENT) dev.cts_off_after = 46 * CLONE_FRAME_SIZE;
+        }
+        com_use_device(&dev);
+        DOT_COUNT = c.dots_before;
+        forget_boxes();
+        std::string status, progress;
+        headless::key(key::SPACE);
+        headless::at_wait([&] {  // at the message box
+            status = text(7, 12, 6);  // the box's frame covers the rest
+            progress = text(7, 13, 7);
+        });
+        answer(key::ENTER);
+        if (c.read) {
+            EXPECT_EQ(read_clone(), 1) << what;
+        } else {
+            send_clone(0);
+        }
+        EXPECT_TRUE(shown({c.message})) << what;
+        EXPECT_EQ(status, " Data ") << what;
+        if (!c.progress.empty()) {
+            EXPECT_EQ(progress, c.progress) << what;
+        }
+        EXPECT_EQ(DOT_COUNT, c.dots_after) << what;
+        // Whole frames only, and none after the step that failed.
+        const size_t acks_sent = c.read && c.stop == NO_LAST_AREA ? 60 : 0;
+        EXPECT_EQ(dev.sent.size(), c.frames * CLONE_FRAME_SIZE + acks_sent) << what;
+        EXPECT_EQ(COM_ACTIVE, 0) << what;
+        com_use_device(nullptr);
+        headless::start();
+    }
+}
+
+// Damaged end marks are found before the unsaved-data question could be asked.
+TEST_F(CloneTransfer, ReadTestsTheEndMarksBeforeAskingAboutUnsavedWork) {
+    const std::vector<uint8_t> memory = radio_with_channels();
+    start_radio({"--fault", "bad-marks"}, &memory);
+    use_channels({2});
+    CHDATA[2].rxfreq += 1000;  // an edit since the last save
+    const EditorState before = EditorState::take();
+    ASSERT_EQ(before.changed, 1);
+    press_space_then_ok();
+    EXPECT_EQ(read_clone(), 1);
+    EXPECT_TRUE(shown({BAD_MARKS}));
+    EXPECT_EQ(EditorState::take(), before);
+    // What arrived stays in the image buffer.
+    EXPECT_EQ(CLONEBUFF[SLOT_SIZE * 7 + SLOT_ALPHA_TAG], 'R');
 }
 
 }  // namespace

@@ -108,20 +108,35 @@ TEST_F(SerialDriverFake, SendsOnlyTheLowByte) {
     EXPECT_EQ(dev.sent, std::vector<uint8_t>{0x59});
 }
 
-TEST_F(SerialDriverFake, QueueHolds256BytesAndTheRestWaitsInTheDevice) {
-    ASSERT_EQ(com_open(0, 0), 0);
-    for (int i = 0; i < 300; ++i) dev.incoming.push_back(static_cast<uint8_t>(i));
-    uint16_t count = 0;
-    EXPECT_EQ(com_len_stat(&count), 0);
-    EXPECT_EQ(count, 256);
-    EXPECT_EQ(dev.incoming.size(), 44u);
-    for (int i = 0; i < 300; ++i) {
+// Bytes that find 256 unread ones in the queue are lost until the program reads.
+TEST_F(SerialDriverFake, QueueHolds256BytesAndDropsWhatArrivesWhileFull) {
+    struct Case {
+        int unread;    // bytes already in the queue
+        int arriving;  // bytes that come before the next call
+        int kept;      // of those, how many the program gets
+    } cases[] = {{0, 300, 256}, {0, 256, 256}, {100, 200, 156}, {256, 10, 0}, {255, 3, 1}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(com_open(0, 0), 0);
+        uint8_t next = 0;  // value of the next byte that arrives
+        for (int i = 0; i < c.unread; ++i) dev.incoming.push_back(next++);
+        uint16_t count = 0;
+        com_len_stat(&count);
+        ASSERT_EQ(count, c.unread);
+        for (int i = 0; i < c.arriving; ++i) dev.incoming.push_back(next++);
+        std::vector<uint8_t> got;
+        for (uint8_t b = 0; com_read_1b(&b) == 0;) got.push_back(b);
+        std::vector<uint8_t> want;
+        for (int i = 0; i < c.unread + c.kept; ++i) want.push_back(static_cast<uint8_t>(i));
+        EXPECT_EQ(got, want) << c.unread << " + " << c.arriving;
+        EXPECT_TRUE(dev.incoming.empty());
+
+        // Once read, the queue takes bytes again.
+        dev.incoming = {0xA1, 0xA2};
         uint8_t b = 0;
-        ASSERT_EQ(com_read_1b(&b), 0);
-        EXPECT_EQ(b, static_cast<uint8_t>(i));
+        EXPECT_EQ(com_read_1b(&b), 0);
+        EXPECT_EQ(b, 0xA1);
+        com_close();
     }
-    uint8_t b = 0;
-    EXPECT_EQ(com_read_1b(&b), 1);
 }
 
 TEST_F(SerialDriverFake, ClearEmptiesQueueAndDevice) {
@@ -238,6 +253,30 @@ TEST_F(SerialDriverPty, MissingOrBusyDeviceFails) {
     EXPECT_EQ(COM_ACTIVE, 0);
     close(other);
     EXPECT_EQ(com_open(0, 1), 0);
+
+    // While the driver holds it, nobody else gets it.
+    other = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+    close(other);
+}
+
+// A session without a terminal must not get the radio's line as one.
+TEST_F(SerialDriverPty, LineNeverBecomesTheControllingTerminal) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (setsid() < 0) _exit(3);
+        if (com_open(0, 1) != 0) _exit(4);
+        // With no controlling terminal there is no /dev/tty to open.
+        const int tty = open("/dev/tty", O_RDWR | O_NOCTTY);
+        com_close();
+        _exit(tty < 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(SerialDriverPty, DeviceWithoutPermissionFails) {

@@ -2,14 +2,15 @@
 # `make run`: the editor with the simulated radio behind COM1.
 #   bash tools/run_with_sim.sh BUILD_DIR [editor arguments...]
 # CQ47_SIM_ARGS passes options to the radio, e.g. "--pace 9600" or
-# "--fault write-nak=3" (cq47-radio-sim --help lists them).
+# "--fault write-nak=3" (cq47-radio-sim --help lists them).  CQ47_SIM_STATE
+# names another folder for the radio's memory and the editor's settings.
 set -euo pipefail
 
 build=${1:-build}
 shift || true
 sim="$build/cq47-radio-sim"
 editor="$build/cq47"
-state="$build/radio-sim"  # the radio's memory lives on between runs
+state=${CQ47_SIM_STATE:-$build/radio-sim}  # the radio's memory lives on between runs
 link="$state/com1"
 conf="$state/cq47.conf"
 
@@ -59,6 +60,10 @@ for _ in $(seq 100); do
     fi
     sleep 0.05
 done
+if [ ! -L "$link" ]; then
+    echo "run_with_sim: the radio did not show its line in time" >&2
+    exit 1
+fi
 
 if [ -x "$editor" ]; then
     CQ47_CONFIG="$conf" "$editor" "$@"

@@ -70,4 +70,46 @@ e2e_keys Space
 wait_for "Data input complete.  Channel data has now been transferred."
 e2e_keys Enter
 grep -q '^READ 0000' "$log" || e2e_fail "no read frame reached the radio"
+
+# `make run`: its script puts a radio behind COM1 and stops it when the editor ends.
+kill "$sim_pid" 2> /dev/null || true
+wait "$sim_pid" 2> /dev/null || true
+sim_pid=""
+tmux -L "$E2E_SOCKET" kill-server 2> /dev/null || true
+run_dir="$E2E_DIR/run"
+log="$run_dir/frames.log"
+mkdir -p "$run_dir"
+runner=$(cd "$(dirname "$0")/../../tools" && pwd)/run_with_sim.sh
+cat > "$E2E_DIR/make_run.sh" << SCRIPT
+CQ47_SIM_STATE='$run_dir' CQ47_SIM_ARGS='--log $log' bash '$runner' '$build'
+echo \$? > '$E2E_DIR/make_run.exit'
+exec sleep 600
+SCRIPT
+tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -x 80 -y 25 \
+    -e TERM=xterm-256color -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
+    -e HOME="$E2E_DIR" -e XDG_CONFIG_HOME="$E2E_DIR" -e CQ47_CONFIG= \
+    "bash '$E2E_DIR/make_run.sh'" || e2e_fail "tmux would not start"
+wait_for "F4/Transfer(T)"
+[ -L "$run_dir/com1" ] || e2e_fail "make run: COM1 is not the radio's line"
+grep -qx "com1 = $run_dir/com1" "$run_dir/cq47.conf" || e2e_fail "make run: the settings do not name the radio"
+e2e_keys F4
+wait_for "Read CH Data(R)"
+e2e_keys R
+wait_for "Then press the space bar on PC."
+e2e_keys Space
+wait_for "Data input complete.  Channel data has now been transferred."
+e2e_keys Enter
+grep -q '^READ 0000' "$log" || e2e_fail "make run: no read frame reached the radio"
+e2e_keys F2
+wait_for "Quit Editor(Q)"
+e2e_keys q
+wait_for "Quit frequency programming. OK?"
+e2e_keys y
+for _ in $(seq 100); do
+    [ -f "$E2E_DIR/make_run.exit" ] && break
+    sleep 0.1
+done
+[ "$(cat "$E2E_DIR/make_run.exit" 2> /dev/null)" = 0 ] || e2e_fail "make run did not end with the editor"
+grep -q '^BYTES ' "$log" || e2e_fail "make run: the radio was not stopped"
+[ ! -e "$run_dir/com1" ] || e2e_fail "make run: the radio's line is still there"
 echo "transfer e2e: ok"

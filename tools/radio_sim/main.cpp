@@ -23,6 +23,7 @@ struct Options {
     std::string log;
     uint16_t cpu_version = 0x0105;
     uint32_t pace = 0;
+    int ack_wait_ms = 3000;
     sim::Faults faults;
 };
 
@@ -34,6 +35,7 @@ void usage(FILE* out) {
                  "  --cpu-version N   CPU version in the identification (default 0x0105)\n"
                  "  --pace RATE       hold every byte for its time at RATE bit/s, 8N2\n"
                  "  --log FILE        write a line for every frame received\n"
+                 "  --ack-wait MS     how long a read waits for each record's 0x59 (default 3000)\n"
                  "  --fault NAME[=N]  misbehave; NAME is one of\n%s",
                  sim::FAULT_HELP);
 }
@@ -62,6 +64,10 @@ bool parse_args(int argc, char** argv, Options& o) {
             unsigned long n = std::strtoul(v.c_str(), &end, 0);
             if (*end || (n != 9600 && n != 2400)) return false;
             o.pace = static_cast<uint32_t>(n);
+        } else if (a == "--ack-wait") {
+            unsigned long n = std::strtoul(v.c_str(), &end, 0);
+            if (*end || n < 1 || n > 60000) return false;
+            o.ack_wait_ms = static_cast<int>(n);
         } else if (a == "--fault") {
             if (!sim::parse_fault(v, o.faults)) return false;
         } else {
@@ -142,6 +148,7 @@ int main(int argc, char** argv) {
 
     sim::Line line(master, opt.pace);
     sim::Radio radio(line, memory, opt.cpu_version, opt.faults, log);
+    radio.set_ack_wait(opt.ack_wait_ms);
     radio.run();
 
     if (log) {

@@ -25,8 +25,6 @@ enum Command : uint16_t { IDENT = 0, READ = 1, ERASE = 2, WRITE = 3, END = 4 };
 
 // A frame that stops halfway is dropped after this pause.
 constexpr int FRAME_GAP_MS = 500;
-// How long the radio waits for the PC to accept a record.
-constexpr int RECORD_ACK_MS = 3000;
 
 uint8_t sum8(const uint8_t* p, size_t n) {
     uint32_t s = 0;
@@ -219,7 +217,7 @@ void Radio::send_records() {
         Record& r = records[n];
         if (static_cast<int>(n + 1) == faults_.bad_sum) r.back() = static_cast<uint8_t>(r.back() + 1);
         line_.send(r.data(), r.size());
-        int b = line_.read_byte(RECORD_ACK_MS);
+        int b = line_.read_byte(ack_wait_ms_);
         if (b == ACK) continue;
         if (log_) std::fprintf(log_, "NO-ACK %zu\n", n + 1), std::fflush(log_);
         // Whatever came instead may be the start of the PC's next frame.

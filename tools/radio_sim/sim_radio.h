@@ -33,6 +33,8 @@ extern const char* const FAULT_HELP;
 class Radio {
 public:
     Radio(Line& line, Memory& memory, uint16_t cpu_version, const Faults& faults, FILE* log);
+    // How long a read waits for the PC to accept a record before it gives up.
+    void set_ack_wait(int ms) { ack_wait_ms_ = ms; }
     // Answers frames until a stop.
     void run();
 
@@ -51,6 +53,7 @@ private:
     FILE* log_;
     int frames_ = 0;
     int writes_ = 0;
+    int ack_wait_ms_ = 3000;
 };
 
 }  // namespace sim
