@@ -63,6 +63,16 @@ int in_child(const std::function<int()>& f)
 
 constexpr int CHILD_CANNOT_DROP_PRIVILEGES = 77;
 
+// Root ignores permission bits, so a permission check saves as nobody.
+int save_as_unprivileged_user(const std::string& path, const std::vector<uint8_t>& image)
+{
+    return in_child([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            return CHILD_CANNOT_DROP_PRIVILEGES;
+        return static_cast<int>(write_data_file(path.c_str(), image.data()));
+    });
+}
+
 }  // namespace
 
 TEST_F(DataFileTest, RefusedFiles)
@@ -262,12 +272,7 @@ TEST_F(DataFileTest, ReadOnlyDirectoryIsWriteProtect)
     ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
     std::vector<uint8_t> image(IMAGE_SIZE);
     build_image(image.data());
-    // Root ignores permission bits, so the save runs as an unprivileged user.
-    const int result = in_child([&] {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            return CHILD_CANNOT_DROP_PRIVILEGES;
-        return static_cast<int>(write_data_file(path.c_str(), image.data()));
-    });
+    const int result = save_as_unprivileged_user(path, image);
     chmod(dir.path().c_str(), 0700);
     if (result == CHILD_CANNOT_DROP_PRIVILEGES)
         GTEST_SKIP() << "cannot switch to an unprivileged user for the permission check";
@@ -287,11 +292,7 @@ TEST_F(DataFileTest, AFileTheUserMayNotWriteIsNotReplaced)
     ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
     std::vector<uint8_t> image(IMAGE_SIZE);
     build_image(image.data());
-    const int result = in_child([&] {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            return CHILD_CANNOT_DROP_PRIVILEGES;
-        return static_cast<int>(write_data_file(path.c_str(), image.data()));
-    });
+    const int result = save_as_unprivileged_user(path, image);
     chmod(dir.path().c_str(), 0700);
     if (result == CHILD_CANNOT_DROP_PRIVILEGES)
         GTEST_SKIP() << "cannot switch to an unprivileged user for the permission check";

@@ -49,12 +49,5 @@ e2e_wait_row 8 "001  03.00000" "channel 1 was not restored by the load"
 e2e_wait_row 25 "F2/File & Quit(F)"
 
 # Nothing changed since the load: Quit asks only the plain question.
-e2e_keys F2
-e2e_wait_text "Quit Editor(Q)"
-e2e_keys q
-e2e_wait_text "Quit frequency programming. OK?"
-e2e_keys y
-code="$(e2e_wait_exit)"
-[ "$code" = 0 ] || e2e_fail "exit code $code"
-e2e_expect_terminal_restored
+e2e_quit_and_expect_clean_exit
 echo "PASS"

@@ -34,12 +34,5 @@ e2e_wait_text_gone "Quit frequency programming. OK?"
 e2e_wait_row 25 "F2/File & Quit(F)"
 [ -f "$E2E_DIR/exit" ] && e2e_fail "the program ended on No"
 
-e2e_keys F2
-e2e_wait_text "Quit Editor(Q)"
-e2e_keys q
-e2e_wait_text "Quit frequency programming. OK?"
-e2e_keys y
-code="$(e2e_wait_exit)"
-[ "$code" = 0 ] || e2e_fail "exit code $code"
-e2e_expect_terminal_restored
+e2e_quit_and_expect_clean_exit
 echo "PASS"

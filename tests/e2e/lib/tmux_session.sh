@@ -79,6 +79,20 @@ e2e_expect_terminal_restored() {
         e2e_fail "terminal settings differ: $(cat "$E2E_DIR/stty.before") / $(cat "$E2E_DIR/stty.after")"
 }
 
+# Quit through the File menu, answered Yes, with nothing unsaved: the program
+# ends with code 0 and the terminal is as it was found.
+e2e_quit_and_expect_clean_exit() {
+    e2e_keys F2
+    e2e_wait_text "Quit Editor(Q)"
+    e2e_keys q
+    e2e_wait_text "Quit frequency programming. OK?"
+    e2e_keys y
+    local code
+    code="$(e2e_wait_exit)"
+    [ "$code" = 0 ] || e2e_fail "exit code $code"
+    e2e_expect_terminal_restored
+}
+
 # e2e_wait_text TEXT [what]: waits up to 10 s for TEXT anywhere on the screen.
 e2e_wait_text() {
     local text="$1" i
