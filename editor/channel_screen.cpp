@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "editor/channel_table.h"
-#include "editor/editor_globals.h"
+#include "program/program_globals.h"
 #include "platform/console.h"
 #include "radio/settings_block.h"
 #include "screen/copyright.h"

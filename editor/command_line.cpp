@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "editor/editor_globals.h"
+#include "program/program_globals.h"
 #include "platform/settings_file.h"
 #include "radio/settings_block.h"
 

@@ -10,8 +10,9 @@
 #include "editor/channel_screen.h"
 #include "editor/channel_table.h"
 #include "editor/command_line.h"
-#include "editor/editor_globals.h"
+#include "program/program_globals.h"
 #include "editor/main_loop.h"
+#include "help/help_viewer.h"
 #include "platform/console.h"
 #include "platform/console_backend.h"
 #include "platform/keyboard.h"
@@ -124,7 +125,7 @@ int editor_main(int argc, const char* const* argv, ConsoleStarter start_console)
         std::fprintf(stderr, "cq47: %s\n", error.c_str());
         return 2;
     }
-    startup_title();
+    startup_title(make_helpkey);
     dsp_frame();
     init_chdata();
     set_chg_buff();

@@ -1,6 +1,6 @@
 #include "file_dialog/paths.h"
 
-#include "editor/editor_globals.h"
+#include "program/program_globals.h"
 
 PathParts split_path(const std::string& path)
 {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/editor_globals.h"
+#include "program/program_globals.h"
 #include "platform/console.h"
 #include "radio/change_tracking.h"
 #include "radio/clone_write.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "editor/editor_globals.h"
+#include "program/program_globals.h"
 #include "file_dialog/file_select.h"
 #include "file_dialog/paths.h"
 #include "platform/file_system.h"

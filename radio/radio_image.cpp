@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "editor/channel_table.h"
+#include "program/channel_record.h"
 #include "radio/settings_block.h"
 
 uint8_t CLONEBUFF[IMAGE_SIZE];

@@ -1,7 +1,6 @@
 #include <cstring>
 
-#include "editor/editor_globals.h"
-#include "help/help_viewer.h"
+#include "program/program_globals.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -15,7 +14,7 @@ void title_center(int row, const char* text) {
     con::cprintf("%.*s", n, text);
 }
 
-void startup_title() {
+void startup_title(void (*while_shown)()) {
     con::textmode(con::TEXT_MODE_80X25);
     con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
     con::textattr(0x1F);
@@ -30,7 +29,7 @@ void startup_title() {
     title_center(13, PROGRAM_VERSION_TEXT);
     con::textattr(0x1F);
     const int64_t start = clk::now_seconds();
-    make_helpkey();
+    if (while_shown != nullptr) while_shown();
     for (;;) {
         if (clk::now_seconds() >= start + 5) break;
         if (scan_key() != 0) break;

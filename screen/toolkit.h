@@ -37,7 +37,8 @@ void discard_keys();
 // Waits (sleeping) until a key arrives and returns it.
 uint16_t wait_key();
 
-void startup_title();
+// The title box; while_shown runs while it is up (the help index is built then).
+void startup_title(void (*while_shown)() = nullptr);
 
 // Puts a text of length n (at most 73) centred in the title box row.
 void title_center(int row, const char* text);

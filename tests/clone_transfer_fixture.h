@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "editor/channel_table.h"
-#include "editor/editor_globals.h"
+#include "program/program_globals.h"
 #include "fake_serial_device.h"
 #include "platform/key_words.h"
 #include "platform/keyboard.h"

@@ -5,7 +5,7 @@
 
 #include "editor/channel_screen.h"
 #include "editor/channel_table.h"
-#include "editor/editor_globals.h"
+#include "program/program_globals.h"
 #include "radio/settings_block.h"
 #include "test_support.h"
 

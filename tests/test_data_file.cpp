@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "editor/channel_table.h"
-#include "editor/editor_globals.h"
+#include "program/program_globals.h"
 #include "platform/key_words.h"
 #include "radio/change_tracking.h"
 #include "radio/data_file.h"

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "editor/channel_table.h"
-#include "editor/editor_globals.h"
+#include "program/program_globals.h"
 #include "file_dialog/paths.h"
 #include "file_dialog_test_support.h"
 #include "platform/key_words.h"

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "editor/editor_globals.h"
+#include "program/program_globals.h"
 #include "file_dialog/file_list.h"
 #include "file_dialog/file_select.h"
 #include "file_dialog/paths.h"

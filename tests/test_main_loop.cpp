@@ -9,7 +9,7 @@
 
 #include "editor/channel_table.h"
 #include "editor/command_line.h"
-#include "editor/editor_globals.h"
+#include "program/program_globals.h"
 #include "editor/editor_main.h"
 #include "editor/main_loop.h"
 #include "platform/key_words.h"

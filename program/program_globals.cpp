@@ -1,4 +1,4 @@
-#include "editor/editor_globals.h"
+#include "program/program_globals.h"
 
 char EDITNAME[PATH_BUF] = "noname.q47";
 char TOP_TITLE[40] = "";

@@ -14,4 +14,4 @@ extern char CMDEXE_CD[PATH_BUF];
 
 constexpr const char DEFAULT_FILE_NAME[] = "noname.q47";
 constexpr const char PROGRAM_TITLE[] = "QM-7300 CH Data Editor";
-constexpr const char PROGRAM_VERSION_TEXT[] = "Version 1.05";
+constexpr const char PROGRAM_VERSION_TEXT[] = "Version " CQ47_VERSION;
