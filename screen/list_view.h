@@ -1,0 +1,38 @@
+// One scrolling list of entries in a fixed block of screen lines: the first
+// visible entry, the cursor line, one-line scrolls by a block move (only the
+// new line is drawn) and paging.  Every list of the program uses it.
+#pragma once
+
+struct ListView;
+// Draws visible line `line` (0..rows-1) showing entry `entry`; `current` is
+// true on the cursor line of a list that has one.
+using ListDrawLine = void (*)(const ListView& list, int line, int entry, bool current);
+
+struct ListView {
+    int left = 1, first_row = 1, right = 80;  // the block on the screen
+    int rows = 1;                              // visible lines
+    int count = 0;                             // entries
+    int top = 0;                               // first visible entry
+    int line = 0;                              // cursor line, 0..rows-1
+    bool has_cursor = true;                    // false: a text that only scrolls
+    ListDrawLine draw = nullptr;
+    void* context = nullptr;                   // for the draw callback
+};
+
+// The largest first entry: the last page shows the last entries.
+int list_max_top(const ListView& list);
+// Index of the entry under the cursor line.
+inline int list_current(const ListView& list) { return list.top + list.line; }
+
+void list_draw_line(const ListView& list, int line);
+void list_draw_page(const ListView& list);
+
+// The cursor one line up or down; at the edge of the block the list scrolls
+// by one line.  A list without cursor only scrolls.  False when nothing moved.
+bool list_up(ListView& list);
+bool list_down(ListView& list);
+// The first entry moves by delta, kept between 0 and the largest first entry;
+// the cursor line stays and the page is drawn again.
+void list_page(ListView& list, int delta);
+// Puts the first entry at top (clamped) and the cursor on line; draws the page.
+void list_show(ListView& list, int top, int line);
