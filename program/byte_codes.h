@@ -1,0 +1,22 @@
+// Small codings the radio image, the data file and the clone frames share.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The 8-bit sum the radio checks its frames and records with.
+inline uint8_t sum8(const uint8_t* p, size_t n) {
+    unsigned sum = 0;
+    for (size_t i = 0; i < n; ++i) sum += p[i];
+    return static_cast<uint8_t>(sum);
+}
+
+// Multi-byte numbers travel big-endian.
+inline void put_be16(uint8_t* at, uint16_t value) {
+    at[0] = static_cast<uint8_t>(value >> 8);
+    at[1] = static_cast<uint8_t>(value & 0xFF);
+}
+
+inline uint16_t get_be16(const uint8_t* at) {
+    return static_cast<uint16_t>((static_cast<unsigned>(at[0]) << 8) | at[1]);
+}
