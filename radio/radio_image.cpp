@@ -1,7 +1,11 @@
 #include "radio/radio_image.h"
 
+#include <array>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 
+#include "program/byte_codes.h"
 #include "program/channel_record.h"
 #include "radio/settings_block.h"
 
@@ -9,50 +13,59 @@ uint8_t CLONEBUFF[IMAGE_SIZE];
 
 namespace {
 
+// One field, or a group of like fields stored one after another and taken
+// from the table of the settings block that lists them.
+struct LayoutRow {
+    ImageField field;  // of a group: its first member's offset, each member's size
+    uint16_t count;
+    void* (*member)(size_t k);  // null for a single field
+    const char* const* names;
+};
+
 template <typename T, size_t N>
-constexpr ImageField bytes(uint16_t offset, T (&field)[N], const char* name)
+constexpr LayoutRow bytes(uint16_t offset, T (&field)[N], const char* name)
 {
     static_assert(sizeof(T) == 1);
-    return {offset, static_cast<uint16_t>(N), FieldCoding::BYTES, field, name};
+    return {{offset, static_cast<uint16_t>(N), FieldCoding::BYTES, field, name, 0}, 1, nullptr, nullptr};
 }
 
 template <typename T>
-constexpr ImageField byte(uint16_t offset, T& field, const char* name)
+constexpr LayoutRow byte(uint16_t offset, T& field, const char* name, int16_t default_value = 0)
 {
     static_assert(sizeof(T) == 1);
-    return {offset, 1, FieldCoding::BYTES, &field, name};
+    return {{offset, 1, FieldCoding::BYTES, &field, name, default_value}, 1, nullptr, nullptr};
 }
 
-constexpr ImageField tens_of_hz(uint16_t offset, int16_t& field, const char* name)
+constexpr LayoutRow low_byte(uint16_t offset, int16_t& field, const char* name)
 {
-    return {offset, 2, FieldCoding::TENS_OF_HZ, &field, name};
+    return {{offset, 1, FieldCoding::LOW_BYTE, &field, name, 0}, 1, nullptr, nullptr};
 }
 
-// The memory map of the option and factory areas.
-constexpr ImageField IMAGE_FIELDS[] = {
-    {0x3E80, 1, FieldCoding::LOW_BYTE, &RSCOMPORT, "RSCOMPORT"},
+constexpr LayoutRow tens_of_hz(uint16_t offset, int16_t& field, const char* name,
+                               int16_t default_value = 0)
+{
+    return {{offset, 2, FieldCoding::TENS_OF_HZ, &field, name, default_value}, 1, nullptr, nullptr};
+}
+
+// Every member of TABLE, member_size bytes each, the first at offset.
+template <auto& TABLE, auto& NAMES>
+constexpr LayoutRow group(uint16_t offset, uint16_t member_size)
+{
+    static_assert(std::size(TABLE) == std::size(NAMES));
+    return {{offset, member_size, FieldCoding::BYTES, nullptr, nullptr, 0},
+            static_cast<uint16_t>(std::size(TABLE)),
+            [](size_t k) -> void* { return TABLE[k]; },
+            NAMES};
+}
+
+// The memory map of the option and factory areas, with the start-up default
+// of every field (0 where none is given).
+constexpr LayoutRow IMAGE_LAYOUT[] = {
+    low_byte(0x3E80, RSCOMPORT, "RSCOMPORT"),
     bytes(0x3E81, SELCALID, "SELCALID"),
-    bytes(0x3E85 + 4 * 0, SELCALMR0, "SELCALMR0"),
-    bytes(0x3E85 + 4 * 1, SELCALMR1, "SELCALMR1"),
-    bytes(0x3E85 + 4 * 2, SELCALMR2, "SELCALMR2"),
-    bytes(0x3E85 + 4 * 3, SELCALMR3, "SELCALMR3"),
-    bytes(0x3E85 + 4 * 4, SELCALMR4, "SELCALMR4"),
-    bytes(0x3E85 + 4 * 5, SELCALMR5, "SELCALMR5"),
-    bytes(0x3E85 + 4 * 6, SELCALMR6, "SELCALMR6"),
-    bytes(0x3E85 + 4 * 7, SELCALMR7, "SELCALMR7"),
-    bytes(0x3E85 + 4 * 8, SELCALMR8, "SELCALMR8"),
-    bytes(0x3E85 + 4 * 9, SELCALMR9, "SELCALMR9"),
+    group<SELCAL_MEMORIES, SELCAL_MEMORY_NAMES>(0x3E85, 4),
     byte(0x3EAD, TELCALFM, "TELCALFM"),
-    bytes(0x3EAE + 16 * 0, TELCALMR0, "TELCALMR0"),
-    bytes(0x3EAE + 16 * 1, TELCALMR1, "TELCALMR1"),
-    bytes(0x3EAE + 16 * 2, TELCALMR2, "TELCALMR2"),
-    bytes(0x3EAE + 16 * 3, TELCALMR3, "TELCALMR3"),
-    bytes(0x3EAE + 16 * 4, TELCALMR4, "TELCALMR4"),
-    bytes(0x3EAE + 16 * 5, TELCALMR5, "TELCALMR5"),
-    bytes(0x3EAE + 16 * 6, TELCALMR6, "TELCALMR6"),
-    bytes(0x3EAE + 16 * 7, TELCALMR7, "TELCALMR7"),
-    bytes(0x3EAE + 16 * 8, TELCALMR8, "TELCALMR8"),
-    bytes(0x3EAE + 16 * 9, TELCALMR9, "TELCALMR9"),
+    group<TELCAL_MEMORIES, TELCAL_MEMORY_NAMES>(0x3EAE, 16),
     byte(0x3F4E, KILLSYSON, "KILLSYSON"),
     bytes(0x3F4F, KILLSYSID, "KILLSYSID"),
     byte(0x3F57, VOXGAIN, "VOXGAIN"),
@@ -63,20 +76,20 @@ constexpr ImageField IMAGE_FIELDS[] = {
     byte(0x3F5C, SELCALUNIT, "SELCALUNIT"),
     byte(0x3F5D, TOTTIME, "TOTTIME"),
     byte(0x3F5E, SELSAVETM, "SELSAVETM"),
-    byte(0x3F5F, SELPRITM, "SELPRITM"),
-    byte(0x3F60, SELHOLDTM, "SELHOLDTM"),
+    byte(0x3F5F, SELPRITM, "SELPRITM", 8),
+    byte(0x3F60, SELHOLDTM, "SELHOLDTM", 1),
     byte(0x3F61, SELSUBLK, "SELSUBLK"),
     byte(0x3F62, SELGRPLK, "SELGRPLK"),
     byte(0x3F63, SELALLLK, "SELALLLK"),
-    byte(0x3F64, BEEPSEL, "BEEPSEL"),
-    byte(0x3F65, NBSEL, "NBSEL"),
+    byte(0x3F64, BEEPSEL, "BEEPSEL", 1),
+    byte(0x3F65, NBSEL, "NBSEL", 1),
     byte(0x3F66, POSAVETM, "POSAVETM"),
     byte(0x3F67, POHOLDTM, "POHOLDTM"),
     byte(0x3F68, SPSELECT, "SPSELECT"),
 
     bytes(0x4400, HARDNOID, "HARDNOID"),
-    byte(0x4408, SQLTITDATA, "SQLTITDATA"),
-    byte(0x4409, SQLLVDATA, "SQLLVDATA"),
+    byte(0x4408, SQLTITDATA, "SQLTITDATA", 50),
+    byte(0x4409, SQLLVDATA, "SQLLVDATA", 100),
     byte(0x440A, CWPTTSEND, "CWPTTSEND"),
     byte(0x440B, SSBPOHI10, "SSBPOHI10"),
     byte(0x440C, SSBPOHI20, "SSBPOHI20"),
@@ -90,76 +103,45 @@ constexpr ImageField IMAGE_FIELDS[] = {
     byte(0x4414, AMPOLO10, "AMPOLO10"),
     byte(0x4415, AMPOLO20, "AMPOLO20"),
     byte(0x4416, AMPOLO30, "AMPOLO30"),
-    byte(0x4417, REVALC, "REVALC"),
-    byte(0x4418, SSBTXGHI04, "SSBTXGHI04"),
-    byte(0x4419, SSBTXGHI06, "SSBTXGHI06"),
-    byte(0x441A, SSBTXGHI09, "SSBTXGHI09"),
-    byte(0x441B, SSBTXGHI13, "SSBTXGHI13"),
-    byte(0x441C, SSBTXGHI20, "SSBTXGHI20"),
-    byte(0x441D, SSBTXGHI30, "SSBTXGHI30"),
-    byte(0x441E, SSBTXGLO04, "SSBTXGLO04"),
-    byte(0x441F, SSBTXGLO06, "SSBTXGLO06"),
-    byte(0x4420, SSBTXGLO09, "SSBTXGLO09"),
-    byte(0x4421, SSBTXGLO13, "SSBTXGLO13"),
-    byte(0x4422, SSBTXGLO20, "SSBTXGLO20"),
-    byte(0x4423, SSBTXGLO30, "SSBTXGLO30"),
-    byte(0x4424, AMTXGHI04, "AMTXGHI04"),
-    byte(0x4425, AMTXGHI06, "AMTXGHI06"),
-    byte(0x4426, AMTXGHI09, "AMTXGHI09"),
-    byte(0x4427, AMTXGHI13, "AMTXGHI13"),
-    byte(0x4428, AMTXGHI20, "AMTXGHI20"),
-    byte(0x4429, AMTXGHI30, "AMTXGHI30"),
-    byte(0x442A, AMTXGLO04, "AMTXGLO04"),
-    byte(0x442B, AMTXGLO06, "AMTXGLO06"),
-    byte(0x442C, AMTXGLO09, "AMTXGLO09"),
-    byte(0x442D, AMTXGLO13, "AMTXGLO13"),
-    byte(0x442E, AMTXGLO20, "AMTXGLO20"),
-    byte(0x442F, AMTXGLO30, "AMTXGLO30"),
-    byte(0x4430, OVERHEAT1, "OVERHEAT1"),
-    byte(0x4431, OVERHEAT2, "OVERHEAT2"),
-    byte(0x4432, HISWRCHK, "HISWRCHK"),
-    byte(0x4433, RXGAIN, "RXGAIN"),
-    bytes(0x4434 + 9 * 0, TMPTCXO1, "TMPTCXO1"),
-    bytes(0x4434 + 9 * 1, TMPTCXO2, "TMPTCXO2"),
-    bytes(0x4434 + 9 * 2, TMPTCXO3, "TMPTCXO3"),
-    bytes(0x4434 + 9 * 3, TMPTCXO4, "TMPTCXO4"),
-    bytes(0x4434 + 9 * 4, TMPRXGAIN, "TMPRXGAIN"),
-    bytes(0x4434 + 9 * 5, TMPSSBHI10, "TMPSSBHI10"),
-    bytes(0x4434 + 9 * 6, TMPSSBHI20, "TMPSSBHI20"),
-    bytes(0x4434 + 9 * 7, TMPSSBHI30, "TMPSSBHI30"),
-    bytes(0x4434 + 9 * 8, TMPSSBLO10, "TMPSSBLO10"),
-    bytes(0x4434 + 9 * 9, TMPSSBLO20, "TMPSSBLO20"),
-    bytes(0x4434 + 9 * 10, TMPSSBLO30, "TMPSSBLO30"),
-    bytes(0x4434 + 9 * 11, TMPAMHI10, "TMPAMHI10"),
-    bytes(0x4434 + 9 * 12, TMPAMHI20, "TMPAMHI20"),
-    bytes(0x4434 + 9 * 13, TMPAMHI30, "TMPAMHI30"),
-    bytes(0x4434 + 9 * 14, TMPAMLO10, "TMPAMLO10"),
-    bytes(0x4434 + 9 * 15, TMPAMLO20, "TMPAMLO20"),
-    bytes(0x4434 + 9 * 16, TMPAMLO30, "TMPAMLO30"),
-    bytes(0x4434 + 9 * 17, TMPREVALC10, "TMPREVALC10"),
-    bytes(0x4434 + 9 * 18, TMPREVALC20, "TMPREVALC20"),
-    bytes(0x4434 + 9 * 19, TMPREVALC30, "TMPREVALC30"),
-    bytes(0x4434 + 9 * 20, TMPSTGHI10, "TMPSTGHI10"),
-    bytes(0x4434 + 9 * 21, TMPSTGHI20, "TMPSTGHI20"),
-    bytes(0x4434 + 9 * 22, TMPSTGHI30, "TMPSTGHI30"),
-    bytes(0x4434 + 9 * 23, TMPSTGLO10, "TMPSTGLO10"),
-    bytes(0x4434 + 9 * 24, TMPSTGLO20, "TMPSTGLO20"),
-    bytes(0x4434 + 9 * 25, TMPSTGLO30, "TMPSTGLO30"),
-    bytes(0x4434 + 9 * 26, TMPATGHI10, "TMPATGHI10"),
-    bytes(0x4434 + 9 * 27, TMPATGHI20, "TMPATGHI20"),
-    bytes(0x4434 + 9 * 28, TMPATGHI30, "TMPATGHI30"),
-    bytes(0x4434 + 9 * 29, TMPATGLO10, "TMPATGLO10"),
-    bytes(0x4434 + 9 * 30, TMPATGLO20, "TMPATGLO20"),
-    bytes(0x4434 + 9 * 31, TMPATGLO30, "TMPATGLO30"),
+    byte(0x4417, REVALC, "REVALC", 255),
+    byte(0x4418, SSBTXGHI04, "SSBTXGHI04", 127),
+    byte(0x4419, SSBTXGHI06, "SSBTXGHI06", 127),
+    byte(0x441A, SSBTXGHI09, "SSBTXGHI09", 127),
+    byte(0x441B, SSBTXGHI13, "SSBTXGHI13", 127),
+    byte(0x441C, SSBTXGHI20, "SSBTXGHI20", 127),
+    byte(0x441D, SSBTXGHI30, "SSBTXGHI30", 127),
+    byte(0x441E, SSBTXGLO04, "SSBTXGLO04", 127),
+    byte(0x441F, SSBTXGLO06, "SSBTXGLO06", 127),
+    byte(0x4420, SSBTXGLO09, "SSBTXGLO09", 127),
+    byte(0x4421, SSBTXGLO13, "SSBTXGLO13", 127),
+    byte(0x4422, SSBTXGLO20, "SSBTXGLO20", 127),
+    byte(0x4423, SSBTXGLO30, "SSBTXGLO30", 127),
+    byte(0x4424, AMTXGHI04, "AMTXGHI04", 127),
+    byte(0x4425, AMTXGHI06, "AMTXGHI06", 127),
+    byte(0x4426, AMTXGHI09, "AMTXGHI09", 127),
+    byte(0x4427, AMTXGHI13, "AMTXGHI13", 127),
+    byte(0x4428, AMTXGHI20, "AMTXGHI20", 127),
+    byte(0x4429, AMTXGHI30, "AMTXGHI30", 127),
+    byte(0x442A, AMTXGLO04, "AMTXGLO04", 127),
+    byte(0x442B, AMTXGLO06, "AMTXGLO06", 127),
+    byte(0x442C, AMTXGLO09, "AMTXGLO09", 127),
+    byte(0x442D, AMTXGLO13, "AMTXGLO13", 127),
+    byte(0x442E, AMTXGLO20, "AMTXGLO20", 127),
+    byte(0x442F, AMTXGLO30, "AMTXGLO30", 127),
+    byte(0x4430, OVERHEAT1, "OVERHEAT1", 255),
+    byte(0x4431, OVERHEAT2, "OVERHEAT2", 255),
+    byte(0x4432, HISWRCHK, "HISWRCHK", 255),
+    byte(0x4433, RXGAIN, "RXGAIN", 127),
+    group<TEMP_TABLES, TEMP_TABLE_NAMES>(0x4434, TEMP_POINTS),
     byte(0x4554, VCCCHECK1, "VCCCHECK1"),
     byte(0x4555, VCCCHECK2, "VCCCHECK2"),
     byte(0x4556, TCXOSEL, "TCXOSEL"),
-    byte(0x4557, CWPITCH, "CWPITCH"),
+    byte(0x4557, CWPITCH, "CWPITCH", 6),
     byte(0x4558, AFSKMD, "AFSKMD"),
     byte(0x4559, TTYSFTB, "TTYSFTB"),
     byte(0x455A, TTYCDSPB, "TTYCDSPB"),
-    tens_of_hz(0x455B, PKTOFFW, "PKTOFFW"),
-    byte(0x455D, PKTTONEB, "PKTTONEB"),
+    tens_of_hz(0x455B, PKTOFFW, "PKTOFFW", -2120),
+    byte(0x455D, PKTTONEB, "PKTTONEB", 2),
     byte(0x455E, TXRENGE, "TXRENGE"),
     byte(0x455F, RXRENGE, "RXRENGE"),
     tens_of_hz(0x4560, LSBCAROFF, "LSBCAROFF"),
@@ -171,16 +153,54 @@ constexpr ImageField IMAGE_FIELDS[] = {
     byte(0x4568, LCDTESTSW, "LCDTESTSW"),
 };
 
-void put_be16(uint8_t* at, uint16_t value)
+constexpr size_t IMAGE_FIELD_COUNT = [] {
+    size_t n = 0;
+    for (const LayoutRow& row : IMAGE_LAYOUT)
+        n += row.count;
+    return n;
+}();
+
+// Built on first use: the group tables are constant-initialised, so this is
+// safe even from another file's start-up code.
+const std::array<ImageField, IMAGE_FIELD_COUNT>& expanded_fields()
 {
-    at[0] = static_cast<uint8_t>(value >> 8);
-    at[1] = static_cast<uint8_t>(value & 0xFF);
+    static const std::array<ImageField, IMAGE_FIELD_COUNT> fields = [] {
+        std::array<ImageField, IMAGE_FIELD_COUNT> out{};
+        size_t n = 0;
+        for (const LayoutRow& row : IMAGE_LAYOUT) {
+            if (!row.member) {
+                out[n++] = row.field;
+                continue;
+            }
+            for (size_t k = 0; k < row.count; ++k) {
+                ImageField f = row.field;
+                f.offset = static_cast<uint16_t>(f.offset + k * f.size);
+                f.field = row.member(k);
+                f.name = row.names[k];
+                out[n++] = f;
+            }
+        }
+        return out;
+    }();
+    return fields;
 }
 
-uint16_t get_be16(const uint8_t* at)
-{
-    return static_cast<uint16_t>((at[0] << 8) | at[1]);
-}
+// The 32-byte channel slot.
+constexpr SlotField SLOT_FIELDS[] = {
+    {SLOT_MARKER, 1, FieldCoding::USED_MARK, offsetof(CH_REC, empty), "empty"},
+    {SLOT_MODE, 1, FieldCoding::BYTES, offsetof(CH_REC, mode), "mode"},
+    {SLOT_RXFREQ, 4, FieldCoding::TENS_OF_HZ, offsetof(CH_REC, rxfreq), "rxfreq"},
+    {SLOT_TXFREQ, 4, FieldCoding::TENS_OF_HZ, offsetof(CH_REC, txfreq), "txfreq"},
+    {SLOT_ALPHA_TAG, 8, FieldCoding::BYTES, offsetof(CH_REC, alpha_tag), "alpha_tag"},
+    {SLOT_FLAGS + 0, 1, FieldCoding::BYTES, offsetof(CH_REC, power), "power"},
+    {SLOT_FLAGS + 1, 1, FieldCoding::BYTES, offsetof(CH_REC, spare), "spare"},
+    {SLOT_FLAGS + 2, 1, FieldCoding::BYTES, offsetof(CH_REC, selcall), "selcall"},
+    {SLOT_FLAGS + 3, 1, FieldCoding::BYTES, offsetof(CH_REC, scmb_on), "scmb_on"},
+    {SLOT_FLAGS + 4, 1, FieldCoding::BYTES, offsetof(CH_REC, scmb_code), "scmb_code"},
+    {SLOT_FLAGS + 5, 1, FieldCoding::BYTES, offsetof(CH_REC, tunermode), "tunermode"},
+    {SLOT_FLAGS + 6, 1, FieldCoding::BYTES, offsetof(CH_REC, clksft), "clksft"},
+    {SLOT_FLAGS + 7, 1, FieldCoding::BYTES, offsetof(CH_REC, tx_off), "tx_off"},
+};
 
 void put_be32(uint8_t* at, uint32_t value)
 {
@@ -208,71 +228,75 @@ int32_t freq_from_image(uint32_t tens)
     return static_cast<int32_t>(tens * 10u);
 }
 
-void put_field(uint8_t* image, const ImageField& f)
+// Values are copied in and out bytewise: the channel record is packed.
+void put_value(uint8_t* at, const void* value, uint16_t size, FieldCoding coding)
 {
-    uint8_t* at = image + f.offset;
-    switch (f.coding) {
+    switch (coding) {
     case FieldCoding::BYTES:
-        std::memcpy(at, f.field, f.size);
+        std::memcpy(at, value, size);
         break;
-    case FieldCoding::LOW_BYTE:
-        at[0] = static_cast<uint8_t>(static_cast<uint16_t>(*static_cast<int16_t*>(f.field)) & 0xFF);
+    case FieldCoding::LOW_BYTE: {
+        int16_t v;
+        std::memcpy(&v, value, sizeof v);
+        at[0] = static_cast<uint8_t>(static_cast<uint16_t>(v) & 0xFF);
         break;
+    }
     case FieldCoding::TENS_OF_HZ:
-        put_be16(at, static_cast<uint16_t>(*static_cast<int16_t*>(f.field) / 10));
+        if (size == 2) {
+            int16_t hz;
+            std::memcpy(&hz, value, sizeof hz);
+            put_be16(at, static_cast<uint16_t>(hz / 10));
+        } else {
+            int32_t hz;
+            std::memcpy(&hz, value, sizeof hz);
+            put_be32(at, freq_to_image(hz));
+        }
+        break;
+    case FieldCoding::USED_MARK:
+        at[0] = *static_cast<const uint8_t*>(value) == 0 ? SLOT_USED : SLOT_EMPTY;
         break;
     }
 }
 
-void get_field(const uint8_t* image, const ImageField& f)
+void get_value(const uint8_t* at, void* value, uint16_t size, FieldCoding coding)
 {
-    const uint8_t* at = image + f.offset;
-    switch (f.coding) {
+    switch (coding) {
     case FieldCoding::BYTES:
-        std::memcpy(f.field, at, f.size);
+        std::memcpy(value, at, size);
         break;
-    case FieldCoding::LOW_BYTE:
-        *static_cast<int16_t*>(f.field) = at[0];
-        break;
-    case FieldCoding::TENS_OF_HZ: {
-        // 16-bit arithmetic, as the radio does: 0xFF2C is -2120 Hz.
-        const uint16_t hz = static_cast<uint16_t>(get_be16(at) * 10u);
-        *static_cast<int16_t*>(f.field) = static_cast<int16_t>(hz);
+    case FieldCoding::LOW_BYTE: {
+        const int16_t v = at[0];
+        std::memcpy(value, &v, sizeof v);
         break;
     }
+    case FieldCoding::TENS_OF_HZ:
+        if (size == 2) {
+            // 16-bit arithmetic, as the radio does: 0xFF2C is -2120 Hz.
+            const int16_t hz = static_cast<int16_t>(static_cast<uint16_t>(get_be16(at) * 10u));
+            std::memcpy(value, &hz, sizeof hz);
+        } else {
+            const int32_t hz = freq_from_image(get_be32(at));
+            std::memcpy(value, &hz, sizeof hz);
+        }
+        break;
+    case FieldCoding::USED_MARK:
+        *static_cast<uint8_t*>(value) = at[0] == SLOT_USED ? 0 : 1;
+        break;
     }
 }
 
 void put_slot(uint8_t* slot, const CH_REC& rec)
 {
-    slot[SLOT_MARKER] = rec.empty == 0 ? SLOT_USED : SLOT_EMPTY;
-    slot[SLOT_MODE] = rec.mode;
-    put_be32(slot + SLOT_RXFREQ, freq_to_image(rec.rxfreq));
-    put_be32(slot + SLOT_TXFREQ, freq_to_image(rec.txfreq));
-    for (size_t k = 0; k < 8; ++k)
-        slot[SLOT_ALPHA_TAG + k] = static_cast<uint8_t>(rec.alpha_tag[k]);
-    const uint8_t flags[8] = {rec.power,     rec.spare,     rec.selcall, rec.scmb_on,
-                              rec.scmb_code, rec.tunermode, rec.clksft,  rec.tx_off};
-    std::memcpy(slot + SLOT_FLAGS, flags, sizeof flags);
+    const auto* bytes_of_rec = reinterpret_cast<const uint8_t*>(&rec);
+    for (const SlotField& f : SLOT_FIELDS)
+        put_value(slot + f.offset, bytes_of_rec + f.member, f.size, f.coding);
 }
 
 void get_slot(const uint8_t* slot, CH_REC& rec)
 {
-    rec.empty = slot[SLOT_MARKER] == SLOT_USED ? 0 : 1;
-    rec.mode = slot[SLOT_MODE];
-    rec.rxfreq = freq_from_image(get_be32(slot + SLOT_RXFREQ));
-    rec.txfreq = freq_from_image(get_be32(slot + SLOT_TXFREQ));
-    for (size_t k = 0; k < 8; ++k)
-        rec.alpha_tag[k] = static_cast<char>(slot[SLOT_ALPHA_TAG + k]);
-    const uint8_t* flags = slot + SLOT_FLAGS;
-    rec.power = flags[0];
-    rec.spare = flags[1];
-    rec.selcall = flags[2];
-    rec.scmb_on = flags[3];
-    rec.scmb_code = flags[4];
-    rec.tunermode = flags[5];
-    rec.clksft = flags[6];
-    rec.tx_off = flags[7];
+    auto* bytes_of_rec = reinterpret_cast<uint8_t*>(&rec);
+    for (const SlotField& f : SLOT_FIELDS)
+        get_value(slot + f.offset, bytes_of_rec + f.member, f.size, f.coding);
 }
 
 void put_end_mark(uint8_t* image, size_t at)
@@ -290,7 +314,12 @@ bool has_end_mark(const uint8_t* image, size_t at)
 
 std::span<const ImageField> image_fields()
 {
-    return IMAGE_FIELDS;
+    return expanded_fields();
+}
+
+std::span<const SlotField> slot_fields()
+{
+    return SLOT_FIELDS;
 }
 
 void build_image(uint8_t* image)
@@ -301,8 +330,8 @@ void build_image(uint8_t* image)
         put_slot(image + CHANNEL_AREA + SLOT_SIZE * static_cast<size_t>(i), rec);
         put_be16(image + TUNER_AREA + 2 * static_cast<size_t>(i), rec.tudata);
     }
-    for (const ImageField& f : IMAGE_FIELDS)
-        put_field(image, f);
+    for (const ImageField& f : expanded_fields())
+        put_value(image + f.offset, f.field, f.size, f.coding);
     put_end_mark(image, OPTION_END_MARK);
     put_end_mark(image, FACTORY_END_MARK);
 }
@@ -321,8 +350,8 @@ void unpack_image(const uint8_t* image, int16_t keep_blank)
         rec.tudata = get_be16(image + TUNER_AREA + 2 * static_cast<size_t>(i));
         CHDATA[i] = rec;
     }
-    for (const ImageField& f : IMAGE_FIELDS)
-        get_field(image, f);
+    for (const ImageField& f : expanded_fields())
+        get_value(image + f.offset, f.field, f.size, f.coding);
 }
 
 int16_t check_image_marks(const uint8_t* image)

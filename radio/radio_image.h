@@ -57,11 +57,12 @@ void unpack_image(const uint8_t* image, int16_t keep_blank);
 // 0 when both end marks are present, 1 otherwise.
 int16_t check_image_marks(const uint8_t* image);
 
-// How a setting is held in the option and factory areas.
+// How a value is held in the image.
 enum class FieldCoding : uint8_t {
-    BYTES,      // copied byte for byte (u8, s8 and arrays of them)
-    LOW_BYTE,   // an s16 of which only the low byte is stored
-    TENS_OF_HZ, // an s16 in Hz stored as a big-endian s16 in tens of Hz
+    BYTES,       // copied byte for byte (u8, s8 and arrays of them)
+    LOW_BYTE,    // an s16 of which only the low byte is stored
+    TENS_OF_HZ,  // a value in Hz stored big-endian in tens of Hz: an s16 in 2 bytes, an s32 in 4
+    USED_MARK,   // a channel's empty flag: 0 is stored as SLOT_USED, anything else as SLOT_EMPTY
 };
 
 struct ImageField {
@@ -70,7 +71,21 @@ struct ImageField {
     FieldCoding coding;
     void* field;
     const char* name;
+    int16_t default_value;  // an array has it in every byte
 };
 
-// Every option-area and factory-area field; both conversions are driven by it.
+// Every option-area and factory-area field in image order; both conversions
+// and the start-up defaults are driven by it.
 std::span<const ImageField> image_fields();
+
+// A field of a channel slot and the CH_REC member it comes from.
+struct SlotField {
+    uint16_t offset;  // in the slot
+    uint16_t size;    // bytes in the slot
+    FieldCoding coding;
+    uint16_t member;  // byte offset of the member in CH_REC
+    const char* name;
+};
+
+// Every field of a channel slot in slot order; tudata is not in the slot.
+std::span<const SlotField> slot_fields();

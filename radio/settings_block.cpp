@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "radio/radio_image.h"
+
 int16_t EXTEND;
 int16_t RSSPEED;
 uint16_t CPUVERSION;
@@ -42,6 +44,14 @@ int8_t* const TEMP_TABLES[TEMP_TABLE_COUNT] = {
     TMPAMLO10,   TMPAMLO20,   TMPAMLO30,   TMPREVALC10, TMPREVALC20, TMPREVALC30, TMPSTGHI10,
     TMPSTGHI20,  TMPSTGHI30,  TMPSTGLO10,  TMPSTGLO20,  TMPSTGLO30,  TMPATGHI10,  TMPATGHI20,
     TMPATGHI30,  TMPATGLO10,  TMPATGLO20,  TMPATGLO30,
+};
+const char* const TEMP_TABLE_NAMES[TEMP_TABLE_COUNT] = {
+    "TMPTCXO1",    "TMPTCXO2",    "TMPTCXO3",    "TMPTCXO4",    "TMPRXGAIN",   "TMPSSBHI10",
+    "TMPSSBHI20",  "TMPSSBHI30",  "TMPSSBLO10",  "TMPSSBLO20",  "TMPSSBLO30",  "TMPAMHI10",
+    "TMPAMHI20",   "TMPAMHI30",   "TMPAMLO10",   "TMPAMLO20",   "TMPAMLO30",   "TMPREVALC10",
+    "TMPREVALC20", "TMPREVALC30", "TMPSTGHI10",  "TMPSTGHI20",  "TMPSTGHI30",  "TMPSTGLO10",
+    "TMPSTGLO20",  "TMPSTGLO30",  "TMPATGHI10",  "TMPATGHI20",  "TMPATGHI30",  "TMPATGLO10",
+    "TMPATGLO20",  "TMPATGLO30",
 };
 
 uint8_t VCCCHECK1;
@@ -98,77 +108,26 @@ uint8_t* const TELCAL_MEMORIES[MEMORY_COUNT] = {
     TELCALMR5, TELCALMR6, TELCALMR7, TELCALMR8, TELCALMR9,
 };
 
+const char* const SELCAL_MEMORY_NAMES[MEMORY_COUNT] = {
+    "SELCALMR0", "SELCALMR1", "SELCALMR2", "SELCALMR3", "SELCALMR4",
+    "SELCALMR5", "SELCALMR6", "SELCALMR7", "SELCALMR8", "SELCALMR9",
+};
+const char* const TELCAL_MEMORY_NAMES[MEMORY_COUNT] = {
+    "TELCALMR0", "TELCALMR1", "TELCALMR2", "TELCALMR3", "TELCALMR4",
+    "TELCALMR5", "TELCALMR6", "TELCALMR7", "TELCALMR8", "TELCALMR9",
+};
+
 void init_settings_block()
 {
     EXTEND = 0;
     RSSPEED = 0;
     CPUVERSION = 0;
-
-    std::memset(HARDNOID, 0, sizeof HARDNOID);
-    SQLTITDATA = 50;
-    SQLLVDATA = 100;
-    CWPTTSEND = 0;
-    SSBPOHI10 = SSBPOHI20 = SSBPOHI30 = 0;
-    SSBPOLO10 = SSBPOLO20 = SSBPOLO30 = 0;
-    AMPOHI10 = AMPOHI20 = AMPOHI30 = 0;
-    AMPOLO10 = AMPOLO20 = AMPOLO30 = 0;
-    REVALC = 255;
-    SSBTXGHI04 = SSBTXGHI06 = SSBTXGHI09 = SSBTXGHI13 = SSBTXGHI20 = SSBTXGHI30 = 127;
-    SSBTXGLO04 = SSBTXGLO06 = SSBTXGLO09 = SSBTXGLO13 = SSBTXGLO20 = SSBTXGLO30 = 127;
-    AMTXGHI04 = AMTXGHI06 = AMTXGHI09 = AMTXGHI13 = AMTXGHI20 = AMTXGHI30 = 127;
-    AMTXGLO04 = AMTXGLO06 = AMTXGLO09 = AMTXGLO13 = AMTXGLO20 = AMTXGLO30 = 127;
-    OVERHEAT1 = 255;
-    OVERHEAT2 = 255;
-    HISWRCHK = 255;
-    RXGAIN = 127;
-
-    for (int8_t* table : TEMP_TABLES)
-        std::memset(table, 0, TEMP_POINTS);
-
-    VCCCHECK1 = 0;
-    VCCCHECK2 = 0;
-    TCXOSEL = 0;
-    CWPITCH = 6;
-    AFSKMD = 0;
-    TTYSFTB = 0;
-    TTYCDSPB = 0;
-    PKTOFFW = -2120;
-    PKTTONEB = 2;
-    TXRENGE = 0;
-    RXRENGE = 0;
-    LSBCAROFF = 0;
-    USBCAROFF = 0;
-    CLAROFF = 0;
-    FUNC1SW = FUNC2SW = FUNC3SW = 0;
-    LCDTESTSW = 0;
-
-    RSCOMPORT = 0;
-    std::memset(SELCALID, 0, sizeof SELCALID);
-    for (uint8_t* memory : SELCAL_MEMORIES)
-        std::memset(memory, 0, 4);
-    TELCALFM = 0;
-    for (uint8_t* memory : TELCAL_MEMORIES)
-        std::memset(memory, 0, 16);
-    KILLSYSON = 0;
-    std::memset(KILLSYSID, 0, sizeof KILLSYSID);
-    VOXGAIN = 0;
-    VOXDELAY = 0;
-    CWDELAY = 0;
-    TUNERUNIT = 0;
-    SCMBUNIT = 0;
-    SELCALUNIT = 0;
-    TOTTIME = 0;
-    SELSAVETM = 0;
-    SELPRITM = 8;
-    SELHOLDTM = 1;
-    SELSUBLK = 0;
-    SELGRPLK = 0;
-    SELALLLK = 0;
-    BEEPSEL = 1;
-    NBSEL = 1;
-    POSAVETM = 0;
-    POHOLDTM = 0;
-    SPSELECT = 0;
+    for (const ImageField& f : image_fields()) {
+        if (f.coding == FieldCoding::BYTES)
+            std::memset(f.field, static_cast<uint8_t>(f.default_value), f.size);
+        else
+            std::memcpy(f.field, &f.default_value, sizeof f.default_value);
+    }
 }
 
 namespace {

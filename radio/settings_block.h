@@ -45,8 +45,11 @@ extern int8_t TMPATGHI10[TEMP_POINTS], TMPATGHI20[TEMP_POINTS], TMPATGHI30[TEMP_
 extern int8_t TMPATGLO10[TEMP_POINTS], TMPATGLO20[TEMP_POINTS], TMPATGLO30[TEMP_POINTS];
 
 constexpr int TEMP_TABLE_COUNT = 32;
-// The 32 tables in their fixed order, for the table editor and the printout.
+// The 32 tables in their fixed order, for the table editor and the printout;
+// they lie in the image in this order too.
 extern int8_t* const TEMP_TABLES[TEMP_TABLE_COUNT];
+// The variable name of each of TEMP_TABLES ("TMPTCXO1" ...).
+extern const char* const TEMP_TABLE_NAMES[TEMP_TABLE_COUNT];
 
 // Option settings, second group (service and factory mode).
 extern uint8_t VCCCHECK1;
@@ -99,6 +102,10 @@ constexpr int MEMORY_COUNT = 10;
 // SELCALMR0..9 and TELCALMR0..9 by memory number, for the list editors.
 extern uint8_t* const SELCAL_MEMORIES[MEMORY_COUNT];
 extern uint8_t* const TELCAL_MEMORIES[MEMORY_COUNT];
+// Their variable names ("SELCALMR0" ...).
+extern const char* const SELCAL_MEMORY_NAMES[MEMORY_COUNT];
+extern const char* const TELCAL_MEMORY_NAMES[MEMORY_COUNT];
 
-// Every field back to its start-up default (start-up and tests).
+// Every field back to its start-up default (start-up and tests); the defaults
+// of the image fields are a column of image_fields().
 void init_settings_block();
