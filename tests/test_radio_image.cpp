@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -322,4 +324,83 @@ TEST_F(RadioImageTest, FieldsWhoseOrderInTheirGroupMatters)
     value = 0x10;
     for (const Case& c : cases)
         EXPECT_EQ(image[c.offset], value++) << "offset " << std::hex << c.offset;
+}
+
+TEST_F(RadioImageTest, SlotFieldTableCoversTheSlotAndTheRecord)
+{
+    std::vector<const char*> slot_owner(SLOT_SIZE, nullptr);
+    std::vector<const char*> member_owner(sizeof(CH_REC), nullptr);
+    for (const SlotField& f : slot_fields()) {
+        for (size_t k = 0; k < f.size; ++k) {
+            ASSERT_LT(f.offset + k, SLOT_SIZE) << f.name;
+            ASSERT_LT(f.member + k, sizeof(CH_REC)) << f.name;
+            EXPECT_EQ(slot_owner[f.offset + k], nullptr) << f.name << " overlaps " << slot_owner[f.offset + k];
+            EXPECT_EQ(member_owner[f.member + k], nullptr) << f.name << " reads " << member_owner[f.member + k];
+            slot_owner[f.offset + k] = member_owner[f.member + k] = f.name;
+        }
+    }
+    // Everything up to the unused tail is a field; the record's tuner word is not in the slot.
+    for (size_t at = 0; at < SLOT_SIZE; ++at)
+        EXPECT_EQ(slot_owner[at] != nullptr, at < SLOT_UNUSED) << "slot byte " << at;
+    for (size_t at = 0; at < sizeof(CH_REC); ++at)
+        EXPECT_EQ(member_owner[at] != nullptr, at < offsetof(CH_REC, tudata)) << "record byte " << at;
+}
+
+TEST_F(RadioImageTest, RepeatedGroupsFollowTheirTables)
+{
+    struct Group {
+        const void* (*member)(size_t k);
+        const char* const* names;
+        size_t count;
+        size_t first;
+        size_t size;
+    };
+    const Group groups[] = {
+        {[](size_t k) -> const void* { return TEMP_TABLES[k]; }, TEMP_TABLE_NAMES, TEMP_TABLE_COUNT, 0x4434, 9},
+        {[](size_t k) -> const void* { return SELCAL_MEMORIES[k]; }, SELCAL_MEMORY_NAMES, MEMORY_COUNT, 0x3E85, 4},
+        {[](size_t k) -> const void* { return TELCAL_MEMORIES[k]; }, TELCAL_MEMORY_NAMES, MEMORY_COUNT, 0x3EAE, 16},
+    };
+    const std::span<const ImageField> fields = image_fields();
+    for (const Group& g : groups) {
+        for (size_t k = 0; k < g.count; ++k) {
+            const void* member = g.member(k);
+            const auto f = std::find_if(fields.begin(), fields.end(),
+                                        [&](const ImageField& x) { return x.field == member; });
+            ASSERT_NE(f, fields.end()) << g.names[k];
+            EXPECT_EQ(f->offset, g.first + k * g.size) << g.names[k];
+            EXPECT_EQ(f->size, g.size) << g.names[k];
+            EXPECT_STREQ(f->name, g.names[k]);
+        }
+    }
+    EXPECT_STREQ(TEMP_TABLE_NAMES[17], "TMPREVALC10");
+    EXPECT_STREQ(TELCAL_MEMORY_NAMES[9], "TELCALMR9");
+    for (size_t i = 1; i < fields.size(); ++i)
+        EXPECT_LT(fields[i - 1].offset, fields[i].offset) << fields[i].name << " out of image order";
+}
+
+TEST_F(RadioImageTest, StartUpDefaultsAreZeroWhereNoneIsListed)
+{
+    scramble_editor_data(23);
+    init_settings_block();
+    struct Expect {
+        size_t first;
+        size_t last;
+        uint8_t value;
+    };
+    const Expect nonzero[] = {
+        {0x3F5F, 0x3F5F, 8},    {0x3F60, 0x3F60, 1},    {0x3F64, 0x3F65, 1},   {0x4408, 0x4408, 50},
+        {0x4409, 0x4409, 100},  {0x4417, 0x4417, 255},  {0x4418, 0x442F, 127}, {0x4430, 0x4432, 255},
+        {0x4433, 0x4433, 127},  {0x4557, 0x4557, 6},    {0x455B, 0x455B, 0xFF}, {0x455C, 0x455C, 0x2C},
+        {0x455D, 0x455D, 2},
+    };
+    const std::vector<uint8_t> image = built();
+    for (const ImageField& f : image_fields()) {
+        for (size_t at = f.offset; at < f.offset + f.size; ++at) {
+            uint8_t expected = 0;
+            for (const Expect& e : nonzero)
+                if (at >= e.first && at <= e.last)
+                    expected = e.value;
+            EXPECT_EQ(image[at], expected) << f.name << " at " << std::hex << at;
+        }
+    }
 }
