@@ -14,16 +14,12 @@ namespace {
 
 using DisplayOp = void (*)(int row, int top);
 
-struct Column {
-    int screen_col;
-    int width;
-    DisplayOp display;
-};
+using Column = ColumnPlace;
+const auto& COLUMNS = CHANNEL_COLUMNS;
 
-const Column COLUMNS[COLUMN_COUNT] = {
-    {3, 3, dsp_chno},       {8, 8, dsp_rxfreq},    {18, 8, dsp_txfreq}, {28, 4, dsp_mode},
-    {34, 3, dsp_power},     {39, 8, dsp_comment},  {50, 3, dsp_tunermode},
-    {56, 3, dsp_scmbcode},  {62, 3, dsp_selcall},  {68, 3, dsp_clksft}, {73, 5, dsp_tudata},
+const DisplayOp DISPLAY_OPS[COLUMN_COUNT] = {
+    dsp_chno,      dsp_rxfreq,   dsp_txfreq, dsp_mode,   dsp_power,  dsp_comment,
+    dsp_tunermode, dsp_scmbcode, dsp_selcall, dsp_clksft, dsp_tudata,
 };
 
 // Writes a column's text as cells: exactly `width` of them, whatever bytes
@@ -84,14 +80,14 @@ void dsp_frame() {
 void dsp_chno(int row, int top) {
     char s[16];
     std::snprintf(s, sizeof s, "%03d", top + row + 1);
-    put_field(0, row, s);
+    put_field(COLUMN_CHNO, row, s);
 }
 
 void dsp_rxfreq(int row, int top) {
     const CH_REC& r = record(row, top);
     char s[32] = "--.-----";
     if (!r.empty) format_freq(s, sizeof s, r.rxfreq);
-    put_field(1, row, s);
+    put_field(COLUMN_RXFREQ, row, s);
 }
 
 void dsp_txfreq(int row, int top) {
@@ -103,18 +99,18 @@ void dsp_txfreq(int row, int top) {
         else
             format_freq(s, sizeof s, r.txfreq);
     }
-    put_field(2, row, s);
+    put_field(COLUMN_TXFREQ, row, s);
 }
 
 void dsp_mode(int row, int top) {
     static const char* const MODES[5] = {"LSB ", "USB ", "CW  ", "AM  ", "DATA"};
     const CH_REC& r = record(row, top);
-    put_field(3, row, r.empty ? "----" : r.mode < 5 ? MODES[r.mode] : "????");
+    put_field(COLUMN_MODE, row, r.empty ? "----" : r.mode < 5 ? MODES[r.mode] : "????");
 }
 
 void dsp_power(int row, int top) {
     const CH_REC& r = record(row, top);
-    put_field(4, row, r.empty ? "---" : r.power == 0 ? "Hi " : r.power == 1 ? "Low" : "???");
+    put_field(COLUMN_POWER, row, r.empty ? "---" : r.power == 0 ? "Hi " : r.power == 1 ? "Low" : "???");
 }
 
 void dsp_comment(int row, int top) {
@@ -124,13 +120,13 @@ void dsp_comment(int row, int top) {
     tag[8] = '\0';
     char s[16];
     std::snprintf(s, sizeof s, "%8.8s", tag);
-    put_field(5, row, r.empty ? "--------" : s);
+    put_field(COLUMN_ALPHA_TAG, row, r.empty ? "--------" : s);
 }
 
 void dsp_tunermode(int row, int top) {
     static const char* const MODES[3] = {"Aut", "On ", "Off"};
     const CH_REC& r = record(row, top);
-    put_field(6, row, r.empty ? "---" : r.tunermode < 3 ? MODES[r.tunermode] : "???");
+    put_field(COLUMN_TUNERMODE, row, r.empty ? "---" : r.tunermode < 3 ? MODES[r.tunermode] : "???");
 }
 
 void dsp_scmbcode(int row, int top) {
@@ -140,17 +136,17 @@ void dsp_scmbcode(int row, int top) {
         std::snprintf(s, sizeof s, "%02d ", r.scmb_code + 1);
     else
         std::strcpy(s, "Off");
-    put_field(7, row, r.empty ? "---" : s);
+    put_field(COLUMN_SCMBCODE, row, r.empty ? "---" : s);
 }
 
 void dsp_selcall(int row, int top) {
     const CH_REC& r = record(row, top);
-    put_field(8, row, r.empty ? "---" : r.selcall ? "on " : "off");
+    put_field(COLUMN_SELCALL, row, r.empty ? "---" : r.selcall ? "on " : "off");
 }
 
 void dsp_clksft(int row, int top) {
     const CH_REC& r = record(row, top);
-    put_field(9, row, r.empty ? "---" : r.clksft ? "on " : "off");
+    put_field(COLUMN_CLKSFT, row, r.empty ? "---" : r.clksft ? "on " : "off");
 }
 
 void dsp_tudata(int row, int top) {
@@ -163,13 +159,13 @@ void dsp_tudata(int row, int top) {
             std::snprintf(s, sizeof s, "%02X%02X%01X", r.tudata & 0xFF, (r.tudata >> 8) & 0x3F,
                           (r.tudata >> 15) & 1);
     }
-    put_field(10, row, s);
+    put_field(COLUMN_TUDATA, row, s);
 }
 
 void dsp_cell(int col, int row, int top, int type) {
-    if (col < 0 || col > 10 || row < 0 || row > 15 || top < 0 || top + row > 499) return;
+    if (col < 0 || col >= COLUMN_COUNT || row < 0 || row > 15 || top < 0 || top + row > 499) return;
     con::textattr(type == 1 ? ATTR_CURSOR : type == 2 ? ATTR_CURRENT_ROW : ATTR_CELL);
-    COLUMNS[col].display(row, top);
+    DISPLAY_OPS[col](row, top);
 }
 
 void dsp_row(int row, int top, int hilite) {
@@ -225,23 +221,11 @@ void dsp_status() {
 }
 
 void dsp_header() {
-    struct Title {
-        int x;
-        const char* upper;
-        const char* lower;
-    };
-    static const Title TITLES[] = {
-        {3, "", "Ch"},       {8, "", "Rx Freq."}, {18, "", "Tx Freq."}, {28, "", "Mode"},
-        {34, "Tx", "Pwr"},   {39, "", "Alpha Tag"}, {50, "Tun", "Mode"}, {56, "Scmb", "Code"},
-        {62, "Sel", "Call"}, {68, "Ck", "Sft"},
-    };
     con::textattr(ATTR_TITLES);
-    for (const Title& t : TITLES) {
-        put_text(t.x, 6, t.upper);
-        put_text(t.x, 7, t.lower);
-    }
-    if (EXTEND >= 2) {
-        put_text(73, 6, "Tuner");
-        put_text(73, 7, "LnCnZ");
+    for (int col = 0; col < COLUMN_COUNT; ++col) {
+        if (col == COLUMN_TUDATA && EXTEND < 2) continue;
+        const ColumnPlace& c = CHANNEL_COLUMNS[col];
+        put_text(c.screen_col, TITLE_UPPER_SCREEN_ROW, c.upper_title);
+        put_text(c.screen_col, TITLE_LOWER_SCREEN_ROW, c.lower_title);
     }
 }

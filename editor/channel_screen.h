@@ -3,10 +3,11 @@
 
 #include <cstdint>
 
+#include "editor/channel_columns.h"
+
 constexpr int TABLE_ROWS = 16;
 constexpr int TABLE_FIRST_SCREEN_ROW = 8;
 constexpr int MAX_TOP = 484;  // the last page shows channels 485 to 500
-constexpr int COLUMN_COUNT = 11;
 
 constexpr uint8_t ATTR_CELL = 0x17;
 constexpr uint8_t ATTR_CURSOR = 0x70;

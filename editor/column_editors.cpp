@@ -1,5 +1,6 @@
 #include "editor/column_editors.h"
 
+#include "editor/channel_columns.h"
 #include "editor/channel_screen.h"
 #include "editor/code_fields.h"
 #include "editor/entry_field.h"
@@ -11,8 +12,8 @@ namespace {
 
 constexpr uint8_t MODE_LAST = 4;       // LSB USB CW AM DATA
 constexpr uint8_t TUNERMODE_LAST = 2;  // Aut On Off
-constexpr int SCMB_FIELD_X = 56;
-constexpr int TUDATA_FIELD_X = 73;
+constexpr int SCMB_FIELD_X = CHANNEL_COLUMNS[COLUMN_SCMBCODE].screen_col;
+constexpr int TUDATA_FIELD_X = CHANNEL_COLUMNS[COLUMN_TUDATA].screen_col;
 constexpr int SCMB_CODES = 16;
 
 bool is_step_key(uint16_t key) {

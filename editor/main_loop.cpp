@@ -1,5 +1,6 @@
 #include "editor/main_loop.h"
 
+#include "editor/channel_columns.h"
 #include "editor/channel_screen.h"
 #include "editor/channel_table.h"
 #include "editor/column_editors.h"
@@ -42,7 +43,7 @@ const ColumnEntry COLUMN_EDITORS[COLUMN_COUNT] = {
 
 EditorCursor& cur = EDIT_CURSOR;
 
-int last_column() { return EXTEND >= 2 ? 10 : 9; }
+int last_column() { return EXTEND >= 2 ? COLUMN_TUDATA : COLUMN_CLKSFT; }
 
 void reset_cursor() { cur = {0, 0, 0}; }
 

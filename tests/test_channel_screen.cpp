@@ -183,3 +183,29 @@ TEST_F(ChannelScreenTest, FileNameField) {
             << c.name;
     }
 }
+
+TEST_F(ChannelScreenTest, EachColumnsCursorCoversItsCellsUnderItsTitle) {
+    struct Case {
+        int x;
+        int width;
+        const char* lower_title;
+    };
+    const Case columns[] = {
+        {3, 3, "Ch"},   {8, 8, "Rx Freq."}, {18, 8, "Tx Freq."}, {28, 4, "Mode"},
+        {34, 3, "Pwr"}, {39, 8, "Alpha Tag"}, {50, 3, "Mode"},   {56, 3, "Code"},
+        {62, 3, "Call"}, {68, 3, "Sft"},    {73, 5, "LnCnZ"},
+    };
+    EXTEND = 2;
+    dsp_header();
+    dsp_page(0);
+    for (int col = 0; col < 11; ++col) {
+        const Case& c = columns[col];
+        EXPECT_EQ(text(c.x, 7, static_cast<int>(std::strlen(c.lower_title))), c.lower_title) << col;
+        dsp_cell(col, 2, 0, 1);
+        for (int x = 2; x <= 79; ++x) {
+            const bool inside = x >= c.x && x < c.x + c.width;
+            EXPECT_EQ(attr(x, 10), inside ? 0x70 : 0x17) << "column " << col << " x " << x;
+        }
+        dsp_cell(col, 2, 0, 0);
+    }
+}
