@@ -1,0 +1,31 @@
+#include "editor/print_command.h"
+
+#include <string>
+
+#include "editor/channel_printout.h"
+#include "editor/channel_screen.h"
+#include "platform/printer.h"
+#include "platform/settings_file.h"
+#include "screen/message_box.h"
+
+namespace {
+
+constexpr const char NOT_READY[] = "Printer not ready!! Please try again.";
+
+}  // namespace
+
+void print_command(int top) {
+    if (check_box("Printing the channel data. Printer ready?", 2) == 0) return;
+    prn::Destination dest;
+    std::string error;
+    // The setting was checked at start-up; a bad one cannot reach here.
+    if (!prn::parse_destination(SETTINGS.printer, dest, error) ||
+        !prn::status_ready(prn::printer_status(dest))) {
+        check_box(NOT_READY, 0);
+        return;
+    }
+    // A failed job ends the printout and says so instead of passing silently.
+    const bool ok = print_chdata(dest);
+    dsp_page(top);
+    if (!ok) check_box(NOT_READY, 0);
+}

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/channel_printout.h"
+#include "editor/channel_screen.h"
+#include "editor/channel_table.h"
+#include "program/program_globals.h"
+#include "radio/settings_block.h"
+#include "test_support.h"
+
+namespace {
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+class ChannelPrintoutTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        std::strcpy(TOP_TITLE, "QM-7300 CH Data Editor");
+        dsp_frame();
+        dsp_header();
+        path_ = testing::TempDir() + "cq47_chprint_" + std::to_string(getpid()) + ".txt";
+        unlink(path_.c_str());
+    }
+    void TearDown() override {
+        unlink(path_.c_str());
+        HeadlessTest::TearDown();
+    }
+    std::string print() {
+        EXPECT_TRUE(print_chdata({prn::Kind::FILE, path_}));
+        return read_all(path_);
+    }
+    // Screen row y as printed: frame characters (above 0x7F) become blanks.
+    static std::string printed_row(int y) {
+        std::string s;
+        for (int x = 1; x <= 80; ++x) s += ch(x, y) > 0x7F ? ' ' : static_cast<char>(ch(x, y));
+        return s + "\r\n";
+    }
+    static std::string header() {
+        return std::string("  File Name: ") + EDITNAME + "\r\n\r\n\r\n" + printed_row(6) +
+               printed_row(7);
+    }
+    static std::string channel_line(int index) {
+        dsp_line(0, index);
+        return printed_row(8);
+    }
+    static void use_only(const std::vector<int>& indexes) {
+        for (CH_REC& r : CHDATA) r.empty = 1;
+        for (int i : indexes) CHDATA[i].empty = 0;
+    }
+    std::string path_;
+};
+
+TEST_F(ChannelPrintoutTest, OnlyChannelOneIsOnePage) {
+    use_only({0});
+    const std::string want = header() + channel_line(0) + "\f";
+    EXPECT_EQ(print(), want);
+    EXPECT_EQ(want.substr(0, 28), "  File Name: noname.q47\r\n\r\n\r");
+    // Titles keep their columns; the frame's corners and sides are blanks.
+    EXPECT_EQ(printed_row(6)[0], ' ');
+    EXPECT_EQ(printed_row(6)[79], ' ');
+}
+
+TEST_F(ChannelPrintoutTest, SixtyOneChannelsFillAPageExactly) {
+    struct Case {
+        const char* name;
+        int first;  // the 61 used channels are first .. first+60
+        std::string tail;
+    };
+    // When the 61st used channel is not the last, the loop still reaches the
+    // next index and writes a header; when it is channel 500, only the final
+    // form feed follows, ejecting an empty page.
+    for (int first : {0, 439}) {
+        std::vector<int> used;
+        for (int i = first; i < first + 61; ++i) used.push_back(i);
+        use_only(used);
+        std::string want = header();
+        for (int i : used) want += channel_line(i);
+        want += "\f";
+        if (first == 0) want += header();
+        want += "\f";
+        unlink(path_.c_str());
+        EXPECT_EQ(print(), want) << "first used index " << first;
+    }
+}
+
+TEST_F(ChannelPrintoutTest, EmptyChannelsLeaveNoLineAndTheNameIsAsHeld) {
+    use_only({4, 250, 499});
+    std::strcpy(EDITNAME, "/data/fleet/boat 7.q47");
+    CHDATA[250].alpha_tag[0] = static_cast<char>(0xE9);  // shown as it is, printed as a blank
+    const std::string out = print();
+    EXPECT_EQ(out, header() + channel_line(4) + channel_line(250) + channel_line(499) + "\f");
+    EXPECT_EQ(out.compare(0, 36, "  File Name: /data/fleet/boat 7.q47\r"), 0);
+    EXPECT_EQ(out.find('\xE9'), std::string::npos);
+}
+
+TEST_F(ChannelPrintoutTest, FactoryLevelPrintsTheTunerColumn) {
+    use_only({0});
+    EXTEND = 2;
+    dsp_header();
+    const std::string out = print();
+    EXPECT_EQ(out, header() + channel_line(0) + "\f");
+    EXPECT_NE(out.find("LnCnZ"), std::string::npos);
+    EXPECT_NE(channel_line(0).find("00000"), std::string::npos);
+    EXTEND = 0;
+}
+
+TEST_F(ChannelPrintoutTest, UnopenableDestinationPrintsNothing) {
+    EXPECT_FALSE(print_chdata({prn::Kind::FILE, "/nonexistent-dir/print.txt"}));
+}
