@@ -1,0 +1,62 @@
+#include "settings/option_list.h"
+
+#include "help/help_viewer.h"
+#include "platform/console.h"
+#include "platform/key_words.h"
+#include "radio/clone_write.h"
+#include "radio/settings_block.h"
+#include "screen/toolkit.h"
+#include "settings/option_items.h"
+#include "settings/settings_editors.h"
+#include "settings/settings_frame.h"
+
+namespace {
+
+const char* const USER_KEYS[4] = {"F1/Help           ", "F2/               ",
+                                  "F3/Return Editor  ", "F4/               "};
+const char* const SERVICE_KEYS[4] = {"F1/Help           ", "F2/               ",
+                                     "F3/Return Editor  ", "F9/Write Factory  "};
+
+void draw_line(const ListView& list, int line, int, bool current) {
+    dsp_option_line(line, list.top, current ? 1 : 0);
+}
+
+void option_keys() { dsp_funckey(EXTEND >= 1 ? SERVICE_KEYS : USER_KEYS); }
+
+}  // namespace
+
+void dsp_option_line(int line, int top, int mode) {
+    if (line < 0 || line >= SETTINGS_LIST_ROWS || top < 0 || top + line >= OPTION_COUNT) return;
+    con::textattr(mode ? ATTR_LIST_CURSOR : ATTR_LIST_LINE);
+    OPTION_ITEMS[static_cast<size_t>(top + line)](line);
+}
+
+void dsp_option_page(int top) {
+    for (int line = 0; line < SETTINGS_LIST_ROWS; ++line) dsp_option_line(line, top, 0);
+}
+
+void edit_common() {
+    TEXT_SAVE* saved = open_settings_box(19, 6, 61, 22, 22, " Edit option data ");
+    dsp_option_page(0);
+    option_keys();
+    ListView list = settings_list(20, 60, option_item_count(EXTEND), draw_line);
+    for (;;) {
+        dsp_option_line(list.line, list.top, 1);
+        discard_keys();
+        const uint16_t k = wait_key();
+        dsp_option_line(list.line, list.top, 0);
+        if (settings_list_key(list, k)) continue;
+        switch (k) {
+        case key::ESC:
+        case key::F3: load_text(saved); return;
+        case key::F1: dsp_help("edit_option"); break;
+        case key::F9:
+            if (EXTEND >= 1) send_clone(1);
+            break;
+        case key::LEFT:
+        case key::RIGHT: continue;
+        default: OPTION_EDITS[static_cast<size_t>(list_current(list))](k, list.line); break;
+        }
+        option_keys();
+    }
+}

@@ -1,0 +1,25 @@
+// What the option, factory and temperature editors share: the framed box
+// with its title over the editor screen, and the list keys of a 15-line view.
+#pragma once
+
+#include <cstdint>
+
+#include "screen/list_view.h"
+
+struct TEXT_SAVE;
+
+constexpr int SETTINGS_LIST_ROWS = 15;
+constexpr int SETTINGS_FIRST_ROW = 7;
+constexpr uint8_t ATTR_LIST_LINE = 0x30;
+constexpr uint8_t ATTR_LIST_CURSOR = 0x1F;
+
+// Saves columns left..right+2, rows top..bottom+1 (box and shadow), then draws
+// the box, its shadow and the title at title_x of the top row.
+TEXT_SAVE* open_settings_box(int left, int top, int right, int bottom, int title_x,
+                             const char* title);
+
+// A 15-line list over rows 7 to 21, its block columns left to right.
+ListView settings_list(int left, int right, int count, ListDrawLine draw);
+
+// Up, Down, PgUp and PgDn move the list; false for any other key.
+bool settings_list_key(ListView& list, uint16_t k);

@@ -1,0 +1,109 @@
+#include "settings/temperature_editor.h"
+
+#include <cstdio>
+
+#include "help/help_viewer.h"
+#include "platform/console.h"
+#include "platform/key_words.h"
+#include "radio/clone_write.h"
+#include "radio/settings_block.h"
+#include "screen/toolkit.h"
+#include "settings/screen_text.h"
+#include "settings/settings_editors.h"
+#include "settings/settings_fields.h"
+#include "settings/settings_frame.h"
+
+namespace {
+
+const char* const TEMP_LABELS[TEMP_ROWS] = {
+    "DTCXO1:",      "DTCXO2:",      "DTCXO3:",      "DTCXO4:",      "Rx Gain:",
+    "SSB Hi00-10:", "SSB Hi10-20:", "SSB Hi20-30:", "SSB Lo00-10:", "SSB Lo10-20:",
+    "SSB Lo20-30:", "AM Hi00-10:",  "AM Hi10-20:",  "AM Hi20-30:",  "AM Lo00-10:",
+    "AM Lo10-20:",  "AM Lo20-30:",  "REV 00-10:",   "REV 10-20:",   "REV 20-30:",
+    "S G Hi00-10:", "S G Hi10-20:", "S G Hi20-30:", "S G Lo00-10:", "S G Lo10-20:",
+    "S G Lo20-30:", "A G Hi00-10:", "A G Hi10-20:", "A G Hi20-30:", "A G Lo00-10:",
+    "A G Lo10-20:", "A G Lo20-30:"};
+static_assert(TEMP_ROWS == TEMP_TABLE_COUNT);
+
+const char* const TEMP_KEYS[4] = {"F1/Help           ", "F2/Write Factory  ",
+                                  "F3/               ", "F8/Return Editor  "};
+constexpr int LAST_COLUMN = TEMP_POINTS - 1;
+
+int cell_x(int column) { return 26 + 5 * column; }
+
+// "%+d" right-aligned in four columns.
+void put_cell(int column, int line, int8_t value) {
+    char text[16];
+    char shown[8];
+    std::snprintf(text, sizeof text, "%+d", value);
+    std::snprintf(shown, sizeof shown, "%4.4s", text);
+    put_cells(cell_x(column), SETTINGS_FIRST_ROW + line, shown, 4);
+}
+
+void draw_cursor_cell(int column, int line, int top, uint8_t attr) {
+    con::textattr(attr);
+    put_cell(column, line, TEMP_TABLES[top + line][column]);
+}
+
+void draw_line(const ListView& list, int line, int, bool) { dsp_temp_line(line, list.top, 0); }
+
+void draw_headings() {
+    con::textattr(0x3C);
+    for (int i = 0; i < TEMP_POINTS; ++i) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%+03d", -20 + 10 * i);
+        put_cells(27 + 5 * i, 22, text, 3);
+    }
+}
+
+}  // namespace
+
+void dsp_temp_line(int line, int top, int mode) {
+    if (line < 0 || line >= SETTINGS_LIST_ROWS || top < 0 || top + line >= TEMP_ROWS) return;
+    con::textattr(mode ? ATTR_LIST_CURSOR : ATTR_LIST_LINE);
+    char label[16];
+    std::snprintf(label, sizeof label, "%-14.14s", TEMP_LABELS[top + line]);
+    put_cells(12, SETTINGS_FIRST_ROW + line, label, 14);
+    for (int i = 0; i < TEMP_POINTS; ++i) {
+        put_cell(i, line, TEMP_TABLES[top + line][i]);
+        put_cells(cell_x(i) + 4, SETTINGS_FIRST_ROW + line, " ", 1);
+    }
+}
+
+void dsp_temp_page(int top) {
+    for (int line = 0; line < SETTINGS_LIST_ROWS; ++line) dsp_temp_line(line, top, 0);
+}
+
+void edit_tempin(uint16_t first_key, int column, int line, int top) {
+    if (!opens_signed_field(first_key)) return;
+    int8_t value = 0;
+    if (edit_signedin(first_key, cell_x(column), SETTINGS_FIRST_ROW + line, value))
+        TEMP_TABLES[top + line][column] = value;
+}
+
+void edit_temp_data() {
+    TEXT_SAVE* saved = open_settings_box(10, 6, 72, 22, 13, " Edit factory temp data ");
+    draw_headings();
+    dsp_temp_page(0);
+    dsp_funckey(TEMP_KEYS);
+    ListView list = settings_list(11, 71, TEMP_ROWS, draw_line);
+    int column = 0;
+    for (;;) {
+        draw_cursor_cell(column, list.line, list.top, ATTR_LIST_CURSOR);
+        discard_keys();
+        const uint16_t k = wait_key();
+        draw_cursor_cell(column, list.line, list.top, ATTR_LIST_LINE);
+        if (settings_list_key(list, k)) continue;
+        switch (k) {
+        case key::ESC:
+        case key::F4:
+        case key::F8: load_text(saved); return;
+        case key::RIGHT: column = column == LAST_COLUMN ? 0 : column + 1; continue;
+        case key::LEFT: column = column == 0 ? LAST_COLUMN : column - 1; continue;
+        case key::F1: dsp_help("edit_factory"); break;
+        case key::F2: send_clone(1); break;
+        default: edit_tempin(k, column, list.line, list.top); break;
+        }
+        dsp_funckey(TEMP_KEYS);
+    }
+}

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/key_words.h"
+#include "platform/keyboard.h"
+#include "radio/settings_block.h"
+#include "settings/option_items.h"
+#include "test_support.h"
+
+namespace {
+
+// A settings field as the tests set it: every byte of an array gets the value.
+struct Ref {
+    void* p;
+    char kind;  // b unsigned byte, c signed byte, w signed word, u unsigned word, a bytes
+    int n = 1;
+    Ref(uint8_t& v) : p(&v), kind('b') {}
+    Ref(int8_t& v) : p(&v), kind('c') {}
+    Ref(int16_t& v) : p(&v), kind('w') {}
+    Ref(uint16_t& v) : p(&v), kind('u') {}
+    template <size_t N>
+    Ref(uint8_t (&a)[N]) : p(a), kind('a'), n(static_cast<int>(N)) {}
+    Ref(uint8_t* a, int count) : p(a), kind('a'), n(count) {}
+
+    void set(int v) const {
+        switch (kind) {
+        case 'b': *static_cast<uint8_t*>(p) = static_cast<uint8_t>(v); break;
+        case 'c': *static_cast<int8_t*>(p) = static_cast<int8_t>(v); break;
+        case 'w': *static_cast<int16_t*>(p) = static_cast<int16_t>(v); break;
+        case 'u': *static_cast<uint16_t*>(p) = static_cast<uint16_t>(v); break;
+        default: std::memset(p, v, static_cast<size_t>(n)); break;
+        }
+    }
+    int get() const {
+        switch (kind) {
+        case 'b': return *static_cast<uint8_t*>(p);
+        case 'c': return *static_cast<int8_t*>(p);
+        case 'w': return *static_cast<int16_t*>(p);
+        case 'u': return *static_cast<uint16_t*>(p);
+        default: return *static_cast<uint8_t*>(p);
+        }
+    }
+};
+
+// The 18 value columns for a shown text.
+std::string part(const std::string& text) {
+    std::string s = " " + text;
+    s.resize(17, ' ');
+    return s + " ";
+}
+
+std::string value_of(int item) {
+    char out[64];
+    option_value_text(item, out, sizeof out);
+    return out;
+}
+
+const std::string D4 = "0000", N4 = "9999", C4 = "::::";
+const std::string D16(16, '0'), N16(16, '9'), C16(16, ':');
+const std::string D8(8, '0'), N8(8, '9'), C8(8, ':');
+const std::string Q(16, '?');
+
+struct ItemCase {
+    int item;
+    const char* label;
+    Ref field;
+    std::string shown_default;
+    int low;
+    std::string shown_low;
+    int high;
+    std::string shown_high;
+    int outside;  // a value out of the item's range (the high one where every value is valid)
+    std::string shown_outside;
+};
+
+
+std::vector<ItemCase> item_cases() {
+    std::vector<ItemCase> t = {
+        {0, "RS232C COM Port:", RSCOMPORT, "COM Port1", 0, "COM Port1", 1, "COM Port2", 7, "COM Port2"},
+        {1, "Sel Call ID:", SELCALID, D4, 0, D4, 9, N4, 10, C4},
+    };
+    for (int m = 0; m < 10; ++m)
+        t.push_back({2 + m, "", Ref(SELCAL_MEMORIES[m], 4), D4, 0, D4, 9, N4, 10, C4});
+    t.push_back({12, "Tel Call Format:", TELCALFM, "BARRETT", 0, "BARRETT", 2, "CODAN16", 3, Q});
+    for (int m = 0; m < 10; ++m)
+        t.push_back({13 + m, "", Ref(TELCAL_MEMORIES[m], 16), D16, 0, D16, 9, N16, 10, C16});
+    const std::vector<ItemCase> rest = {
+        {23, "Kill System Call:", KILLSYSON, "Off", 0, "Off", 1, "On", 2, Q},
+        {24, "Kill System ID:", KILLSYSID, D8, 0, D8, 9, N8, 10, C8},
+        {25, "VOX Gain:", VOXGAIN, "Off", 1, "001", 100, "100", 101, "101"},
+        {26, "VOX Delay:", VOXDELAY, "0.5s", 0, "0.5s", 4, "2.5s", 255, "128.0s"},
+        {27, "CW Delay:", CWDELAY, "0.5s", 0, "0.5s", 4, "2.5s", 5, "3.0s"},
+        {28, "Tuner Unit:", TUNERUNIT, "Off", 0, "Off", 1, "On", 2, Q},
+        {29, "Scrambler Unit:", SCMBUNIT, "Off", 0, "Off", 1, "On", 255, Q},
+        {30, "Sel Call Unit:", SELCALUNIT, "Off", 0, "Off", 1, "On", 2, Q},
+        {31, "TOT Timer:", TOTTIME, "Off", 1, "00m30s", 20, "10m00s", 21, "10m30s"},
+        {32, "Sel Call Pwr Save:", SELSAVETM, "Off", 1, "1s", 9, "9s", 10, "10s"},
+        {33, "Sel Call Preamble:", SELPRITM, "05.0s", 0, "01.0s", 18, "10.0s", 19, "10.5s"},
+        {34, "Sel Call Hold Time:", SELHOLDTM, "01m00s", 0, "00m30s", 19, "10m00s", 255, "128m00s"},
+        {35, "Sub Group Lock:", SELSUBLK, "Off", 0, "Off", 1, "On", 2, Q},
+        {36, "Group Lock:", SELGRPLK, "Off", 0, "Off", 1, "On", 2, Q},
+        {37, "All Call Lock:", SELALLLK, "Off", 0, "Off", 1, "On", 2, Q},
+        {38, "Beep:", BEEPSEL, "On", 0, "Off", 1, "On", 2, Q},
+        {39, "Noise Blanker:", NBSEL, "On", 0, "Off", 1, "On", 2, Q},
+        {40, "Power Save Time:", POSAVETM, "Off", 1, "1.0s", 9, "5.0s", 10, "5.5s"},
+        {41, "Save Hold Time:", POHOLDTM, "05.0s", 0, "05.0s", 50, "30.0s", 51, "30.5s"},
+        {42, "SP Select:", SPSELECT, "Internal", 0, "Internal", 1, "Auto", 2, Q},
+        {43, "Volt Warning 1:", VCCCHECK1, "000", 0, "000", 255, "255", 255, "255"},
+        {44, "Volt Warning 2:", VCCCHECK2, "000", 7, "007", 255, "255", 255, "255"},
+        {45, "DTCXO Select:", TCXOSEL, "No.1", 0, "No.1", 3, "No.4", 9, "No.10"},
+        {46, "CW Pitch:", CWPITCH, "1000Hz", 0, "400Hz", 6, "1000Hz", 7, "1100Hz"},
+        {47, "Data Mode Select:", AFSKMD, "RTTY-LSB", 0, "RTTY-LSB", 3, "PKT-USB", 4, Q},
+        {48, "RTTY Shift:", TTYSFTB, "170Hz", 0, "170Hz", 2, "850Hz", 3, Q},
+        {49, "RTTY Freq. Display:", TTYCDSPB, "Mark", 0, "Mark", 1, "Carier", 2, Q},
+        {50, "PKT Freq. Offset:", PKTOFFW, "-2120Hz", -3000, "-3000Hz", 3000, "+3000Hz", -32768, "-32768Hz"},
+        {51, "PKT Tone Select:", PKTTONEB, "2125Hz", 0, "1170Hz", 3, "2210Hz", 4, Q},
+        {52, "Tx Freq. Range:", TXRENGE, "3.0MHz-30MHz", 0, "3.0MHz-30MHz", 1, "1.8MHz-30MHz", 2, Q},
+        {53, "Rx Freq. Range:", RXRENGE, "3.0MHz-30MHz", 0, "3.0MHz-30MHz", 1, "0.5MHz-30MHz", 255, Q},
+        {54, "LSB Carrier Offset:", LSBCAROFF, "+0000Hz", -1500, "-1500Hz", 1500, "+1500Hz", 32767, "+32767Hz"},
+        {55, "USB Carrier Offset:", USBCAROFF, "+0000Hz", -1500, "-1500Hz", 5, "+0005Hz", -1510, "-1510Hz"},
+        {56, "CLAR Vol Offset:", CLAROFF, "+000", -125, "-125", 125, "+125", -128, "-128"},
+        {57, "Function SW1:", FUNC1SW, "Off", 0, "Off", 14, "V/M", 15, Q},
+        {58, "Function SW2:", FUNC2SW, "Off", 8, "PA", 7, "Tag/Freq", 255, Q},
+        {59, "Function SW3:", FUNC3SW, "Off", 1, "Sel Call", 11, "SP Select", 16, Q},
+        {60, "LCD Test Mode:", LCDTESTSW, "Off", 0, "Off", 1, "On", 2, Q},
+        {61, "CPU Version:", CPUVERSION, "0000", 0, "0000", 0xFFFF, "FFFF", 0xABCD, "ABCD"},
+        {62, "Serial ID:", HARDNOID, D8, 0, D8, 15, "FFFFFFFF", 16, "????????"},
+    };
+    t.insert(t.end(), rest.begin(), rest.end());
+    return t;
+}
+
+class OptionItems : public HeadlessTest {
+protected:
+    // A key read as the list reads it, so shift_key sees its Shift state.
+    static void press(int item, uint16_t k, uint8_t shift = 0) {
+        kbd::push_key(k, shift);
+        ASSERT_EQ(kbd::read_key(), k);
+        OPTION_EDITS[static_cast<size_t>(item)](k, 0);
+    }
+};
+
+}  // namespace
+
+TEST_F(OptionItems, EveryItemShowsItsDefaultLowHighAndOutsideValues) {
+    const auto cases = item_cases();
+    ASSERT_EQ(cases.size(), static_cast<size_t>(OPTION_COUNT));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const ItemCase& c = cases[i];
+        ASSERT_EQ(c.item, static_cast<int>(i));
+        SCOPED_TRACE("item " + std::to_string(c.item) + " " + option_label(c.item));
+        if (*c.label) {
+            EXPECT_STREQ(option_label(c.item), c.label);
+        }
+        EXPECT_EQ(value_of(c.item), part(c.shown_default));
+        c.field.set(c.low);
+        EXPECT_EQ(value_of(c.item), part(c.shown_low));
+        c.field.set(c.high);
+        EXPECT_EQ(value_of(c.item), part(c.shown_high));
+        c.field.set(c.outside);
+        EXPECT_EQ(value_of(c.item), part(c.shown_outside));
+        init_settings_block();
+    }
+}
+
+TEST_F(OptionItems, MemoryLabelsCountFromOne) {
+    EXPECT_STREQ(option_label(2), "Sel Call Memory 1:");
+    EXPECT_STREQ(option_label(11), "Sel Call Memory 10:");
+    EXPECT_STREQ(option_label(13), "Tel Call Memory 1:");
+    EXPECT_STREQ(option_label(22), "Tel Call Memory 10:");
+    EXPECT_STREQ(option_label(63), "");
+    EXPECT_STREQ(option_label(-1), "");
+}
+
+TEST_F(OptionItems, LinesAreThirtyNineColumnsWithTheLabelCutAtTwenty) {
+    char line[64];
+    option_line_text(12, line, sizeof line);
+    EXPECT_STREQ(line, " Tel Call Format:     BARRETT          ");
+    option_line_text(22, line, sizeof line);
+    EXPECT_EQ(std::string(line), " Tel Call Memory 10:  0000000000000000 ");
+    char small[8];
+    option_line_text(25, small, sizeof small);
+    EXPECT_STREQ(small, " VOX Ga");
+    option_value_text(99, small, sizeof small);
+    EXPECT_STREQ(small, "");
+}
+
+TEST_F(OptionItems, TelephoneDigitsShowEveryByteAsThirtyPlusTheByte) {
+    for (int i = 0; i < 16; ++i) TELCALMR3[i] = static_cast<uint8_t>(i);
+    EXPECT_EQ(value_of(16), " 0123456789:;<=>? ");
+    TELCALMR3[0] = 0xDA;  // 0x30 + 0xDA is a line feed as a byte, shown as a glyph
+    char out[32];
+    option_value_text(16, out, sizeof out);
+    EXPECT_EQ(out[1], '\n');
+    EXPECT_EQ(std::strlen(out), 18u);
+}
+
+TEST_F(OptionItems, SteppingWrapsAtBothEndsInBothDirections) {
+    const uint16_t SPACE = key::SPACE, ENTER = key::ENTER, BS = key::BACKSPACE;
+    const uint8_t SH = key::LEFT_SHIFT;
+    struct Case {
+        int item;
+        Ref field;
+        int from;
+        uint16_t k;
+        uint8_t shift;
+        int to;
+    };
+    const Case cases[] = {
+        // toggles, whatever the direction
+        {0, RSCOMPORT, 0, SPACE, 0, 1},     {0, RSCOMPORT, 1, BS, 0, 0},
+        {0, RSCOMPORT, 7, ENTER, SH, 0},    {28, TUNERUNIT, 0, BS, 0, 1},
+        {28, TUNERUNIT, 1, ENTER, 0, 0},    {42, SPSELECT, 0, SPACE, SH, 1},
+        {52, TXRENGE, 255, SPACE, 0, 0},    {49, TTYCDSPB, 2, BS, SH, 1},
+        // cycles
+        {25, VOXGAIN, 100, SPACE, 0, 0},    {25, VOXGAIN, 0, BS, 0, 100},
+        {25, VOXGAIN, 0, SPACE, SH, 100},   {25, VOXGAIN, 100, ENTER, SH, 99},
+        {25, VOXGAIN, 0, ENTER, 0, 1},      {25, VOXGAIN, 200, SPACE, 0, 0},
+        {25, VOXGAIN, 200, BS, 0, 100},     {25, VOXGAIN, 255, ENTER, 0, 0},
+        {12, TELCALFM, 2, ENTER, 0, 0},     {12, TELCALFM, 0, BS, SH, 2},
+        {12, TELCALFM, 3, SPACE, 0, 0},     {12, TELCALFM, 3, BS, 0, 2},
+        {31, TOTTIME, 20, SPACE, 0, 0},     {34, SELHOLDTM, 19, SPACE, 0, 0},
+        {34, SELHOLDTM, 0, BS, 0, 19},      {41, POHOLDTM, 50, ENTER, 0, 0},
+        {46, CWPITCH, 0, SPACE, SH, 6},     {47, AFSKMD, 3, SPACE, 0, 0},
+        // signed steps
+        {50, PKTOFFW, 3000, SPACE, 0, -3000},  {50, PKTOFFW, -3000, BS, 0, 3000},
+        {50, PKTOFFW, 2990, ENTER, 0, 3000},   {50, PKTOFFW, -2990, SPACE, SH, -3000},
+        {50, PKTOFFW, 0, ENTER, SH, -10},      {50, PKTOFFW, 32767, SPACE, 0, -3000},
+        {50, PKTOFFW, -32768, BS, 0, 3000},    {54, LSBCAROFF, 1500, ENTER, 0, -1500},
+        {54, LSBCAROFF, -1500, ENTER, SH, 1500}, {55, USBCAROFF, 1500, SPACE, 0, -1500},
+        {55, USBCAROFF, -1500, BS, 0, 1500},   {56, CLAROFF, 125, SPACE, 0, -125},
+        {56, CLAROFF, -125, BS, 0, 125},       {56, CLAROFF, 127, SPACE, 0, -125},
+        {56, CLAROFF, -128, BS, SH, 125},      {56, CLAROFF, 0, SPACE, 0, 1},
+        // free bytes
+        {43, VCCCHECK1, 255, SPACE, 0, 0},  {43, VCCCHECK1, 0, BS, 0, 255},
+        {44, VCCCHECK2, 0, SPACE, SH, 255}, {44, VCCCHECK2, 254, ENTER, 0, 255},
+        // shown only
+        {30, SELCALUNIT, 0, SPACE, 0, 0},   {23, KILLSYSON, 1, BS, 0, 1},
+        {61, CPUVERSION, 0x105, ENTER, 0, 0x105},
+        // a space is any key word with the character 0x20
+        {25, VOXGAIN, 5, 0x0020, 0, 6},
+    };
+    for (const Case& c : cases) {
+        c.field.set(c.from);
+        press(c.item, c.k, c.shift);
+        EXPECT_EQ(c.field.get(), c.to) << "item " << c.item << " from " << c.from << " key "
+                                       << std::hex << c.k << " shift " << int(c.shift);
+    }
+}
+
+TEST_F(OptionItems, OtherKeysChangeNothing) {
+    VOXGAIN = 5;
+    PKTOFFW = 0;
+    TUNERUNIT = 0;
+    VCCCHECK1 = 9;
+    const uint16_t keys[] = {key::word_for_char('5'), key::word_for_char('a'), key::TAB,
+                             key::F2, key::ESC, key::DEL, key::word_for_char('+')};
+    for (int item = 0; item < OPTION_COUNT; ++item)
+        for (uint16_t k : keys) press(item, k);
+    EXPECT_EQ(VOXGAIN, 5);
+    EXPECT_EQ(PKTOFFW, 0);
+    EXPECT_EQ(TUNERUNIT, 0);
+    EXPECT_EQ(VCCCHECK1, 9);
+}
+
+TEST_F(OptionItems, FunctionSwitchSkipsPaAndTheOtherSwitches) {
+    struct Case {
+        int f1, f2, f3;
+        bool forward;
+        int want;
+    };
+    const Case cases[] = {
+        {7, 9, 10, true, 11},   {11, 9, 10, false, 7},  // TEL and SQL taken
+        {7, 0, 0, true, 9},     {9, 0, 0, false, 7},    // PA skipped
+        {14, 0, 0, true, 0},    {0, 0, 0, false, 14},
+        {0, 14, 0, false, 13},  {0, 14, 13, false, 12},
+        {6, 7, 9, true, 10},    {1, 0, 0, false, 0},
+        {200, 0, 0, true, 0},   {200, 0, 0, false, 14}, {200, 14, 0, false, 13},
+        {0, 1, 1, true, 2},     {8, 0, 0, true, 9},     {8, 0, 0, false, 7},
+    };
+    for (const Case& c : cases) {
+        FUNC1SW = static_cast<uint8_t>(c.f1);
+        FUNC2SW = static_cast<uint8_t>(c.f2);
+        FUNC3SW = static_cast<uint8_t>(c.f3);
+        press(57, c.forward ? key::SPACE : key::BACKSPACE);
+        EXPECT_EQ(FUNC1SW, c.want) << c.f1 << " " << c.f2 << " " << c.f3 << " " << c.forward;
+        EXPECT_EQ(FUNC2SW, c.f2);
+        EXPECT_EQ(FUNC3SW, c.f3);
+    }
+}
+
+TEST_F(OptionItems, NoSwitchEverGetsPaOrAFunctionOfAnother) {
+    uint8_t* const sw[3] = {&FUNC1SW, &FUNC2SW, &FUNC3SW};
+    for (int item = 0; item < 3; ++item)
+        for (int a = 0; a <= 14; ++a)
+            for (int b = 0; b <= 14; ++b)
+                for (int v = 0; v <= 14; ++v)
+                    for (uint16_t k : {key::SPACE, key::BACKSPACE}) {
+                        *sw[(item + 1) % 3] = static_cast<uint8_t>(a);
+                        *sw[(item + 2) % 3] = static_cast<uint8_t>(b);
+                        *sw[item] = static_cast<uint8_t>(v);
+                        press(57 + item, k);
+                        const int got = *sw[item];
+                        ASSERT_NE(got, 8);
+                        ASSERT_TRUE(got == 0 || (got != a && got != b))
+                            << item << " " << a << " " << b << " " << v << " -> " << got;
+                    }
+}
