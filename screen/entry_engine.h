@@ -19,8 +19,9 @@
 // other_key.  A field of its own (the frequency field, say) derives from
 // EntryField and writes only those three; one that adds keys to a text
 // field (Tab, Home, End) overrides other_key and passes the rest on.
-// The cursor is hidden when the loop returns; the current attribute is the
-// field's.
+// Positions are screen columns and rows from 1; the text and digit fields
+// draw in the full-screen window.  The cursor is hidden when the loop
+// returns; the current attribute is then the field's.
 #pragma once
 
 #include <cstddef>
