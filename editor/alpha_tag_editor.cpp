@@ -5,71 +5,14 @@
 #include "editor/channel_screen.h"
 #include "editor/entry_field.h"
 #include "editor/freq_entry.h"
-#include "help/help_viewer.h"
-#include "platform/console.h"
 #include "platform/key_words.h"
-#include "screen/toolkit.h"
+#include "screen/entry_engine.h"
 
 namespace {
 
-constexpr int TAG_LEN = 8;
+constexpr size_t TAG_LEN = 8;
 constexpr int TAG_FIELD_X = 39;
 constexpr const char TAG_SIGNS[] = " $%&()*+-/";
-
-// The text being edited: up to eight characters, and the entry position.
-struct TagLine {
-    char text[TAG_LEN + 1] = {};
-    int len = 0;
-    int pos = 0;
-    bool insert = true;
-
-    void remove_at(int i) {
-        std::memmove(text + i, text + i + 1, static_cast<size_t>(len - i));
-        --len;
-    }
-    void put(char c) {
-        if (insert) {
-            if (len >= TAG_LEN) return;
-            std::memmove(text + pos + 1, text + pos, static_cast<size_t>(len - pos + 1));
-            ++len;
-        } else if (pos == len) {
-            if (len >= TAG_LEN) return;
-            text[++len] = '\0';
-        }
-        text[pos++] = c;
-    }
-};
-
-enum class TagEnd { ACCEPTED, CANCELLED };
-
-TagEnd edit_tag_line(TagLine& line, int y) {
-    for (;;) {
-        const uint16_t k = entry_wait(line.text, TAG_LEN, TAG_FIELD_X, y, TAG_FIELD_X + line.pos,
-                                      line.insert ? 1 : 2);
-        switch (k) {
-        case key::ESC:
-        case key::F4: return TagEnd::CANCELLED;
-        case key::ENTER: return TagEnd::ACCEPTED;
-        case key::F1: dsp_help("edit_comment"); break;
-        case key::BACKSPACE:
-            if (line.pos > 0) line.remove_at(--line.pos);
-            break;
-        case key::DEL:
-            if (line.pos < line.len) line.remove_at(line.pos);
-            break;
-        case key::LEFT:
-            if (line.pos > 0) --line.pos;
-            break;
-        case key::RIGHT:
-            if (line.pos < line.len) ++line.pos;
-            break;
-        case key::INS: line.insert = !line.insert; break;
-        default:
-            if (const int c = tag_char(k); c >= 0) line.put(static_cast<char>(c));
-            break;
-        }
-    }
-}
 
 }  // namespace
 
@@ -90,24 +33,17 @@ void edit_comment(uint16_t key, int row, int top) {
         ch_enable(row, top);
         return;
     }
-    dsp_funckey(ENTRY_KEYS);
-    TagLine line;
+    TextField line(TAG_FIELD_X, row + TABLE_FIRST_SCREEN_ROW, TAG_LEN, TAG_LEN, tag_char);
     if (key == key::ENTER) {
         // A NUL from a file ends the text there, as the cell shows it.
-        std::memcpy(line.text, r->alpha_tag, TAG_LEN);
-        line.len = static_cast<int>(strnlen(line.text, TAG_LEN));
-        line.pos = line.len;
+        line.text.assign(r->alpha_tag, strnlen(r->alpha_tag, TAG_LEN));
     } else {
-        line.text[0] = static_cast<char>(c);
-        line.len = 1;
-        line.pos = 1;
+        line.text.assign(1, static_cast<char>(c));
     }
-    con::textattr(ATTR_ENTRY);
-    const TagEnd end = edit_tag_line(line, row + TABLE_FIRST_SCREEN_ROW);
-    cursor_disp(0);
-    if (end != TagEnd::ACCEPTED) return;
+    line.cursor = line.text.size();
+    if (run_entry(line, "edit_comment") != EntryEnd::ACCEPTED) return;
     char tag[TAG_LEN];
     std::memset(tag, ' ', TAG_LEN);
-    std::memcpy(tag, line.text, static_cast<size_t>(line.len));
+    std::memcpy(tag, line.text.data(), line.text.size());
     std::memcpy(r->alpha_tag, tag, TAG_LEN);
 }

@@ -26,13 +26,8 @@ const DisplayOp DISPLAY_OPS[COLUMN_COUNT] = {
 // a loaded file put into the record.
 void put_field(int col, int row, const char* text) {
     const Column& c = COLUMNS[col];
-    const uint8_t attr = static_cast<uint8_t>(con::current_attr());
-    con::Cell cells[16];
-    const size_t n = strnlen(text, static_cast<size_t>(c.width));
-    for (int i = 0; i < c.width; ++i)
-        cells[i] = {static_cast<uint8_t>(static_cast<size_t>(i) < n ? text[i] : ' '), attr};
     const int y = row + TABLE_FIRST_SCREEN_ROW;
-    con::puttext(c.screen_col, y, c.screen_col + c.width - 1, y, cells);
+    dsp_fixed_text(c.screen_col, y, text, c.width);
     con::gotoxy(c.screen_col + c.width, y);
 }
 
@@ -209,10 +204,8 @@ void dsp_status() {
     char file[40];
     std::memcpy(file, "File: ", 6);
     format_file_name(EDITNAME, file + 6);
-    // As cells: a file may be named with any byte, and none of them may move the cursor.
-    con::Cell cells[37];
-    for (int i = 0; i < 37; ++i) cells[i] = {static_cast<uint8_t>(file[i]), 0x1F};
-    con::puttext(42, 3, 78, 3, cells);
+    // A file may be named with any byte, and none of them may move the cursor.
+    dsp_fixed_text(42, 3, file, 37);
     if (EXTEND != 0) {
         con::gotoxy(61, 5);
         con::cputs(EXTEND >= 2 ? "[Factory Mode]" : "[Service Mode]");

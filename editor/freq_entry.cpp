@@ -5,10 +5,11 @@
 
 #include "editor/channel_screen.h"
 #include "editor/entry_field.h"
-#include "help/help_viewer.h"
 #include "platform/console.h"
 #include "platform/key_words.h"
 #include "radio/settings_block.h"
+#include "screen/attributes.h"
+#include "screen/entry_engine.h"
 #include "screen/message_box.h"
 #include "screen/toolkit.h"
 
@@ -31,44 +32,101 @@ char old_mhz_digit(const char* old_text, int i) {
 
 int step_back(int pos) { return pos - 1 == POINT ? POINT - 1 : pos - 1; }
 
-// "." : the digits typed just before it become the MHz, right-aligned; a
-// missing tens digit comes from the old value.
-void point_typed(char field[FIELD_LEN + 1], int& pos, const char* old_text) {
-    char fresh[FIELD_LEN + 1];
-    std::memcpy(fresh, BLANK_FIELD, sizeof fresh);
-    for (int place = 1; place >= 0; --place) {
-        if (pos > 0) {
-            pos = step_back(pos);
-            fresh[place] = field[pos];
-        } else {
-            fresh[place] = old_mhz_digit(old_text, place);
+// "  .     " filled from the left, the point passed over; "." moves what was
+// typed before it into the MHz places.
+class FreqField : public EntryField {
+public:
+    FreqField(int column, int row, int32_t old_freq) : x_(column), y_(row) {
+        // Room for any 32-bit value: one from a file need not have eight digits.
+        std::snprintf(old_text_, sizeof old_text_, "%08ld", static_cast<long>(old_freq));
+        std::memcpy(field_, BLANK_FIELD, sizeof field_);
+    }
+
+    void open(uint16_t key) {
+        if (key::char_of(key) == '.') {
+            field_[0] = old_mhz_digit(old_text_, 0);
+            field_[1] = old_mhz_digit(old_text_, 1);
+            pos_ = POINT + 1;
+        } else if (key != key::ENTER) {
+            field_[0] = static_cast<char>(key::char_of(key));
+            pos_ = 1;
         }
     }
-    std::memcpy(field, fresh, sizeof fresh);
-    pos = POINT + 1;
-}
 
-void digit_typed(char field[FIELD_LEN + 1], int& pos, char digit) {
-    if (pos == ALL_TYPED) {
-        // The tens of MHz scroll out; the others move one place left across the point.
-        field[0] = field[1];
-        field[1] = field[3];
-        for (int p = 3; p < FIELD_LEN - 1; ++p) field[p] = field[p + 1];
-        pos = FIELD_LEN - 1;
+    int32_t hz() const {
+        int32_t tens_of_hz = 0;
+        for (int p = 0; p < FIELD_LEN; ++p) {
+            if (p == POINT) continue;
+            const uint8_t c = static_cast<uint8_t>(field_[p]);
+            tens_of_hz = tens_of_hz * 10 + (is_decimal_digit(c) ? c - '0' : 0);
+        }
+        return tens_of_hz * 10;
     }
-    field[pos] = digit;
-    pos = pos + 1 == POINT ? POINT + 1 : pos + 1;
-}
 
-int32_t field_hz(const char field[FIELD_LEN + 1]) {
-    int32_t tens_of_hz = 0;
-    for (int p = 0; p < FIELD_LEN; ++p) {
-        if (p == POINT) continue;
-        const uint8_t c = static_cast<uint8_t>(field[p]);
-        tens_of_hz = tens_of_hz * 10 + (is_decimal_digit(c) ? c - '0' : 0);
+    void draw() const override {
+        cursor_disp(0);
+        con::textattr(ATTR_FIELD);
+        dsp_fixed_text(x_, y_, field_, FIELD_LEN);
+        con::gotoxy(x_ + (pos_ == ALL_TYPED ? FIELD_LEN - 1 : pos_), y_);
+        cursor_disp(1);
     }
-    return tens_of_hz * 10;
-}
+
+    bool back_space() override {
+        if (pos_ == 0) return false;
+        pos_ = step_back(pos_);
+        field_[pos_] = ' ';
+        return true;
+    }
+
+    bool enter() override {
+        if (pos_ == 0) return false;
+        for (int p = pos_; p < FIELD_LEN; ++p)
+            if (p != POINT) field_[p] = '0';
+        return true;
+    }
+
+    EntryEnd other_key(uint16_t key) override {
+        const uint8_t c = key::char_of(key);
+        if (is_decimal_digit(c)) digit_typed(static_cast<char>(c));
+        else if (c == '.') point_typed();
+        return EntryEnd::OPEN;
+    }
+
+private:
+    void digit_typed(char digit) {
+        if (pos_ == ALL_TYPED) {
+            // The tens of MHz scroll out; the others move one place left across the point.
+            field_[0] = field_[1];
+            field_[1] = field_[3];
+            for (int p = 3; p < FIELD_LEN - 1; ++p) field_[p] = field_[p + 1];
+            pos_ = FIELD_LEN - 1;
+        }
+        field_[pos_] = digit;
+        pos_ = pos_ + 1 == POINT ? POINT + 1 : pos_ + 1;
+    }
+
+    // The digits typed just before the point become the MHz, right-aligned;
+    // a missing tens digit comes from the old value.
+    void point_typed() {
+        char fresh[FIELD_LEN + 1];
+        std::memcpy(fresh, BLANK_FIELD, sizeof fresh);
+        for (int place = 1; place >= 0; --place) {
+            if (pos_ > 0) {
+                pos_ = step_back(pos_);
+                fresh[place] = field_[pos_];
+            } else {
+                fresh[place] = old_mhz_digit(old_text_, place);
+            }
+        }
+        std::memcpy(field_, fresh, sizeof fresh);
+        pos_ = POINT + 1;
+    }
+
+    int x_, y_;
+    char old_text_[16];
+    char field_[FIELD_LEN + 1];
+    int pos_ = 0;
+};
 
 bool acts_on(uint16_t key) {
     const uint8_t c = key::char_of(key);
@@ -81,52 +139,10 @@ int32_t rx_lower_limit() { return RXRENGE ? RX_MIN_WIDE : RX_MIN_NORMAL; }
 int32_t tx_lower_limit() { return TXRENGE ? TX_MIN_WIDE : TX_MIN_NORMAL; }
 
 int edit_freqin(const char* helpkey, int32_t& freq, int x, int y, uint16_t key) {
-    dsp_funckey(ENTRY_KEYS);
-    // Room for any 32-bit value: one from a file need not have eight digits.
-    char old_text[16];
-    std::snprintf(old_text, sizeof old_text, "%08ld", static_cast<long>(freq));
-
-    char field[FIELD_LEN + 1];
-    std::memcpy(field, BLANK_FIELD, sizeof field);
-    int pos = 0;
-    if (key::char_of(key) == '.') {
-        field[0] = old_mhz_digit(old_text, 0);
-        field[1] = old_mhz_digit(old_text, 1);
-        pos = POINT + 1;
-    } else if (key != key::ENTER) {
-        field[0] = static_cast<char>(key::char_of(key));
-        pos = 1;
-    }
-
-    con::textattr(ATTR_ENTRY);
-    bool accepted = false;
-    for (;;) {
-        const int cursor_x = x + (pos == ALL_TYPED ? FIELD_LEN - 1 : pos);
-        const uint16_t k = entry_wait(field, FIELD_LEN, x, y, cursor_x, 1);
-        const uint8_t c = key::char_of(k);
-        if (is_decimal_digit(c)) {
-            digit_typed(field, pos, static_cast<char>(c));
-        } else if (k == key::BACKSPACE) {
-            if (pos == 0) break;
-            pos = step_back(pos);
-            field[pos] = ' ';
-        } else if (k == key::ESC || k == key::F4) {
-            break;
-        } else if (k == key::F1) {
-            dsp_help(helpkey);
-        } else if (k == key::ENTER) {
-            if (pos == 0) break;
-            for (int p = pos; p < FIELD_LEN; ++p)
-                if (p != POINT) field[p] = '0';
-            accepted = true;
-            break;
-        } else if (c == '.') {
-            point_typed(field, pos, old_text);
-        }
-    }
-    cursor_disp(0);
-    if (!accepted) return 1;
-    freq = field_hz(field);
+    FreqField field(x, y, freq);
+    field.open(key);
+    if (run_entry(field, helpkey) != EntryEnd::ACCEPTED) return 1;
+    freq = field.hz();
     return 0;
 }
 

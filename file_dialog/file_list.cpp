@@ -10,6 +10,7 @@
 #include "file_dialog/paths.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "screen/toolkit.h"
 
 namespace {
 
@@ -149,8 +150,8 @@ void put_line(int i, const char* text, bool highlighted)
 {
     con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
     con::textattr(highlighted ? ATTR_LINE_HIGHLIGHT : ATTR_LINE);
-    con::gotoxy(LIST_COLUMN, LIST_FIRST_ROW + i);
-    con::cputs(printable(text).c_str());
+    dsp_fixed_text(LIST_COLUMN, LIST_FIRST_ROW + i, printable(text).c_str(),
+                   static_cast<int>(strnlen(text, static_cast<size_t>(LINE_WIDTH))));
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 #include "file_dialog/make_dir.h"
 
 #include <cstdio>
+#include <cstring>
 
-#include "file_dialog/path_field.h"
 #include "file_dialog/paths.h"
-#include "file_dialog/text_entry.h"
-#include "help/help_viewer.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/key_words.h"
+#include "screen/entry_engine.h"
 #include "screen/message_box.h"
 #include "screen/toolkit.h"
 
@@ -19,17 +18,21 @@ constexpr int PATH_COLUMN = 23, PATH_ROW = 12;
 constexpr size_t PATH_WIDTH = 33;
 constexpr int LABEL_COLUMN = 22, NAME_COLUMN = 33, NAME_ROW = 14;
 constexpr uint8_t ATTR_LABEL = 0x3B;
-constexpr uint8_t ATTR_FIELD = 0x1F;
 constexpr uint8_t ATTR_NORMAL = 0x30;
 // "/" separates the path; "\" and ":" would not make portable names.
 constexpr const char REFUSED_IN_NAME[] = "/\\:";
+
+int dir_name_char(uint16_t k)
+{
+    const int c = any_char(k);
+    return c > 0 && std::strchr(REFUSED_IN_NAME, c) != nullptr ? -1 : c;
+}
 
 void put_at(int x, int y, const std::string& text, uint8_t attr)
 {
     con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
     con::textattr(attr);
-    con::gotoxy(x, y);
-    con::cputs(printable(text).c_str());
+    dsp_fixed_text(x, y, printable(text).c_str(), static_cast<int>(text.size()));
 }
 
 }  // namespace
@@ -46,49 +49,21 @@ void dsp_cur_path()
 
 int16_t edit_dirname(const char* help_key, std::string& name, const char* label)
 {
-    TextEntry e;
-    e.limit = DIR_NAME_LIMIT;
-    e.refused = REFUSED_IN_NAME;
     char shown_label[16];
     std::snprintf(shown_label, sizeof shown_label, "%-10.10s", label);
     put_at(LABEL_COLUMN, NAME_ROW, shown_label, ATTR_LABEL);
-    int16_t result = 1;
-    for (bool open = true; open;) {
-        cursor_disp(0);
-        std::string shown = e.text;
-        shown.resize(DIR_NAME_LIMIT, ' ');
-        put_at(NAME_COLUMN, NAME_ROW, shown, ATTR_FIELD);
-        con::gotoxy(NAME_COLUMN + static_cast<int>(e.cursor), NAME_ROW);
-        cursor_disp(entry_cursor_type(e));
-        const uint16_t k = wait_key();
-        switch (k) {
-        case key::ESC:
-        case key::F4:
-            open = false;
-            break;
-        case key::ENTER:
-            result = 0;
-            open = false;
-            break;
-        case key::F1:
-            dsp_help(help_key);
-            dsp_funckey(FIELD_KEYS);
-            break;
-        default:
-            edit_entry_key(e, k);
-            break;
-        }
-    }
-    name = result == 0 ? e.text : std::string();
+    TextField field(NAME_COLUMN, NAME_ROW, DIR_NAME_LIMIT, DIR_NAME_LIMIT, dir_name_char);
+    field.shown_as = printable;
+    const bool made = run_entry(field, help_key) == EntryEnd::ACCEPTED;
+    name = made ? field.text : std::string();
     con::textattr(ATTR_NORMAL);
-    cursor_disp(0);
-    return result;
+    return made ? 0 : 1;
 }
 
 void make_dir()
 {
     TEXT_SAVE* under = save_text(BOX_LEFT, BOX_TOP, BOX_RIGHT + 2, BOX_BOTTOM + 1);
-    dsp_funckey(FIELD_KEYS);
+    dsp_funckey(ENTRY_KEYS);
     dsp_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 1, 1);
     dsp_kage(BOX_LEFT, BOX_TOP, BOX_RIGHT + 2, BOX_BOTTOM + 1);
     dsp_cur_path();

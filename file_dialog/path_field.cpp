@@ -1,21 +1,16 @@
 #include "file_dialog/path_field.h"
 
 #include "file_dialog/paths.h"
-#include "file_dialog/text_entry.h"
-#include "help/help_viewer.h"
 #include "platform/console.h"
 #include "platform/key_words.h"
+#include "screen/entry_engine.h"
 #include "screen/toolkit.h"
-
-const char* const FIELD_KEYS[4] = {"F1/Help           ", "F2/               ",
-                                   "F3/               ", "F4/Cancel         "};
 
 namespace {
 
 constexpr int FIELD_COLUMN = 26;
 constexpr int FIELD_ROW = 19;
 constexpr size_t FIELD_WIDTH = 45;
-constexpr uint8_t ATTR_FIELD = 0x1F;
 constexpr uint8_t ATTR_NORMAL = 0x30;
 // The window scrolls by SCROLL_STEP when the cursor comes nearer to its left
 // edge than NEAR_LEFT or reaches FAR_RIGHT columns into it.
@@ -48,88 +43,80 @@ size_t scroll_offset(size_t cursor, size_t offset)
     return offset;
 }
 
-void put_field(const std::string& shown, uint8_t attr)
-{
-    con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
-    con::textattr(attr);
-    con::gotoxy(FIELD_COLUMN, FIELD_ROW);
-    con::cputs(printable(shown).c_str());
-}
-
-void draw_entry(const TextEntry& e, size_t offset)
-{
-    cursor_disp(0);
-    std::string shown = e.text.substr(offset, FIELD_WIDTH);
-    shown.resize(FIELD_WIDTH, ' ');
-    put_field(shown, ATTR_FIELD);
-    con::gotoxy(FIELD_COLUMN + static_cast<int>(e.cursor - offset), FIELD_ROW);
-    cursor_disp(entry_cursor_type(e));
-}
-
-// The opening key decides the text the field starts with.
-void open_with(TextEntry& e, uint16_t k)
-{
-    if (k == key::BACKSPACE) {
-        if (!e.text.empty())
-            e.text.pop_back();
-    } else if (key::char_of(k) > 0x20) {
-        e.text.assign(1, static_cast<char>(key::char_of(k)));
+// The text field with Tab to leave, Home and End, and a window that follows the cursor.
+class PathField : public TextField {
+public:
+    PathField() : TextField(FIELD_COLUMN, FIELD_ROW, FIELD_WIDTH, path_limit(), any_char)
+    {
+        shown_as = printable;
     }
-    e.cursor = e.text.size();
-}
+
+    // The opening key decides the text the field starts with.
+    void open(uint16_t k)
+    {
+        if (k == key::BACKSPACE) {
+            if (!text.empty())
+                text.pop_back();
+        } else if (const int c = filter(k); c >= 0) {
+            text.assign(1, static_cast<char>(c));
+        }
+        cursor = text.size();
+        follow_cursor();
+    }
+
+    bool back_space() override
+    {
+        TextField::back_space();
+        follow_cursor();
+        return true;
+    }
+
+    EntryEnd other_key(uint16_t k) override
+    {
+        switch (k) {
+        case key::TAB:
+            return EntryEnd::LEFT;
+        case key::HOME:
+            cursor = 0;
+            break;
+        case key::END:
+            cursor = text.size();
+            break;
+        default:
+            TextField::other_key(k);
+            break;
+        }
+        follow_cursor();
+        return EntryEnd::OPEN;
+    }
+
+private:
+    void follow_cursor() { offset = scroll_offset(cursor, offset); }
+};
 
 }  // namespace
 
-void dsp_path_field(const std::string& path) { put_field(fit_path(path, FIELD_WIDTH), ATTR_NORMAL); }
+void dsp_path_field(const std::string& path)
+{
+    con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
+    con::textattr(ATTR_NORMAL);
+    dsp_fixed_text(FIELD_COLUMN, FIELD_ROW, printable(fit_path(path, FIELD_WIDTH)).c_str(),
+                   static_cast<int>(FIELD_WIDTH));
+}
 
 int16_t edit_pathname(std::string& path, uint16_t opening_key, const char* default_name)
 {
-    TextEntry e;
-    e.text = path;
-    e.limit = path_limit();
+    PathField field;
+    field.text = path;
     if (default_name != nullptr) {
-        PathParts parts = split_path(e.text);
+        PathParts parts = split_path(field.text);
         parts.name = default_name;
-        e.text = merge_path(parts);
+        field.text = merge_path(parts);
     }
-    open_with(e, opening_key);
-    dsp_funckey(FIELD_KEYS);
-    size_t offset = 0;
-    int16_t result = PATH_CANCELLED;
-    for (bool open = true; open;) {
-        offset = scroll_offset(e.cursor, offset);
-        draw_entry(e, offset);
-        const uint16_t k = wait_key();
-        switch (k) {
-        case key::ESC:
-        case key::F4:
-            open = false;
-            break;
-        case key::TAB:
-            result = PATH_LEFT;
-            open = false;
-            break;
-        case key::ENTER:
-            path = e.text;
-            result = PATH_LEFT;
-            open = false;
-            break;
-        case key::F1:
-            dsp_help("edit_pathname");
-            dsp_funckey(FIELD_KEYS);
-            break;
-        case key::HOME:
-            e.cursor = 0;
-            break;
-        case key::END:
-            e.cursor = e.text.size();
-            break;
-        default:
-            edit_entry_key(e, k);
-            break;
-        }
-    }
+    field.open(opening_key);
+    const EntryEnd end = run_entry(field, "edit_pathname");
+    if (end == EntryEnd::ACCEPTED)
+        path = field.text;
     con::textattr(ATTR_NORMAL);
-    cursor_disp(0);
-    return result;
+    return end == EntryEnd::CANCELLED ? PATH_CANCELLED : PATH_LEFT;
 }

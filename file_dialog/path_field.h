@@ -8,9 +8,6 @@
 constexpr int16_t PATH_CANCELLED = 0;
 constexpr int16_t PATH_LEFT = 3;
 
-// The key bar of the path field and of the directory name box.
-extern const char* const FIELD_KEYS[4];
-
 // Edits path, opened by key (Tab, Backspace, Ins, Del or a character);
 // default_name (or nullptr) takes the place of the name part first.  With
 // Enter the text is stored in path as typed; with Tab or a cancel path is

@@ -166,6 +166,18 @@ void dsp_funckey(const char* const labels[4]) {
     con::puttext(1, con::SCREEN_ROWS, con::SCREEN_COLS, con::SCREEN_ROWS, row);
 }
 
+void dsp_fixed_text(int x, int y, const char* text, int width) {
+    if (x < 1 || y < 1 || y > con::SCREEN_ROWS) return;
+    width = std::min(width, con::SCREEN_COLS - x + 1);
+    if (width <= 0) return;
+    con::Cell cells[con::SCREEN_COLS];
+    const uint8_t attr = static_cast<uint8_t>(con::current_attr());
+    const size_t n = text != nullptr ? strnlen(text, static_cast<size_t>(width)) : 0;
+    for (int i = 0; i < width; ++i)
+        cells[i] = {static_cast<uint8_t>(static_cast<size_t>(i) < n ? text[i] : ' '), attr};
+    con::puttext(x, y, x + width - 1, y, cells);
+}
+
 uint16_t scan_key() { return kbd::key_waiting() ? kbd::read_key() : 0; }
 
 int shift_key() { return (kbd::shift_flags() & (key::RIGHT_SHIFT | key::LEFT_SHIFT)) ? 1 : 0; }

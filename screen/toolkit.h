@@ -28,6 +28,12 @@ void load_text(TEXT_SAVE* save);
 void cursor_disp(int type);
 void dsp_funckey(const char* const labels[4]);
 
+// Writes text at screen column x, row y as exactly width cells in the current
+// attribute: up to its end or width bytes, blanks after.  Every byte is shown
+// as its code page 437 character, so none of them moves the cursor or rings
+// (the cursor stays where it was).  Cells past the right edge are dropped.
+void dsp_fixed_text(int x, int y, const char* text, int width);
+
 uint16_t scan_key();
 int shift_key();
 int altshift_key();

@@ -89,7 +89,7 @@ TEST_F(PathFieldTest, LeavingTheField)
         {"abc", key::F4, PATH_CANCELLED, "/old/*.q47"},
         {"abc", key::TAB, PATH_LEFT, "/old/*.q47"},
         {"/d/Data/*.TXT", key::ENTER, PATH_LEFT, "/d/Data/*.TXT"},  // kept as typed
-        {"a b", key::ENTER, PATH_LEFT, "ab"},                       // no spaces
+        {"a b", key::ENTER, PATH_LEFT, "a b"},                      // names may hold spaces
     };
     for (const Case& c : cases) {
         headless::start();
@@ -155,8 +155,9 @@ TEST_F(PathFieldTest, InsertAndOverwrite)
     headless::keys({key::word_for_char('Z'), key::word_for_char('W')});  // replaces c, then appends
     expect_field("aXYZW", 31, 2);
     headless::keys({key::INS, key::SPACE, key::HOME, key::BACKSPACE, key::DEL});
-    expect_field("XYZW", 26, 1);
-    headless::keys({key::END, key::DEL, key::LEFT, key::BACKSPACE, key::RIGHT, key::RIGHT});
+    expect_field("XYZW ", 26, 1);
+    headless::keys({key::END, key::BACKSPACE, key::DEL, key::LEFT, key::BACKSPACE, key::RIGHT,
+                    key::RIGHT});
     expect_field("XYW", 29, 1);
     headless::key(key::ENTER);
     EXPECT_EQ(edit_pathname(path, key::TAB, nullptr), PATH_LEFT);
@@ -234,6 +235,7 @@ TEST_F(MakeDirTest, TheNameField)
         {"abcdefghijklmnopqrstuvwxyz0123", key::ENTER, 0, "abcdefghijklmnopqrstuvwxyz"},
         {"a/b\\c:d", key::ENTER, 0, "abcd"},
         {"newdir", key::ENTER, 0, "newdir"},
+        {"new dir ", key::ENTER, 0, "new dir "},
         {"abc", key::ESC, 1, ""},
         {"abc", key::F4, 1, ""},
     };
