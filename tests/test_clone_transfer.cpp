@@ -377,7 +377,7 @@ TEST_F(CloneTransfer, OnlyTheSpaceBarStartsAndOnlyThePromptCancels) {
         {{key::ESC}, false},
         {{key::F4}, false},
         {{'x', key::ENTER, key::F2, key::ESC}, false},
-        {{key::F1}, true},
+        {{key::F1, key::ESC}, true},
         {{key::ENTER, 'q'}, true},
     };
     use_channels({5});

@@ -94,7 +94,7 @@ TEST_F(FileSelectTest, LoadingListsDirectoriesFirstAndEnterTakesTheFile)
         EXPECT_EQ(text(62, 25, 18), "F4/Cancel         ");
         EXPECT_EQ(CURSOR_TYPE, 0);
     });
-    headless::keys({key::F1, key::DOWN, key::DOWN, key::ENTER});
+    headless::keys({key::F1, key::ESC, key::DOWN, key::DOWN, key::ENTER});
     EXPECT_EQ(select("*.q47", 0), FILE_CHOSEN);
     EXPECT_EQ(chosen, root_ + "/a.q47");
     EXPECT_EQ(text(26, 19, 45), field(root_ + "/a.q47"));

@@ -71,7 +71,7 @@ const FreqCase FREQ_CASES[] = {
     {"Backspace to start cancels", 1, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, "14\b\b\b", "  .     ", false, 0, 0, 7 * MHZ, 7 * MHZ, "07.00000"},
     {"Esc cancels", 1, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, "14.2{ESC}", nullptr, false, 0, 0, 7 * MHZ, 7 * MHZ, "07.00000"},
     {"F4 cancels", 2, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, "14.2{F4}", nullptr, false, 0, 0, 7 * MHZ, 7 * MHZ, "07.00000"},
-    {"F1 then go on", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "1{F1}4\r", "14.     ", false, 0, 0, 14 * MHZ, 14 * MHZ, "14.00000"},
+    {"F1 then go on", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "1{F1}{ESC}4\r", "14.     ", false, 0, 0, 14 * MHZ, 14 * MHZ, "14.00000"},
     {"other keys ignored", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "1x{LEFT}4\r", "14.     ", false, 0, 0, 14 * MHZ, 14 * MHZ, "14.00000"},
     {"30 MHz accepted", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "30.\r", nullptr, false, 0, 0, 30 * MHZ, 30 * MHZ, "30.00000"},
     {"30.00001 refused", 1, 1, 1, 0, 0, 7 * MHZ, 7 * MHZ, "30.00001\r", nullptr, true, 0, 0, 7 * MHZ, 7 * MHZ, "07.00000"},

@@ -1,0 +1,90 @@
+#include "help/help_topics.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "help/help_viewer.h"
+#include "program/program_globals.h"
+#include "screen/help_hook.h"
+
+HelpTopic HELPKEY_TABLE[HELP_TABLE_MAX + 1];
+HelpIndexLine HELPINDEX_TABLE[HELP_TABLE_MAX + 1];
+int HELPKEY_COUNT = 0;
+int HELPINDEX_COUNT = 0;
+
+namespace {
+
+constexpr size_t LINE_KEPT = 127;
+
+void clear_tables() {
+    for (HelpTopic& t : HELPKEY_TABLE) t = {"", -1};
+    for (HelpIndexLine& l : HELPINDEX_TABLE) l = {false, "", ""};
+    HELPKEY_COUNT = 0;
+    HELPINDEX_COUNT = 0;
+}
+
+// Reads one line up to its line feed, keeping its first 127 bytes without
+// the line end; the rest of an overlong line is passed over, so no part of
+// a text line is ever taken for a marker.  False at the end of the file.
+bool read_table_line(std::FILE* file, std::string& line) {
+    line.clear();
+    int c = std::getc(file);
+    if (c == EOF) return false;
+    for (; c != EOF && c != '\n'; c = std::getc(file))
+        if (line.size() < LINE_KEPT) line.push_back(static_cast<char>(c));
+    if (c == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+void add_index_line(const std::string& line) {
+    HelpIndexLine& entry = HELPINDEX_TABLE[HELPINDEX_COUNT];
+    const size_t gap = line.find_first_of(" \t", 1);
+    if (gap == std::string::npos) {
+        entry = {false, "", "   "};
+        ++HELPINDEX_COUNT;
+        return;
+    }
+    const size_t mark = line.find('%', gap + 1);
+    if (mark == std::string::npos) return;
+    entry = {true, line.substr(1, gap - 1), line.substr(mark + 1)};
+    ++HELPINDEX_COUNT;
+}
+
+}  // namespace
+
+std::string help_file_path() {
+    // Without the program's directory there is no help file: one that
+    // happens to lie in the current directory is not ours.
+    std::string path = CMDEXE_CD;
+    if (path.empty()) return path;
+    if (path.back() != '/') path += '/';
+    return path + HELP_FILE_NAME;
+}
+
+int32_t find_help_topic(const char* key) {
+    for (int i = 0; i < HELPKEY_COUNT; ++i)
+        if (HELPKEY_TABLE[i].key == key) return HELPKEY_TABLE[i].position;
+    return -1;
+}
+
+void make_helpkey() {
+    // F1 in the fields of the screen layer reaches the viewer from now on.
+    set_help_handler(dsp_help);
+    clear_tables();
+    const std::string path = help_file_path();
+    std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return;
+    std::string line;
+    for (;;) {
+        const long start = std::ftell(file);
+        if (start < 0 || start > INT32_MAX || !read_table_line(file, line)) break;
+        if (line.empty()) continue;
+        if (line[0] == '!' && HELPKEY_COUNT < HELP_TABLE_MAX) {
+            HELPKEY_TABLE[HELPKEY_COUNT++] = {line.substr(1), static_cast<int32_t>(start)};
+        } else if (line[0] == '%' && HELPINDEX_COUNT < HELP_TABLE_MAX) {
+            add_index_line(line);
+        }
+    }
+    std::fclose(file);
+}
