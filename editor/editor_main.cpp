@@ -21,6 +21,7 @@
 #include "radio/disk_load_save.h"
 #include "radio/radio_image.h"
 #include "radio/settings_block.h"
+#include "screen/help_hook.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -84,6 +85,7 @@ void reset_program_state() {
     TOP_TITLE[0] = '\0';
     START_CD[0] = '\0';
     CMDEXE_CD[0] = '\0';
+    set_help_handler(dsp_help);
 }
 
 int editor_main(int argc, const char* const* argv, ConsoleStarter start_console) {
