@@ -166,9 +166,9 @@ TEST_F(FileListTest, OneLineOfTheList)
         {{"noname.q47", ATTR_READ_ONLY | ATTR_HIDDEN, stamp(1999, 12, 31, 0, 5), 17927},
          " noname.q47     " "     17927    " "12-31-99    " "12:05a     " " rh    "},
         {{"a-very-long-directory", ATTR_DIRECTORY | ATTR_HIDDEN, stamp(1980, 1, 1, 12, 0), 0},
-         " <a-very-lon>   " + std::string(14, ' ') + "01-01-80    " + "12:00p     " + "d h    "},
+         " <a-ver~tory>   " + std::string(14, ' ') + "01-01-80    " + "12:00p     " + "d h    "},
         {{"a-very-long-name.q47", ATTR_ARCHIVE | ATTR_SYSTEM, stamp(2080, 6, 9, 23, 59), 12345678901},
-         " a-very-long-   " "9999999999    " "06-09-80    " "11:59p     " "   as  "},
+         " a-very~e.q47   " "9999999999    " "06-09-80    " "11:59p     " "   as  "},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(c.line.size(), 60u);
