@@ -121,10 +121,17 @@ unsigned char folded(char c)
 // takes part with a dot after it.
 int compare_names(const FILE_ENTRY& a, const FILE_ENTRY& b)
 {
-    bool dot_a = !(a.attribute & ATTR_DIRECTORY) && std::strchr(a.name, '.') == nullptr;
-    bool dot_b = !(b.attribute & ATTR_DIRECTORY) && std::strchr(b.name, '.') == nullptr;
     const char* p = a.name;
     const char* q = b.name;
+    // Most names differ before either ends: the dots are looked for only then.
+    while (*p != '\0' && *q != '\0' && folded(*p) == folded(*q)) {
+        ++p;
+        ++q;
+    }
+    if (*p != '\0' && *q != '\0')
+        return folded(*p) - folded(*q);
+    bool dot_a = !(a.attribute & ATTR_DIRECTORY) && std::strchr(a.name, '.') == nullptr;
+    bool dot_b = !(b.attribute & ATTR_DIRECTORY) && std::strchr(b.name, '.') == nullptr;
     for (;;) {
         const int ca = *p != '\0' ? folded(*p) : dot_a ? '.' : 0;
         const int cb = *q != '\0' ? folded(*q) : dot_b ? '.' : 0;
