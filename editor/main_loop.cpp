@@ -18,7 +18,28 @@
 #include "screen/toolkit.h"
 #include "settings/settings_editors.h"
 
-EditorCursor EDIT_CURSOR = {0, 0, 0};
+namespace {
+
+// A table line is drawn whole, so nothing an editor left beside the fields stays.
+void draw_channel_line(const ListView& table, int line, int /*entry*/, bool current) {
+    dsp_line(line, table.top);
+    if (current) dsp_row(line, table.top, 1);
+}
+
+EditorCursor table_cursor() {
+    EditorCursor c;
+    c.left = 1;
+    c.first_row = TABLE_FIRST_SCREEN_ROW;
+    c.right = 80;
+    c.rows = TABLE_ROWS;
+    c.count = CHANNEL_COUNT;
+    c.draw = draw_channel_line;
+    return c;
+}
+
+}  // namespace
+
+EditorCursor EDIT_CURSOR = table_cursor();
 
 const char* const MAIN_KEYS[4] = {"F1/Help (H)       ", "F2/File & Quit(F) ",
                                   "F3/Option(O)      ", "F4/Transfer(T)    "};
@@ -45,7 +66,11 @@ EditorCursor& cur = EDIT_CURSOR;
 
 int last_column() { return EXTEND >= 2 ? COLUMN_TUDATA : COLUMN_CLKSFT; }
 
-void reset_cursor() { cur = {0, 0, 0}; }
+void reset_cursor() {
+    cur.top = 0;
+    cur.line = 0;
+    cur.col = 0;
+}
 
 uint16_t alt_to_function_key(uint16_t k) {
     switch (k) {
@@ -57,42 +82,10 @@ uint16_t alt_to_function_key(uint16_t k) {
     }
 }
 
-void move_up() {
-    dsp_row(cur.row, cur.top, 0);
-    if (--cur.row >= 0) return;
-    cur.row = 0;
-    if (cur.top > 0) {
-        --cur.top;
-        // Rows 8..22 move down one row as a block; only the new first row is drawn.
-        con::movetext(1, 8, 80, 22, 1, 9);
-        dsp_row(0, cur.top, 0);
-    }
-}
-
-void move_down() {
-    dsp_row(cur.row, cur.top, 0);
-    if (++cur.row <= 15) return;
-    cur.row = 15;
-    if (cur.top < MAX_TOP) {
-        ++cur.top;
-        con::movetext(1, 9, 80, 23, 1, 8);
-        dsp_row(15, cur.top, 0);
-    }
-}
-
-void page(int delta) {
-    dsp_row(cur.row, cur.top, 0);
-    int top = cur.top + delta;
-    if (top < 0) top = 0;
-    if (top > MAX_TOP) top = MAX_TOP;
-    cur.top = static_cast<int16_t>(top);
-    dsp_page(cur.top);
-}
-
 void after_data_replaced() {
     reset_cursor();
     dsp_status();
-    dsp_page(0);
+    list_draw_page(cur);
 }
 
 // Returns true when the user confirmed Quit.
@@ -148,14 +141,14 @@ bool act_on_key(uint16_t k) {
     case key::F7:
         if (EXTEND >= 1) {
             edit_fact_data();
-            dsp_page(cur.top);
+            list_draw_page(cur);
             dsp_status();
         }
         break;
     case key::F8:
         if (EXTEND >= 2) {
             edit_temp_data();
-            dsp_page(cur.top);
+            list_draw_page(cur);
             dsp_status();
         }
         break;
@@ -167,13 +160,13 @@ bool act_on_key(uint16_t k) {
         if (shift_key()) {
             ch_sort();
             reset_cursor();
-            dsp_page(0);
+            list_draw_page(cur);
         }
         break;
-    case key::UP: bar = false; move_up(); break;
-    case key::DOWN: bar = false; move_down(); break;
-    case key::PGUP: bar = false; page(-16); break;
-    case key::PGDN: bar = false; page(16); break;
+    case key::UP: bar = false; list_up(cur); break;
+    case key::DOWN: bar = false; list_down(cur); break;
+    case key::PGUP: bar = false; list_page(cur, -TABLE_ROWS); break;
+    case key::PGDN: bar = false; list_page(cur, TABLE_ROWS); break;
     case key::LEFT:
         bar = false;
         cur.col = static_cast<int16_t>(cur.col == 0 ? last_column() : cur.col - 1);
@@ -184,20 +177,20 @@ bool act_on_key(uint16_t k) {
         break;
     case key::INS:
         bar = false;
-        if (shift_key() && cur.top + cur.row < 499) {
-            ch_insert(cur.top + cur.row);
-            dsp_page(cur.top);
+        if (shift_key() && list_current(cur) < CHANNEL_COUNT - 1) {
+            ch_insert(list_current(cur));
+            list_draw_page(cur);
         }
         break;
     case key::DEL:
         bar = false;
-        if (shift_key() && cur.top + cur.row < 500) {
-            ch_delete(cur.top + cur.row);
-            dsp_page(cur.top);
+        if (shift_key() && list_current(cur) < CHANNEL_COUNT) {
+            ch_delete(list_current(cur));
+            list_draw_page(cur);
         }
         break;
     default:
-        COLUMN_EDITORS[cur.col].edit(k, cur.row, cur.top);
+        COLUMN_EDITORS[cur.col].edit(k, cur.line, cur.top);
         break;
     }
     if (bar) dsp_funckey(MAIN_KEYS);
@@ -217,16 +210,16 @@ void show_editor_screen() {
     dsp_funckey(MAIN_KEYS);
     dsp_status();
     dsp_header();
-    dsp_page(0);
+    list_draw_page(cur);
 }
 
 void main_key_loop() {
     for (;;) {
-        dsp_row(cur.row, cur.top, 1);
-        dsp_cell(cur.col, cur.row, cur.top, 1);
+        dsp_row(cur.line, cur.top, 1);
+        dsp_cell(cur.col, cur.line, cur.top, 1);
         discard_keys();
         uint16_t k = wait_key();
-        dsp_cell(cur.col, cur.row, cur.top, 0);
+        dsp_cell(cur.col, cur.line, cur.top, 0);
         if (altshift_key()) k = alt_to_function_key(k);
         if (act_on_key(k)) return;
     }

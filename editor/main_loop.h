@@ -3,10 +3,12 @@
 
 #include <cstdint>
 
-struct EditorCursor {
-    int16_t top;  // channel in the first table row
-    int16_t row;  // table row of the cursor, 0..15
-    int16_t col;  // current column
+#include "screen/list_view.h"
+
+// The channel table as a list: top is the channel in the first table row,
+// line the table row of the cursor (0..15); col is the current column.
+struct EditorCursor : ListView {
+    int16_t col = 0;
 };
 
 extern EditorCursor EDIT_CURSOR;

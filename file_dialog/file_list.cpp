@@ -23,6 +23,8 @@ constexpr uint8_t ATTR_LINE_HIGHLIGHT = 0x1F;
 constexpr int LIST_COLUMN = 11;
 constexpr int LIST_FIRST_ROW = 8;
 constexpr int LINE_WIDTH = 60;
+constexpr size_t DIRECTORY_COLUMN = 10;
+constexpr size_t FILE_COLUMN = 12;
 // Ten digits is what the size column holds.
 constexpr int64_t LARGEST_SHOWN_SIZE = 9999999999;
 
@@ -56,26 +58,37 @@ bool grow_names(FileList& list, size_t needed)
     return true;
 }
 
-bool add_entry(FileList& list, const fsys::EntryInfo& info, uint8_t attribute)
+bool add_entry(FileList& list, const char* entry_name, uint8_t attribute)
 {
-    const size_t needed = std::strlen(info.name) + 1;
+    const size_t needed = std::strlen(entry_name) + 1;
     if (list.capacity - static_cast<size_t>(list.count) < 1 && !grow_entries(list))
         return false;
     if (list.names_capacity - list.names_used < needed && !grow_names(list, needed))
         return false;
     char* name = list.names + list.names_used;
-    std::memcpy(name, info.name, needed);
+    std::memcpy(name, entry_name, needed);
     list.names_used += needed;
 
-    const fsys::LocalTime t = fsys::local_time(info.changed);
     FILE_ENTRY& e = list.entries[list.count++];
+    e = FILE_ENTRY{};
     e.name = name;
     e.attribute = attribute;
+    e.details_due = true;
+    return true;
+}
+
+void read_details(const FileList& list, FILE_ENTRY& e)
+{
+    fsys::EntryInfo info{};
+    fsys::read_entry_details(list.dir.c_str(), e.name, info);
+    const fsys::LocalTime t = fsys::local_time(info.changed);
     e.stamp = {static_cast<int16_t>(t.year), static_cast<uint8_t>(t.month),
                static_cast<uint8_t>(t.day), static_cast<uint8_t>(t.hour),
                static_cast<uint8_t>(t.minute), static_cast<uint8_t>(t.second)};
-    e.size = info.kind == fsys::EntryKind::DIRECTORY ? 0 : info.size;
-    return true;
+    e.size = (e.attribute & ATTR_DIRECTORY) ? 0 : info.size;
+    if (!info.writable)
+        e.attribute |= ATTR_READ_ONLY;
+    e.details_due = false;
 }
 
 bool is_parent(const char* name) { return std::strcmp(name, "..") == 0; }
@@ -90,11 +103,10 @@ bool file_matches(const char* name, const char* wild)
     return wild_match(dotted, wild);
 }
 
+// The read-only bit comes with the details.
 uint8_t attribute_of(const fsys::EntryInfo& info)
 {
     uint8_t attribute = info.kind == fsys::EntryKind::DIRECTORY ? ATTR_DIRECTORY : 0;
-    if (!info.writable)
-        attribute |= ATTR_READ_ONLY;
     if (info.name[0] == '.' && !is_parent(info.name))
         attribute |= ATTR_HIDDEN;
     return attribute;
@@ -110,10 +122,17 @@ unsigned char folded(char c)
 // takes part with a dot after it.
 int compare_names(const FILE_ENTRY& a, const FILE_ENTRY& b)
 {
-    bool dot_a = !(a.attribute & ATTR_DIRECTORY) && std::strchr(a.name, '.') == nullptr;
-    bool dot_b = !(b.attribute & ATTR_DIRECTORY) && std::strchr(b.name, '.') == nullptr;
     const char* p = a.name;
     const char* q = b.name;
+    // Most names differ before either ends: the dots are looked for only then.
+    while (*p != '\0' && *q != '\0' && folded(*p) == folded(*q)) {
+        ++p;
+        ++q;
+    }
+    if (*p != '\0' && *q != '\0')
+        return folded(*p) - folded(*q);
+    bool dot_a = !(a.attribute & ATTR_DIRECTORY) && std::strchr(a.name, '.') == nullptr;
+    bool dot_b = !(b.attribute & ATTR_DIRECTORY) && std::strchr(b.name, '.') == nullptr;
     for (;;) {
         const int ca = *p != '\0' ? folded(*p) : dot_a ? '.' : 0;
         const int cb = *q != '\0' ? folded(*q) : dot_b ? '.' : 0;
@@ -183,7 +202,8 @@ ListResult read_file_list(FileList& list, const char* search_path)
     list.names_used = 0;
     const PathParts parts = split_path(search_path);
     const std::string wild = parts.name + parts.ext;
-    fsys::DirectoryReader dir(parts.dir.empty() ? "." : parts.dir.c_str());
+    list.dir = parts.dir.empty() ? "." : parts.dir;
+    fsys::DirectoryReader dir(list.dir.c_str());
     if (!dir.is_open())
         return ListResult::UNREADABLE;
     fsys::EntryInfo info{};
@@ -193,13 +213,38 @@ ListResult read_file_list(FileList& list, const char* search_path)
             continue;
         if (info.kind == fsys::EntryKind::FILE && !file_matches(info.name, wild.c_str()))
             continue;
-        if (!add_entry(list, info, attribute_of(info)))
+        if (!add_entry(list, info.name, attribute_of(info)))
             return ListResult::NO_MEMORY;
     }
     if (dir.failed())
         return ListResult::UNREADABLE;
     std::sort(list.entries, list.entries + list.count, listed_before);
+    for (int i = 0; i < list.count && i < FILE_LIST_ROWS; ++i)
+        read_details(list, list.entries[i]);
     return ListResult::LISTED;
+}
+
+const FILE_ENTRY& shown_entry(FileList& list, int index)
+{
+    FILE_ENTRY& e = list.entries[index];
+    if (e.details_due)
+        read_details(list, e);
+    return e;
+}
+
+std::string fit_name(const char* name, size_t width)
+{
+    const size_t n = std::strlen(name);
+    if (n <= width || width < 3)
+        return std::string(name, std::min(n, width));
+    // The end keeps the extension and the character before it, where
+    // numbered names differ; the beginning keeps at least one character.
+    const char* dot = std::strrchr(name, '.');
+    const size_t ext = dot != nullptr && dot != name ? static_cast<size_t>(name + n - dot) : 0;
+    size_t tail = std::max((width - 1) / 2, ext + 1);
+    tail = std::min(tail, width - 2);
+    const size_t head = width - 1 - tail;
+    return std::string(name, head) + "~" + std::string(name + n - tail, tail);
 }
 
 void set_message_line(FileList& list, const char* text)
@@ -224,10 +269,12 @@ void dsp_file_line(int i, const FILE_ENTRY* entry, bool highlighted)
     }
     int n = 0;
     if (entry->attribute & ATTR_DIRECTORY) {
-        n = std::snprintf(line, sizeof line, " <%-10.10s>   %14s", entry->name, "");
+        n = std::snprintf(line, sizeof line, " <%-10s>   %14s",
+                          fit_name(entry->name, DIRECTORY_COLUMN).c_str(), "");
     } else {
         const long long size = static_cast<long long>(std::min(entry->size, LARGEST_SHOWN_SIZE));
-        n = std::snprintf(line, sizeof line, " %-12.12s   %10lld    ", entry->name, size);
+        n = std::snprintf(line, sizeof line, " %-12s   %10lld    ",
+                          fit_name(entry->name, FILE_COLUMN).c_str(), size);
     }
     const FileStamp& s = entry->stamp;
     const int hour12 = s.hour % 12 == 0 ? 12 : s.hour % 12;

@@ -8,6 +8,7 @@
 #include "help/help_viewer.h"
 #include "platform/console.h"
 #include "platform/key_words.h"
+#include "screen/list_view.h"
 #include "screen/toolkit.h"
 
 const char* const SELECT_KEYS[4] = {"F1/Help           ", "F2/Make Directory ",
@@ -18,75 +19,53 @@ namespace {
 constexpr int BOX_LEFT = 10, BOX_TOP = 7, BOX_RIGHT = 71, BOX_BOTTOM = 20;
 constexpr int TITLE_COLUMN = 11, TITLE_ROW = 19;
 constexpr uint8_t ATTR_TITLE = 0x3B;
-constexpr int LIST_ROWS = 10;
+constexpr int LIST_COLUMN = 11, LIST_FIRST_ROW = 8, LIST_LAST_COLUMN = 70;
 
-struct ListView {
-    const FileList& list;
-    int top = 0;
-    int row = 0;
-
-    int count() const { return list.count; }
-    int current() const { return top + row; }
-    // With nothing listed, entry 0 is the message line.
-    const FILE_ENTRY* highlighted() const { return &list.entries[current()]; }
-    const FILE_ENTRY* at_row(int i) const
-    {
-        return top + i < count() ? &list.entries[top + i] : nullptr;
-    }
-};
-
-void full_redraw(const ListView& v, const std::string& path)
+// With nothing listed, entry 0 is the message line: it shows on the cursor
+// line only, over a blank line, since it does not fill the row.
+void draw_entry(const ListView& view, int line, int entry, bool current)
 {
-    dsp_path_field(path);
-    for (int i = 0; i < LIST_ROWS; ++i)
-        dsp_file_line(i, v.at_row(i), false);
-    discard_keys();
+    FileList& list = *static_cast<FileList*>(view.context);
+    if (entry < list.count) {
+        dsp_file_line(line, &shown_entry(list, entry), current);
+        return;
+    }
+    dsp_file_line(line, nullptr, false);
+    if (list.count == 0 && view.has_cursor && line == view.line)
+        dsp_file_line(line, &list.entries[0], current);
 }
 
-// Moves the highlight for a cursor key; true when the whole list must be drawn.
+// A cursor key; true when the list was drawn again rather than only the
+// cursor moved.
 bool move(ListView& v, uint16_t k)
 {
+    const int top = v.top;
     switch (k) {
     case key::UP:
-        if (v.row > 0) {
-            --v.row;
-            return false;
-        }
-        if (v.top > 0) {
-            --v.top;
-            return true;
-        }
-        return false;
+        list_up(v);
+        return v.top != top;
     case key::DOWN:
-        if (v.current() + 1 >= v.count())
-            return false;
-        if (v.row < LIST_ROWS - 1) {
-            ++v.row;
-            return false;
-        }
-        ++v.top;
-        return true;
+        list_down(v);
+        return v.top != top;
     case key::PGUP:
         if (v.top == 0)
             return false;
-        v.top = v.top > LIST_ROWS ? v.top - LIST_ROWS : 0;
+        list_page(v, -FILE_LIST_ROWS);
         return true;
     case key::PGDN:
-        if (v.top + LIST_ROWS >= v.count())
+        if (v.top + FILE_LIST_ROWS >= v.count)
             return false;
-        v.top = v.top + 2 * LIST_ROWS < v.count() ? v.top + LIST_ROWS : v.count() - LIST_ROWS;
+        list_page(v, FILE_LIST_ROWS);
         return true;
     case key::HOME:
-        if (v.current() == 0)
+        if (list_current(v) == 0)
             return false;
-        v.top = 0;
-        v.row = 0;
+        list_show(v, 0, 0);
         return true;
     case key::END:
-        if (v.current() == v.count() - 1)
+        if (list_current(v) == v.count - 1)
             return false;
-        v.top = v.count() < LIST_ROWS ? 0 : v.count() - LIST_ROWS;
-        v.row = v.count() == 0 ? 0 : v.count() - 1 - v.top;
+        list_end(v);
         return true;
     default:
         return false;
@@ -95,7 +74,7 @@ bool move(ListView& v, uint16_t k)
 
 }  // namespace
 
-int16_t select_files(const char* title, std::string& path, const FileList& list,
+int16_t select_files(const char* title, std::string& path, FileList& list,
                      int16_t propose, const char* default_name)
 {
     dsp_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 1, 1);
@@ -104,18 +83,29 @@ int16_t select_files(const char* title, std::string& path, const FileList& list,
     con::gotoxy(TITLE_COLUMN, TITLE_ROW);
     con::cprintf("%-14.14s", title);
 
-    ListView v{list};
-    bool redraw = true;
+    ListView v;
+    v.left = LIST_COLUMN;
+    v.first_row = LIST_FIRST_ROW;
+    v.right = LIST_LAST_COLUMN;
+    v.rows = FILE_LIST_ROWS;
+    v.count = list.count;
+    v.draw = draw_entry;
+    v.context = &list;
+    dsp_path_field(path);
+    if (propose != 0) {
+        // The path field has the keys: the list shows without its cursor.
+        v.has_cursor = false;
+        list_draw_page(v);
+        discard_keys();
+        return edit_pathname(path, key::TAB, default_name);
+    }
+    list_draw_page(v);
+    discard_keys();
     for (;;) {
-        if (redraw)
-            full_redraw(v, path);
-        redraw = false;
-        if (propose != 0)
-            return edit_pathname(path, key::TAB, default_name);
-        const FILE_ENTRY* current = v.highlighted();
-        dsp_file_line(v.row, current, true);
+        list_mark(v, true);
+        const FILE_ENTRY* current = &list.entries[list_current(v)];
         const uint16_t k = wait_key();
-        dsp_file_line(v.row, current, false);
+        list_mark(v, false);
         switch (k) {
         case key::ESC:
         case key::F4:
@@ -126,7 +116,7 @@ int16_t select_files(const char* title, std::string& path, const FileList& list,
         case key::DEL:
             return edit_pathname(path, k, nullptr);
         case key::ENTER:
-            if (v.count() == 0)
+            if (v.count == 0)
                 return edit_pathname(path, key::TAB, nullptr);
             path = current->name;
             return (current->attribute & ATTR_DIRECTORY) ? SELECT_LIST_AGAIN : SELECT_PICKED;
@@ -138,14 +128,16 @@ int16_t select_files(const char* title, std::string& path, const FileList& list,
             make_dir();
             return SELECT_LIST_AGAIN;
         case key::F3:
-            if (v.count() == 0)
+            if (v.count == 0)
                 break;
             delete_entry(current->attribute, current->name);
             return SELECT_LIST_AGAIN;
         default:
             if (key::char_of(k) > 0x20)
                 return edit_pathname(path, k, nullptr);
-            redraw = move(v, k);
+            // Keys typed ahead are dropped whenever the list was drawn anew.
+            if (move(v, k))
+                discard_keys();
             break;
         }
     }

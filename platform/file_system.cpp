@@ -21,6 +21,22 @@ EntryKind kind_of_mode(mode_t mode)
     return EntryKind::OTHER;
 }
 
+// NONE where the listing cannot tell: a link, or a file system without types.
+EntryKind kind_of_type(unsigned char type)
+{
+    switch (type) {
+    case DT_REG:
+        return EntryKind::FILE;
+    case DT_DIR:
+        return EntryKind::DIRECTORY;
+    case DT_LNK:
+    case DT_UNKNOWN:
+        return EntryKind::NONE;
+    default:
+        return EntryKind::OTHER;
+    }
+}
+
 DIR* as_dir(void* p) { return static_cast<DIR*>(p); }
 
 // The root's ".." is the root itself: it leads nowhere.
@@ -43,6 +59,9 @@ DirectoryReader::~DirectoryReader()
 
 bool DirectoryReader::next(EntryInfo& info)
 {
+    info.writable = false;
+    info.changed = 0;
+    info.size = 0;
     if (dir_ == nullptr)
         return false;
     for (;;) {
@@ -55,23 +74,40 @@ bool DirectoryReader::next(EntryInfo& info)
         if (std::strcmp(d->d_name, ".") == 0)
             continue;
         const int fd = dirfd(as_dir(dir_));
-        struct stat st {};
         if (std::strcmp(d->d_name, "..") == 0 && is_root(fd))
             continue;
         info.name = d->d_name;
-        if (fstatat(fd, d->d_name, &st, 0) != 0) {
-            info.kind = EntryKind::OTHER;
-            info.writable = false;
-            info.changed = 0;
-            info.size = 0;
-            return true;
+        info.kind = kind_of_type(d->d_type);
+        if (info.kind == EntryKind::NONE) {
+            // A link counts as what it points to; some file systems give no type.
+            struct stat st {};
+            info.kind = fstatat(fd, d->d_name, &st, 0) == 0 ? kind_of_mode(st.st_mode)
+                                                            : EntryKind::OTHER;
         }
-        info.kind = kind_of_mode(st.st_mode);
-        info.writable = faccessat(fd, d->d_name, W_OK, 0) == 0;
-        info.changed = st.st_mtime;
-        info.size = static_cast<int64_t>(st.st_size);
         return true;
     }
+}
+
+bool read_entry_details(const char* dir, const char* name, EntryInfo& info)
+{
+    info.kind = EntryKind::OTHER;
+    info.writable = false;
+    info.changed = 0;
+    info.size = 0;
+    std::string path = dir;
+    if (path.empty())
+        path = ".";
+    if (path.back() != '/')
+        path += '/';
+    path += name;
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return false;
+    info.kind = kind_of_mode(st.st_mode);
+    info.writable = access(path.c_str(), W_OK) == 0;
+    info.changed = st.st_mtime;
+    info.size = static_cast<int64_t>(st.st_size);
+    return true;
 }
 
 ChangeResult change_directory(const char* path)

@@ -21,7 +21,9 @@ struct EntryInfo {
 };
 
 // Reads one directory, every entry but "." (and the root's "..") in the
-// order the system keeps them.
+// order the system keeps them.  Only name and kind are filled in: the kind
+// comes from the listing itself, and only links and entries of unknown type
+// cost a look at the entry; read_entry_details gives the rest.
 class DirectoryReader {
 public:
     explicit DirectoryReader(const char* path);
@@ -39,6 +41,10 @@ private:
     void* dir_;
     bool failed_ = false;
 };
+
+// Fills in kind, writable, changed and size of name in directory dir; false
+// (kind OTHER, not writable, time 0, size 0) when the entry cannot be looked at.
+bool read_entry_details(const char* dir, const char* name, EntryInfo& info);
 
 enum class ChangeResult {
     CHANGED,

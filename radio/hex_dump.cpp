@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "platform/key_words.h"
 #include "radio/radio_image.h"
+#include "screen/list_view.h"
 #include "screen/toolkit.h"
 
 const char* const DUMP_KEYS[4] = {
@@ -13,11 +14,18 @@ namespace {
 constexpr int DUMP_LEFT = 12;
 constexpr int DUMP_RIGHT = 69;  // a line is 58 characters wide
 constexpr int DUMP_FIRST_ROW = 7;
-constexpr int DUMP_LAST_ROW = DUMP_FIRST_ROW + DUMP_LINES - 1;
 constexpr int DUMP_LINE_WIDTH = DUMP_RIGHT - DUMP_LEFT + 1;
-constexpr uint16_t DUMP_PAGE = 0x100;
+constexpr int BYTES_PER_LINE = 16;
+// Lines the dump scrolls through: its last page starts at DUMP_LAST_TOP.
+constexpr int DUMP_LINE_COUNT = DUMP_LAST_TOP / BYTES_PER_LINE + DUMP_LINES;
 constexpr uint8_t ATTR_TITLE = 0x3B;
 constexpr uint8_t ATTR_TEXT = 0x30;
+
+// The list's entries are the dump's lines; the page top is an address.
+void draw_dump_line(const ListView& dump, int line, int /*entry*/, bool /*current*/)
+{
+    dump_row(line, static_cast<uint16_t>(dump.top * BYTES_PER_LINE));
+}
 
 }  // namespace
 
@@ -62,38 +70,28 @@ void data_dump()
     con::gotoxy(DUMP_LEFT, 6);
     con::cputs("Addr +0 +1 +2 +3 +4 +5 +6 +7  +8 +9 +A +B +C +D +E +F |Sum");
 
-    int32_t top = 0;
-    dump_page(static_cast<uint16_t>(top));
+    ListView dump;
+    dump.left = DUMP_LEFT;
+    dump.first_row = DUMP_FIRST_ROW;
+    dump.right = DUMP_RIGHT;
+    dump.rows = DUMP_LINES;
+    dump.count = DUMP_LINE_COUNT;
+    dump.has_cursor = false;
+    dump.draw = draw_dump_line;
+    list_draw_page(dump);
     for (;;) {
         discard_keys();
         const uint16_t k = wait_key();
-        if (k == key::UP) {
-            if (top >= 16) {
-                top -= 16;
-                con::movetext(DUMP_LEFT, DUMP_FIRST_ROW, DUMP_RIGHT, DUMP_LAST_ROW - 1, DUMP_LEFT,
-                              DUMP_FIRST_ROW + 1);
-                dump_row(0, static_cast<uint16_t>(top));
-            }
-        } else if (k == key::DOWN) {
-            if (top <= DUMP_LAST_TOP - 16) {
-                top += 16;
-                con::movetext(DUMP_LEFT, DUMP_FIRST_ROW + 1, DUMP_RIGHT, DUMP_LAST_ROW, DUMP_LEFT,
-                              DUMP_FIRST_ROW);
-                dump_row(DUMP_LINES - 1, static_cast<uint16_t>(top));
-            }
-        } else if (k == key::PGUP) {
-            top -= DUMP_PAGE;
-            if (top < 0)
-                top = 0;
-            dump_page(static_cast<uint16_t>(top));
-        } else if (k == key::PGDN) {
-            top += DUMP_PAGE;
-            if (top > DUMP_LAST_TOP)
-                top = DUMP_LAST_TOP;
-            dump_page(static_cast<uint16_t>(top));
-        } else {
+        if (k == key::UP)
+            list_up(dump);
+        else if (k == key::DOWN)
+            list_down(dump);
+        else if (k == key::PGUP)
+            list_page(dump, -DUMP_LINES);
+        else if (k == key::PGDN)
+            list_page(dump, DUMP_LINES);
+        else
             break;
-        }
     }
     load_text(saved);
 }

@@ -77,3 +77,10 @@ void list_show(ListView& list, int top, int line) {
     list.line = line < 0 ? 0 : line > last ? last : line;
     list_draw_page(list);
 }
+
+void list_end(ListView& list) {
+    const int top = list_max_top(list);
+    list_show(list, top, list.count - 1 - top);
+}
+
+void list_mark(const ListView& list, bool current) { draw(list, list.line, current); }

@@ -36,3 +36,8 @@ bool list_down(ListView& list);
 void list_page(ListView& list, int delta);
 // Puts the first entry at top (clamped) and the cursor on line; draws the page.
 void list_show(ListView& list, int top, int line);
+// The last page, the cursor on the last entry; draws the page.
+void list_end(ListView& list);
+// Draws the cursor line as the cursor line (current) or as any other line,
+// for owners that show the cursor only while they wait for a key.
+void list_mark(const ListView& list, bool current);

@@ -166,9 +166,9 @@ TEST_F(FileListTest, OneLineOfTheList)
         {{"noname.q47", ATTR_READ_ONLY | ATTR_HIDDEN, stamp(1999, 12, 31, 0, 5), 17927},
          " noname.q47     " "     17927    " "12-31-99    " "12:05a     " " rh    "},
         {{"a-very-long-directory", ATTR_DIRECTORY | ATTR_HIDDEN, stamp(1980, 1, 1, 12, 0), 0},
-         " <a-very-lon>   " + std::string(14, ' ') + "01-01-80    " + "12:00p     " + "d h    "},
+         " <a-ver~tory>   " + std::string(14, ' ') + "01-01-80    " + "12:00p     " + "d h    "},
         {{"a-very-long-name.q47", ATTR_ARCHIVE | ATTR_SYSTEM, stamp(2080, 6, 9, 23, 59), 12345678901},
-         " a-very-long-   " "9999999999    " "06-09-80    " "11:59p     " "   as  "},
+         " a-very~e.q47   " "9999999999    " "06-09-80    " "11:59p     " "   as  "},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(c.line.size(), 60u);
@@ -190,4 +190,60 @@ TEST_F(FileListTest, OneLineOfTheList)
     EXPECT_EQ(text(11, 17, 33), " < No file matching wild-card. > ");
     EXPECT_EQ(attr(43, 17), 0x1F);
     EXPECT_EQ(attr(44, 17), 0x07);
+}
+
+TEST_F(FileListTest, LongNamesKeepTheirBeginningAndEnd)
+{
+    struct Case {
+        const char* name;
+        bool directory;
+        const char* shown;  // the name's columns of the line, brackets included
+    };
+    const Case cases[] = {
+        {"long file name 1.q47", false, "long f~1.q47"},
+        {"long file name 2.q47", false, "long f~2.q47"},
+        {"twelve-c.q47", false, "twelve-c.q47"},     // fits as it is
+        {"thirteen-.q47", false, "thirte~-.q47"},
+        {"no-extension-at-all", false, "no-ext~t-all"},
+        {".a-long-hidden-name", false, ".a-lon~-name"},  // a leading dot is no extension
+        {"backup-1.settings", false, "b~1.settings"},    // the extension and one more
+        {"x.an-extension-far-too-long", false, "x~r-too-long"},
+        {"a-very-long-directory", true, "<a-ver~tory>"},
+        {"directory", true, "<directory >"},
+        {"project.2024", true, "<pro~t.2024>"},
+    };
+    for (const Case& c : cases) {
+        const FILE_ENTRY e{c.name, static_cast<uint8_t>(c.directory ? ATTR_DIRECTORY : 0),
+                           FileStamp{2024, 3, 5, 14, 7, 0}, 42};
+        dsp_file_line(2, &e, false);
+        const std::string shown = c.shown;
+        ASSERT_LE(shown.size(), 12u) << c.name;
+        EXPECT_EQ(text(12, 10, 12), shown + std::string(12 - shown.size(), ' ')) << c.name;
+        // The rest of the line stands where it always did.
+        EXPECT_EQ(text(11, 10, 1), " ") << c.name;
+        EXPECT_EQ(text(41, 10, 8), "03-05-24") << c.name;
+        if (!c.directory) {
+            EXPECT_EQ(text(27, 10, 10), "        42") << c.name;
+        }
+    }
+}
+
+TEST_F(FileListTest, OnlyTheFirstPageHasItsDetailsRead)
+{
+    for (int i = 0; i < 25; ++i)
+        make_file("f" + std::to_string(10 + i) + ".q47", static_cast<size_t>(i + 1));
+    ASSERT_EQ(chmod("f30.q47", 0444), 0);
+    ASSERT_EQ(read_file_list(list, (root_ + "/*.q47").c_str()), ListResult::LISTED);
+    ASSERT_EQ(list.count, 26);
+    for (int i = 0; i < list.count; ++i)
+        EXPECT_EQ(list.entries[i].details_due, i >= FILE_LIST_ROWS) << i;
+    // f30.q47 is entry 21: its size and permission come when it is shown.
+    ASSERT_STREQ(list.entries[21].name, "f30.q47");
+    EXPECT_EQ(list.entries[21].size, 0);
+    const FILE_ENTRY& e = shown_entry(list, 21);
+    EXPECT_FALSE(e.details_due);
+    EXPECT_EQ(e.size, 21);
+    EXPECT_EQ((e.attribute & ATTR_READ_ONLY) != 0, access("f30.q47", W_OK) != 0);
+    EXPECT_GE(e.stamp.year, 2024);
+    EXPECT_EQ(&shown_entry(list, 21), &e);
 }

@@ -369,3 +369,36 @@ TEST_F(FileSelectTest, ADirectoryThatCannotBeReadShowsTheUnreadableLine)
         }
     });
 }
+
+TEST_F(FileSelectTest, LinesScrolledOrPagedInShowTheirOwnDetails)
+{
+    // ".." and f10.q47 to f34.q47; entry k is a file of k bytes.
+    for (int i = 0; i < 25; ++i)
+        make_file("f" + std::to_string(10 + i) + ".q47", static_cast<size_t>(i + 1));
+    const auto expect_page = [this](int top, int highlighted) {
+        headless::at_wait([=, this] {
+            for (int r = 0; r < 10; ++r) {
+                const int k = top + r;
+                char size[16];
+                std::snprintf(size, sizeof size, "%10d", k);
+                EXPECT_EQ(row_name(r), k == 0 ? ".." : "f" + std::to_string(9 + k) + ".q47") << top;
+                if (k > 0) {
+                    EXPECT_EQ(headless::text_at(27, 8 + r, 10), size) << top << " row " << r;
+                }
+            }
+            EXPECT_EQ(highlighted_row(), highlighted) << top;
+            EXPECT_EQ(headless::text_at(26, 19, 45), field(root_ + "/*.q47")) << top;
+        });
+    };
+    for (int i = 0; i < 10; ++i)
+        headless::key(key::DOWN);
+    expect_page(1, 9);  // one line scrolled in
+    headless::key(key::PGDN);
+    expect_page(11, 9);
+    headless::key(key::PGDN);
+    expect_page(16, 9);
+    headless::keys({key::HOME, key::END});
+    expect_page(16, 9);
+    headless::key(key::ESC);
+    EXPECT_EQ(select("*.q47", 0), FILE_CANCELLED);
+}

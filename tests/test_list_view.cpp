@@ -110,3 +110,25 @@ TEST_F(ListViewTest, TextWithoutCursorOnlyScrolls) {
     ASSERT_TRUE(list_up(list));
     EXPECT_EQ(cells(3), " 001");
 }
+
+TEST_F(ListViewTest, EndAndMark) {
+    struct Case {
+        int count, want_top, want_line;
+    };
+    // A long list, one that just fills the block, a short one and an empty one.
+    for (const Case& c : {Case{10, 6, 3}, Case{4, 0, 3}, Case{3, 0, 2}, Case{0, 0, 0}}) {
+        ListView list = make_list(c.count);
+        list_show(list, 0, 1);
+        list_end(list);
+        EXPECT_EQ(list.top, c.want_top) << c.count;
+        EXPECT_EQ(list.line, c.want_line) << c.count;
+    }
+    ListView list = make_list(10);
+    list_show(list, 2, 1);
+    drawn.clear();
+    list_mark(list, false);
+    EXPECT_EQ(cells(4), " 003");
+    list_mark(list, true);
+    EXPECT_EQ(cells(4), ">003");
+    EXPECT_EQ(drawn, (std::vector<std::string>{"1:3", "1:3"}));
+}

@@ -25,7 +25,7 @@ protected:
     static void expect_cursor(int top, int row, int col) {
         headless::at_wait([=] {
             EXPECT_EQ(EDIT_CURSOR.top, top);
-            EXPECT_EQ(EDIT_CURSOR.row, row);
+            EXPECT_EQ(EDIT_CURSOR.line, row);
             EXPECT_EQ(EDIT_CURSOR.col, col);
         });
     }
@@ -144,7 +144,7 @@ TEST_F(MainLoopTest, SortInsertDeleteNeedShift) {
     expect_cursor(0, 3, 1);
     shifted(key::HOME);
     headless::at_wait([] {
-        EXPECT_EQ(EDIT_CURSOR.top + EDIT_CURSOR.row + EDIT_CURSOR.col, 0);
+        EXPECT_EQ(EDIT_CURSOR.top + EDIT_CURSOR.line + EDIT_CURSOR.col, 0);
         EXPECT_EQ(+CHDATA[0].rxfreq, 2000000);
         EXPECT_EQ(text(8, 8, 8), "02.00000");
     });
