@@ -1,4 +1,5 @@
 # The two commands of the README: `make run` and `make test`.
+MAKEFLAGS  += --no-print-directory
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
@@ -29,8 +30,10 @@ build-asan: deps
 	@[ -f $(BUILD_ASAN)/Makefile ] || cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DCQ47_SANITIZE=ON
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 
-run: build
-	@bash tools/run_with_sim.sh $(BUILD) $(ARGS)
+# Quiet when nothing needs building; ARGS file names are taken from where make
+# was started ($(PWD) survives `make -C`).
+run: deps
+	@CQ47_RUN_FROM="$(PWD)" JOBS="$(JOBS)" bash tools/run_with_sim.sh --build $(BUILD) $(ARGS)
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -9,10 +9,39 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <ctime>
+
+#include "platform/terminal_signals.h"
 
 namespace serial {
 namespace {
+
+// What an ending signal must undo on the open line, kept where its handler can
+// reach it: the port is otherwise left exclusive and raw, and nobody (not even
+// this program, unprivileged) can open it while the other side holds it.
+struct OpenLine {
+    volatile sig_atomic_t fd = -1;
+    termios saved_tio{};
+    serial_struct saved_serial{};
+    bool low_latency_set = false;
+};
+OpenLine g_line;
+
+// As close() does, less the drain, which could wait for ever.
+void release_after_signal() {
+    const int fd = g_line.fd;
+    if (fd < 0) return;
+    g_line.fd = -1;
+    tcflush(fd, TCIOFLUSH);
+    int bits = TIOCM_DTR | TIOCM_RTS;
+    ioctl(fd, TIOCMBIC, &bits);
+    if (g_line.low_latency_set) ioctl(fd, TIOCSSERIAL, &g_line.saved_serial);
+    tcsetattr(fd, TCSANOW, &g_line.saved_tio);
+    ioctl(fd, TIOCNXCL);
+    flock(fd, LOCK_UN);
+    ::close(fd);
+}
 
 void sleep_ms(int ms) {
     if (ms <= 0) return;
@@ -77,6 +106,10 @@ public:
             return false;
         }
         fd_ = fd;
+        g_line.saved_tio = saved_tio_;
+        g_line.low_latency_set = false;
+        g_line.fd = fd_;
+        term_signals::add_release_hook(release_after_signal);
         // Nobody else may open the line while a transfer runs.
         exclusive_ = ioctl(fd_, TIOCEXCL) == 0;
         // USB adapters otherwise hold received bytes back for several milliseconds.
@@ -85,6 +118,8 @@ public:
             serial_struct low = saved_serial_;
             low.flags |= ASYNC_LOW_LATENCY;
             low_latency_set_ = ioctl(fd_, TIOCSSERIAL, &low) == 0;
+            g_line.saved_serial = saved_serial_;
+            g_line.low_latency_set = low_latency_set_;
         }
         int bits = TIOCM_DTR | TIOCM_RTS;
         ioctl(fd_, TIOCMBIS, &bits);
@@ -98,6 +133,7 @@ public:
 
     void close() override {
         if (fd_ < 0) return;
+        g_line.fd = -1;
         // The last frame must be on the wire before the lines drop.
         tcdrain(fd_);
         int bits = TIOCM_DTR | TIOCM_RTS;

@@ -1,23 +1,32 @@
 #include "platform/settings_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 ProgramSettings SETTINGS;
 
 namespace {
+
+const char UTF8_BOM[] = "\xEF\xBB\xBF";
 
 std::string trim(const std::string& s) {
     size_t a = 0, b = s.size();
     while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
     while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
     return s.substr(a, b - a);
+}
+
+// A "#" after white space starts a comment; one inside a word (a path) does not.
+std::string without_comment(const std::string& s) {
+    for (size_t i = 1; i < s.size(); ++i)
+        if (s[i] == '#' && std::isspace(static_cast<unsigned char>(s[i - 1]))) return s.substr(0, i);
+    return s;
 }
 
 bool valid_factory_code(const std::string& v) {
@@ -31,32 +40,119 @@ bool valid_service_code(const std::string& v) {
     return v.size() == 1 && std::isalpha(static_cast<unsigned char>(v[0]));
 }
 
-bool is_regular_file(const std::string& path) {
-    struct stat st{};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+// Length of the UTF-8 character at s[i] that is safe to show, 0 when it is not
+// (a broken sequence or a C1 control, which some terminals act on).
+size_t printable_utf8(const std::string& s, size_t i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    size_t n = b0 >= 0xF0 && b0 <= 0xF4 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 && b0 < 0xE0 ? 2 : 0;
+    if (b0 >= 0xF5) n = 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+    const auto b1 = static_cast<unsigned char>(s[i + 1]);
+    if (b0 == 0xC2 && b1 < 0xA0) return 0;                     // C1 controls
+    if ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xF0 && b1 < 0x90)) return 0;  // overlong
+    if ((b0 == 0xED && b1 >= 0xA0) || (b0 == 0xF4 && b1 >= 0x90)) return 0;  // surrogates, too high
+    return n;
+}
+
+bool is_dev_null(const struct stat& st) {
+    struct stat null_st {};
+    return S_ISCHR(st.st_mode) && stat("/dev/null", &null_st) == 0 && S_ISCHR(null_st.st_mode) &&
+           st.st_rdev == null_st.st_rdev;
+}
+
+// The file's text, or false with an error naming it.  Limits are checked before
+// anything is held, so a huge file costs nothing.
+bool read_settings_text(const std::string& path, std::string& text, std::string& error) {
+    const std::string shown = escape_for_terminal(path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        error = shown + ": cannot read the settings file: " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || is_dev_null(st))) {
+        ::close(fd);
+        error = shown + ": cannot read the settings file: not a regular file";
+        return false;
+    }
+    if (st.st_size > static_cast<off_t>(SETTINGS_FILE_LIMIT)) {
+        ::close(fd);
+        error = shown + ": the settings file is larger than " + std::to_string(SETTINGS_FILE_LIMIT / 1024) + " KiB";
+        return false;
+    }
+    text.clear();
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = shown + ": cannot read the settings file: " + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<size_t>(n));
+        if (text.size() > SETTINGS_FILE_LIMIT) {  // it grew while being read
+            ::close(fd);
+            error = shown + ": the settings file is larger than " + std::to_string(SETTINGS_FILE_LIMIT / 1024) + " KiB";
+            return false;
+        }
+    }
+    ::close(fd);
+    return true;
 }
 
 }  // namespace
+
+std::string escape_for_terminal(const std::string& s) {
+    static const char HEX[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (const size_t n = c >= 0x80 ? printable_utf8(s, i) : 0; n > 0) {
+            out.append(s, i, n);
+            i += n;
+        } else {
+            out += "\\x";
+            out += HEX[c >> 4];
+            out += HEX[c & 0x0F];
+            ++i;
+        }
+    }
+    return out;
+}
 
 void reset_settings() { SETTINGS = ProgramSettings{}; }
 
 bool parse_settings(const std::string& text, const std::string& name, ProgramSettings& out,
                     std::string& error) {
-    std::istringstream in(text);
-    std::string line;
     int number = 0;
     auto fail = [&](const std::string& what) {
-        error = name + ":" + std::to_string(number) + ": " + what;
+        error = escape_for_terminal(name) + ":" + std::to_string(number) + ": " + what;
         return false;
     };
-    while (std::getline(in, line)) {
+    size_t pos = text.compare(0, 3, UTF8_BOM) == 0 ? 3 : 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
         ++number;
+        if (end - pos > SETTINGS_LINE_LIMIT)
+            return fail("line longer than " + std::to_string(SETTINGS_LINE_LIMIT) + " bytes");
+        const std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (line.find('\0') != std::string::npos) return fail("expected 'key = value'");
         const std::string t = trim(line);
         if (t.empty() || t[0] == '#') continue;
         const size_t eq = t.find('=');
         if (eq == std::string::npos) return fail("expected 'key = value'");
         const std::string k = trim(t.substr(0, eq));
-        const std::string v = trim(t.substr(eq + 1));
+        const std::string v = trim(without_comment(t.substr(eq + 1)));
         if (k == "factory_code") {
             if (!v.empty() && !valid_factory_code(v))
                 return fail("factory_code must be four digits");
@@ -74,7 +170,7 @@ bool parse_settings(const std::string& text, const std::string& name, ProgramSet
         } else if (k == "printer") {
             out.printer = v;
         } else {
-            return fail("unknown key '" + k + "'");
+            return fail("unknown key '" + escape_for_terminal(k) + "'");
         }
     }
     return true;
@@ -82,34 +178,28 @@ bool parse_settings(const std::string& text, const std::string& name, ProgramSet
 
 bool load_settings(const std::string& program_dir, std::string& error) {
     std::string path;
+    struct stat st {};
     if (const char* env = std::getenv("CQ47_CONFIG"); env && *env) {
-        path = env;
-        if (!is_regular_file(path)) {
-            error = path + ": cannot read the settings file named by CQ47_CONFIG";
-            return false;
-        }
+        path = env;  // must exist: read_settings_text says why it cannot be read
     } else {
         std::string xdg;
         if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
             xdg = std::string(x) + "/cq47/cq47.conf";
         else if (const char* home = std::getenv("HOME"); home && *home)
             xdg = std::string(home) + "/.config/cq47/cq47.conf";
-        if (!xdg.empty() && is_regular_file(xdg))
+        if (!xdg.empty() && stat(xdg.c_str(), &st) == 0)
             path = xdg;
-        else if (is_regular_file(program_dir + "/cq47.conf"))
+        else if (stat((program_dir + "/cq47.conf").c_str(), &st) == 0)
             path = program_dir + "/cq47.conf";
     }
-    if (path.empty()) return true;
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::stringstream ss;
-    ss << f.rdbuf();
     ProgramSettings parsed;
-    if (!parse_settings(ss.str(), path, parsed, error)) return false;
-    parsed.source = path;
+    if (!path.empty()) {
+        std::string text;
+        if (!read_settings_text(path, text, error)) return false;
+        if (!parse_settings(text, path, parsed, error)) return false;
+        parsed.source = path;
+    }
+    if (const char* com1 = std::getenv(COM1_OVERRIDE_VARIABLE); com1 && *com1) parsed.com1 = com1;
     SETTINGS = parsed;
     return true;
 }

@@ -1,10 +1,17 @@
 // The program's own settings: access codes, serial device paths, printer.
 // `key = value` lines and `#` comments, from $CQ47_CONFIG, else
 // $XDG_CONFIG_HOME/cq47/cq47.conf (~/.config/cq47/cq47.conf), else cq47.conf
-// beside the program.
+// beside the program.  $CQ47_COM1 puts another device behind COM1 whatever
+// the file says (`make run` puts the simulated radio there).
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+// Refused before anything is parsed: a settings file is a few lines.
+constexpr size_t SETTINGS_FILE_LIMIT = 64 * 1024;
+constexpr size_t SETTINGS_LINE_LIMIT = 4 * 1024;
+constexpr char COM1_OVERRIDE_VARIABLE[] = "CQ47_COM1";
 
 struct ProgramSettings {
     std::string factory_code;  // four digits, empty: factory level off
@@ -18,10 +25,13 @@ struct ProgramSettings {
 extern ProgramSettings SETTINGS;
 
 // Reads the settings file; on an error fills `error` ("file:line: what") and
-// returns false. A missing file is no error (defaults stay).
+// returns false. A missing file is no error (defaults stay); one named by
+// $CQ47_CONFIG must exist (/dev/null is an empty file).
 bool load_settings(const std::string& program_dir, std::string& error);
 // Parses settings text; `name` is used in error messages.
 bool parse_settings(const std::string& text, const std::string& name, ProgramSettings& out,
                     std::string& error);
+// Control bytes and broken UTF-8 as \xNN, so an echoed name cannot act on the terminal.
+std::string escape_for_terminal(const std::string& s);
 // Back to the defaults.
 void reset_settings();

@@ -136,7 +136,8 @@ private:
     void cchar_of(con::Cell c, cchar_t& out) const;
     void take_window_change();
     void read_input();
-    void decode_input();
+    // Keys are read and dropped while `drop` is set.
+    void decode_input(bool drop);
     uint8_t held_modifiers() const;
     [[noreturn]] void hang_up();
 
@@ -398,7 +399,7 @@ uint8_t TerminalConsole::held_modifiers() const {
     return flags;
 }
 
-void TerminalConsole::decode_input() {
+void TerminalConsole::decode_input(bool drop) {
     const int64_t now = clk::monotonic_ms();
     size_t pos = 0;
     const auto* data = reinterpret_cast<const uint8_t*>(input_.data());
@@ -411,16 +412,20 @@ void TerminalConsole::decode_input() {
         }
         incomplete_since_ = -1;
         pos += d.length > 0 ? d.length : 1;
-        if (d.outcome == keydec::Outcome::KEY) kbd::push_key(d.key.word, d.key.shift | held_modifiers());
+        if (d.outcome == keydec::Outcome::KEY && !drop)
+            kbd::push_key(d.key.word, d.key.shift | held_modifiers());
     }
     input_.erase(0, pos);
 }
 
 void TerminalConsole::pump_keys() {
     if (!active_) return;
+    // Behind the too-small notice nothing the user cannot see may change:
+    // keys that arrive with a resize to or from a small window go too.
+    const bool was_small = too_small();
     take_window_change();
     read_input();
-    decode_input();
+    decode_input(was_small || too_small());
 }
 
 void TerminalConsole::wait_input(int timeout_ms) {

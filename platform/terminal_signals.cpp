@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -20,24 +21,39 @@ struct RestoreState {
 };
 RestoreState g_restore;
 int g_wake_pipe[2] = {-1, -1};
-bool g_installed = false;
+bool g_terminal_installed = false;
+bool g_ending_installed = false;
 
-constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT,
-                                  SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr size_t ENDING_COUNT = sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0];
-struct sigaction g_old_ending[ENDING_COUNT];
+// Every signal whose default action ends the program; the real-time ones are
+// added when the handlers go in (their numbers are known only at run time).
+constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,  SIGSYS,
+                                  SIGTRAP, SIGSTKFLT, SIGPWR,  SIGSEGV, SIGBUS, SIGFPE,
+                                  SIGILL,  SIGABRT};
+// Ignored, so that a write fails with its error (EPIPE, EFBIG) and is reported.
+constexpr int WRITE_SIGNALS[] = {SIGPIPE, SIGXFSZ};
+
+constexpr size_t HOOK_SLOTS = 4;
+std::atomic<void (*)()> g_hooks[HOOK_SLOTS];
+
+// A crash on an exhausted stack still has room to give the terminal back.
+alignas(16) char g_alt_stack[64 * 1024];
+
 struct sigaction g_old_winch;
 struct sigaction g_old_tstp;
 
-
 extern "C" void on_ending_signal(int sig) {
-    // Async-signal-safe only: plain writes of precomputed bytes and tcsetattr.
+    // Async-signal-safe only: the release hooks, plain writes of precomputed
+    // bytes and tcsetattr.
+    for (auto& hook : g_hooks)
+        if (void (*f)() = hook.load(std::memory_order_relaxed)) f();
     if (g_restore.armed) {
         g_restore.armed = 0;
         write_all(STDOUT_FILENO, g_restore.bytes, g_restore.length);
         tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.saved);
     }
-    // The default action, as if never caught (a core dump for a crash).
+    // The default action, as if never caught (a core dump for a crash): the
+    // signal is blocked here and arrives again as the handler returns.
     signal(sig, SIG_DFL);
     raise(sig);
 }
@@ -59,6 +75,15 @@ void install(int sig, void (*handler)(int), struct sigaction* old) {
     sigaction(sig, &sa, old);
 }
 
+void install_ending(int sig) {
+    struct sigaction sa {};
+    sa.sa_handler = on_ending_signal;
+    // A second signal waits until the first has given everything back.
+    sigfillset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART | SA_ONSTACK;
+    sigaction(sig, &sa, nullptr);
+}
+
 }  // namespace
 
 void write_all(int fd, const char* p, size_t n) {
@@ -73,6 +98,27 @@ void write_all(int fd, const char* p, size_t n) {
     }
 }
 
+void install_ending_handlers() {
+    if (g_ending_installed) return;
+    g_ending_installed = true;
+    stack_t alt{};
+    alt.ss_sp = g_alt_stack;
+    alt.ss_size = sizeof g_alt_stack;
+    sigaltstack(&alt, nullptr);
+    for (int sig : ENDING_SIGNALS) install_ending(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install_ending(sig);
+    for (int sig : WRITE_SIGNALS) signal(sig, SIG_IGN);
+}
+
+void add_release_hook(void (*hook)()) {
+    install_ending_handlers();
+    for (auto& slot : g_hooks) {
+        void (*expected)() = nullptr;
+        if (slot.load() == hook) return;
+        if (slot.compare_exchange_strong(expected, hook)) return;
+    }
+}
+
 bool take_over(std::string& error) {
     if (tcgetattr(STDIN_FILENO, &g_restore.saved) != 0) {
         error = std::string("cannot read the terminal settings: ") + std::strerror(errno);
@@ -83,12 +129,12 @@ bool take_over(std::string& error) {
         return false;
     }
     g_restore.length = 0;
-    if (g_installed) return true;
     // Installed before ncurses starts, which then leaves these signals alone.
-    for (size_t i = 0; i < ENDING_COUNT; ++i) install(ENDING_SIGNALS[i], on_ending_signal, &g_old_ending[i]);
+    install_ending_handlers();
+    if (g_terminal_installed) return true;
     install(SIGWINCH, on_window_change, &g_old_winch);
     install(SIGTSTP, SIG_IGN, &g_old_tstp);  // Ctrl-Z must do nothing
-    g_installed = true;
+    g_terminal_installed = true;
     return true;
 }
 
@@ -109,11 +155,10 @@ void arm() { g_restore.armed = 1; }
 
 void give_back() {
     g_restore.armed = 0;
-    if (!g_installed) return;
-    for (size_t i = 0; i < ENDING_COUNT; ++i) sigaction(ENDING_SIGNALS[i], &g_old_ending[i], nullptr);
+    if (!g_terminal_installed) return;
     sigaction(SIGWINCH, &g_old_winch, nullptr);
     sigaction(SIGTSTP, &g_old_tstp, nullptr);
-    g_installed = false;
+    g_terminal_installed = false;
 }
 
 void restore_settings() { tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.saved); }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -55,6 +56,113 @@ TEST(SettingsFile, EnvironmentNamesTheFile) {
     EXPECT_EQ(SETTINGS.source, path);
     setenv("CQ47_CONFIG", (path + ".missing").c_str(), 1);
     EXPECT_FALSE(load_settings("/nonexistent", error));
+    unsetenv("CQ47_CONFIG");
+    reset_settings();
+    std::remove(path.c_str());
+}
+
+TEST(SettingsFile, CommentsAfterValuesBomAndNul) {
+    const struct {
+        const char* text;
+        size_t length;  // 0: up to the NUL
+        const char* com1;
+        const char* error;
+    } cases[] = {
+        {"com1 = /dev/ttyUSB0 # the radio\n", 0, "/dev/ttyUSB0", nullptr},
+        {"com1 = /dev/ttyUSB0\t# tab before it\n", 0, "/dev/ttyUSB0", nullptr},
+        {"com1 = /tmp/p#2 # the second\n", 0, "/tmp/p#2", nullptr},
+        {"com1 = # nothing but a comment\n", 0, nullptr, "t.conf:1: com1 needs a device path"},
+        {"\xEF\xBB\xBF" "com1 = /dev/ttyS3\n", 0, "/dev/ttyS3", nullptr},
+        {"com1 = /dev/ttyS3\n\xEF\xBB\xBF" "com2 = x\n", 0, nullptr, "t.conf:2: unknown key '\xEF\xBB\xBF" "com2'"},
+        {"# x\ncom1 = /dev/tty\0S3\n", 22, nullptr, "t.conf:2: expected 'key = value'"},
+        {"com1 = /dev/ttyS3\r\n", 0, "/dev/ttyS3", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string text = c.length ? std::string(c.text, c.length) : std::string(c.text);
+        ProgramSettings s;
+        std::string error;
+        const bool ok = parse_settings(text, "t.conf", s, error);
+        if (c.error) {
+            EXPECT_FALSE(ok) << text;
+            EXPECT_EQ(error, c.error) << text;
+        } else {
+            EXPECT_TRUE(ok) << text << error;
+            EXPECT_EQ(s.com1, c.com1) << text;
+        }
+    }
+}
+
+TEST(SettingsFile, EchoedNamesCannotActOnTheTerminal) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},
+        {"tab\there\x7f", "tab\\x09here\\x7f"},
+        {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},  // UTF-8 shows as it is
+        {"\xC2\x9B" "2J", "\\xc2\\x9b2J"},                          // C1 CSI, UTF-8 encoded
+        {"\x9b" "2J \xC3", "\\x9b2J \\xc3"},                        // raw C1, cut sequence
+        {"\xE0\x80\xAF \xED\xA0\x80", "\\xe0\\x80\\xaf \\xed\\xa0\\x80"},  // overlong, surrogate
+    };
+    for (const auto& c : cases) EXPECT_EQ(escape_for_terminal(c.in), c.out);
+
+    ProgramSettings s;
+    std::string error;
+    EXPECT_FALSE(parse_settings("\x1b]0;title\x07 = 1\n", "t\x1b.conf", s, error));
+    EXPECT_EQ(error, "t\\x1b.conf:1: unknown key '\\x1b]0;title\\x07'");
+}
+
+TEST(SettingsFile, LimitsRefuseAtOnce) {
+    const std::string long_line = "printer = " + std::string(SETTINGS_LINE_LIMIT, 'x') + "\n";
+    ProgramSettings s;
+    std::string error;
+    EXPECT_FALSE(parse_settings("# ok\n" + long_line, "t.conf", s, error));
+    EXPECT_EQ(error, "t.conf:2: line longer than 4096 bytes");
+    const std::string fits = "printer = " + std::string(SETTINGS_LINE_LIMIT - 10, 'x') + "\n";
+    EXPECT_TRUE(parse_settings(fits, "t.conf", s, error)) << error;
+
+    // A huge file (sparse, so the test costs nothing) is refused by its size.
+    const std::string path = testing::TempDir() + "cq47_settings_huge.conf";
+    {
+        std::ofstream f(path);
+        f << "com1 = /dev/ttyS9\n";
+    }
+    ASSERT_EQ(truncate(path.c_str(), off_t{1} << 30), 0);
+    setenv("CQ47_CONFIG", path.c_str(), 1);
+    EXPECT_FALSE(load_settings("/nonexistent", error));
+    EXPECT_EQ(error, path + ": the settings file is larger than 64 KiB");
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(SETTINGS_FILE_LIMIT)), 0);
+    EXPECT_FALSE(load_settings("/nonexistent", error));  // read, then refused by its second line
+    EXPECT_EQ(error, path + ":2: line longer than 4096 bytes");
+    unsetenv("CQ47_CONFIG");
+    reset_settings();
+    std::remove(path.c_str());
+}
+
+TEST(SettingsFile, DevNullIsEmptyAndTheCom1OverrideWins) {
+    setenv("CQ47_CONFIG", "/dev/null", 1);
+    std::string error;
+    EXPECT_TRUE(load_settings("/nonexistent", error)) << error;
+    EXPECT_EQ(SETTINGS.com1, "/dev/ttyS0");
+    EXPECT_EQ(SETTINGS.source, "/dev/null");
+
+    for (const char* refused : {"/dev/zero", "/tmp"}) {
+        setenv("CQ47_CONFIG", refused, 1);
+        EXPECT_FALSE(load_settings("/nonexistent", error)) << refused;
+        EXPECT_EQ(error, std::string(refused) + ": cannot read the settings file: not a regular file");
+    }
+
+    const std::string path = testing::TempDir() + "cq47_settings_override.conf";
+    std::ofstream(path) << "com1 = /dev/ttyUSB0\ncom2 = /dev/ttyUSB1\n";
+    setenv("CQ47_CONFIG", path.c_str(), 1);
+    setenv("CQ47_COM1", "/tmp/sim/com1", 1);
+    EXPECT_TRUE(load_settings("/nonexistent", error)) << error;
+    EXPECT_EQ(SETTINGS.com1, "/tmp/sim/com1");
+    EXPECT_EQ(SETTINGS.com2, "/dev/ttyUSB1");
+    // The file is still read whole: its faults are its own.
+    std::ofstream(path) << "com1 = /dev/ttyUSB0\ncolour = red\n";
+    EXPECT_FALSE(load_settings("/nonexistent", error));
+    EXPECT_EQ(error, path + ":2: unknown key 'colour'");
+    unsetenv("CQ47_COM1");
     unsetenv("CQ47_CONFIG");
     reset_settings();
     std::remove(path.c_str());

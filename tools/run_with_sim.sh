@@ -1,46 +1,78 @@
 #!/usr/bin/env bash
 # `make run`: the editor with the simulated radio behind COM1.
-#   bash tools/run_with_sim.sh BUILD_DIR [editor arguments...]
+#   bash tools/run_with_sim.sh [--build] BUILD_DIR [editor arguments...]
+# --build first builds quietly (one line when something is built, the log on
+# a failure).  The editor reads the user's settings file itself; only COM1 is
+# replaced, through CQ47_COM1.  It runs in a folder of its own (STATE/files),
+# so files saved there stay out of the source tree; relative file names among
+# the arguments are taken from where `make` was started (CQ47_RUN_FROM, else
+# the current folder).
 # CQ47_SIM_ARGS passes options to the radio, e.g. "--pace 9600" or
 # "--fault write-nak=3" (cq47-radio-sim --help lists them).  CQ47_SIM_STATE
-# names another folder for the radio's memory and the editor's settings.
+# names another folder for the radio's memory and the saved files.
 set -euo pipefail
 
+here=$(cd "$(dirname "$0")/.." && pwd)
+quiet_build=false
+if [ "${1:-}" = --build ]; then
+    quiet_build=true
+    shift
+fi
 build=${1:-build}
 shift || true
+run_from=${CQ47_RUN_FROM:-$PWD}
+[ -d "$run_from" ] || run_from=$PWD
+
+if $quiet_build; then
+    mkdir -p "$build"
+    log="$build/make-run-build.log"
+    status=0
+    {
+        [ -f "$build/Makefile" ] || [ -f "$build/build.ninja" ] ||
+            cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS cmake --build "$build" -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+    } > "$log" 2>&1 || status=$?
+    if [ "$status" != 0 ]; then
+        cat "$log" >&2
+        echo "make run: the build failed (log in $log)" >&2
+        exit "$status"
+    fi
+    if grep -qE '^(-- Configuring|\[ *[0-9]+%\] (Building|Linking))' "$log"; then
+        echo "make run: built $(grep -cE '^\[ *[0-9]+%\] (Building|Linking)' "$log") steps (log in $log)"
+    fi
+fi
+
 sim="$build/cq47-radio-sim"
 editor="$build/cq47"
 state=${CQ47_SIM_STATE:-$build/radio-sim}  # the radio's memory lives on between runs
-link="$state/com1"
-conf="$state/cq47.conf"
 
 if [ ! -x "$sim" ]; then
     echo "run_with_sim: $sim is missing; build first" >&2
     exit 1
 fi
-mkdir -p "$state"
-# Absolute, so the editor finds the line from any directory.
+mkdir -p "$state/files"
+# Absolute, so the editor finds the line and its files from its own folder.
 state=$(cd "$state" && pwd)
+build=$(cd "$build" && pwd)
+editor="$build/cq47"
+sim="$build/cq47-radio-sim"
 link="$state/com1"
-conf="$state/cq47.conf"
 
-# The user's settings file, found as the editor finds it.
-user_conf=""
-if [ -n "${CQ47_CONFIG:-}" ]; then
-    user_conf=$CQ47_CONFIG
-elif [ -f "${XDG_CONFIG_HOME:-$HOME/.config}/cq47/cq47.conf" ]; then
-    user_conf="${XDG_CONFIG_HOME:-$HOME/.config}/cq47/cq47.conf"
-elif [ -f "$build/cq47.conf" ]; then
-    user_conf="$build/cq47.conf"
-fi
-
-{
-    echo "# Written by tools/run_with_sim.sh: COM1 is the simulated radio."
-    if [ -n "$user_conf" ] && [ -r "$user_conf" ]; then
-        grep -E '^[[:space:]]*(factory_code|service_code|com2|printer)[[:space:]]*=[[:space:]]*[^[:space:]]' "$user_conf" || true
+# File names relative to where the user started, written relative to the
+# editor's folder (so they stay words that cannot be taken for options);
+# options (/C2, /CODE, -h) and absolute paths as they are.
+args=()
+after_dashes=false
+for word in "$@"; do
+    if $after_dashes || { [ "${word#/}" = "$word" ] && [ "${word#-}" = "$word" ]; }; then
+        if [ "${word#/}" = "$word" ]; then
+            word=$(realpath -m -s --relative-to="$state/files" "$run_from/$word")
+        fi
+    elif [ "$word" = -- ]; then
+        after_dashes=true
     fi
-    echo "com1 = $link"
-} > "$conf"
+    args+=("$word")
+done
 
 # shellcheck disable=SC2086  # the radio's options are words on purpose
 "$sim" --link "$link" --image "$state/radio.img" ${CQ47_SIM_ARGS:-} > "$state/sim.out" 2> "$state/sim.err" &
@@ -66,7 +98,9 @@ if [ ! -L "$link" ]; then
 fi
 
 if [ -x "$editor" ]; then
-    CQ47_CONFIG="$conf" "$editor" "$@"
+    status=0
+    (cd "$state/files" && CQ47_COM1="$link" exec "$editor" ${args[@]+"${args[@]}"}) || status=$?
+    exit "$status"
 else
     echo "Simulated radio on $(cat "$state/sim.out") (link $link); no editor yet. Ctrl-C stops it."
     wait "$sim_pid"

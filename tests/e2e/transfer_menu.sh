@@ -91,7 +91,7 @@ tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -x 80 -y 25 \
     "bash '$E2E_DIR/make_run.sh'" || e2e_fail "tmux would not start"
 wait_for "F4/Transfer(T)"
 [ -L "$run_dir/com1" ] || e2e_fail "make run: COM1 is not the radio's line"
-grep -qx "com1 = $run_dir/com1" "$run_dir/cq47.conf" || e2e_fail "make run: the settings do not name the radio"
+[ ! -e "$run_dir/cq47.conf" ] || e2e_fail "make run: a settings file of its own was written"
 e2e_keys F4
 wait_for "Read CH Data(R)"
 e2e_keys R

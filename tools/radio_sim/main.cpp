@@ -149,6 +149,7 @@ int main(int argc, char** argv) {
     sim::Line line(master, opt.pace);
     sim::Radio radio(line, memory, opt.cpu_version, opt.faults, log);
     radio.set_ack_wait(opt.ack_wait_ms);
+    radio.set_pc_side(slave);
     radio.run();
 
     if (log) {

@@ -1,5 +1,7 @@
 #include "sim_radio.h"
 
+#include <sys/ioctl.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,8 @@ enum Command : uint16_t { IDENT = 0, READ = 1, ERASE = 2, WRITE = 3, END = 4 };
 
 // A frame that stops halfway is dropped after this pause.
 constexpr int FRAME_GAP_MS = 500;
+// A line quiet this long between frames has no session on it.
+constexpr int IDLE_SESSION_MS = 1000;
 
 uint8_t sum8(const uint8_t* p, size_t n) {
     uint32_t s = 0;
@@ -107,14 +111,22 @@ void Radio::run() {
     }
 }
 
+void Radio::end_session() {
+    if (pc_side_fd_ >= 0) ioctl(pc_side_fd_, TIOCNXCL);
+}
+
 bool Radio::read_frame(uint8_t* frame) {
-    int b = line_.read_byte(-1);
-    if (b == NO_BYTE) return false;
+    int b = line_.read_byte(IDLE_SESSION_MS);
+    if (b == NO_BYTE) {
+        end_session();
+        return false;
+    }
     frame[0] = static_cast<uint8_t>(b);
     for (size_t i = 1; i < FRAME_SIZE; ++i) {
         b = line_.read_byte(FRAME_GAP_MS);
         if (b == NO_BYTE) {
             if (log_ && !STOP) std::fprintf(log_, "PARTIAL %zu\n", i);
+            end_session();
             return false;
         }
         frame[i] = static_cast<uint8_t>(b);
@@ -168,6 +180,9 @@ void Radio::handle(const uint8_t* frame) {
         ack(ok && writes_ != faults_.write_nak);
         break;
     }
+    case END:
+        end_session();
+        break;
     default:
         break;  // the end frame and unknown commands get no answer
     }
@@ -222,6 +237,7 @@ void Radio::send_records() {
         if (log_) std::fprintf(log_, "NO-ACK %zu\n", n + 1), std::fflush(log_);
         // Whatever came instead may be the start of the PC's next frame.
         if (b != NO_BYTE) line_.unread(static_cast<uint8_t>(b));
+        end_session();
         return;
     }
     if (log_) std::fprintf(log_, "READ-DONE %zu\n", records.size()), std::fflush(log_);

@@ -35,6 +35,10 @@ public:
     Radio(Line& line, Memory& memory, uint16_t cpu_version, const Faults& faults, FILE* log);
     // How long a read waits for the PC to accept a record before it gives up.
     void set_ack_wait(int ms) { ack_wait_ms_ = ms; }
+    // The PC's end of the line, held open by the radio: its exclusive flag is
+    // cleared whenever a session ends, so a PC killed mid-transfer leaves a
+    // line that can be opened again.
+    void set_pc_side(int fd) { pc_side_fd_ = fd; }
     // Answers frames until a stop.
     void run();
 
@@ -45,6 +49,7 @@ private:
     void send_records();
     void log_frame(const char* what, uint16_t param, const uint8_t* data);
     void ack(bool good);
+    void end_session();
 
     Line& line_;
     Memory& memory_;
@@ -54,6 +59,7 @@ private:
     int frames_ = 0;
     int writes_ = 0;
     int ack_wait_ms_ = 3000;
+    int pc_side_fd_ = -1;
 };
 
 }  // namespace sim

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# `make run`'s wrapper: the user's own settings file (its faults named by its
+# file and line), files saved in a folder of the run's own, and relative file
+# names taken from where the user started.
+set -euo pipefail
+. "$(dirname "$0")/lib/tmux_session.sh"
+
+build=$(cd "${1:?usage: make_run.sh BUILD_DIR}" && pwd)
+runner=$(cd "$(dirname "$0")/../../tools" && pwd)/run_with_sim.sh
+[ -x "$build/cq47" ] || e2e_fail "no program at $build/cq47"
+command -v tmux > /dev/null || e2e_fail "tmux is not installed"
+
+E2E_DIR=$(mktemp -d)
+E2E_SOCKET="cq47-e2e-make-run-$$"
+trap e2e_cleanup EXIT
+state="$E2E_DIR/state"
+user_dir="$E2E_DIR/user"
+mkdir -p "$user_dir"
+
+# run_wrapper CONFIG [ARGS...]: the wrapper in a fresh tmux server, started
+# from the user's folder (as make would be).
+run_wrapper() {
+    local conf="$1"
+    shift
+    tmux -L "$E2E_SOCKET" kill-server 2> /dev/null || true
+    rm -f "$E2E_DIR/exit"
+    cat > "$E2E_DIR/run.sh" << SCRIPT
+cd '$user_dir'
+stty -g > '$E2E_DIR/stty.before'
+CQ47_SIM_STATE='$state' CQ47_RUN_FROM='$user_dir' bash '$runner' '$build' $*
+echo \$? > '$E2E_DIR/exit.tmp'
+stty -g > '$E2E_DIR/stty.after'
+mv '$E2E_DIR/exit.tmp' '$E2E_DIR/exit'
+exec sleep 600
+SCRIPT
+    tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -x 80 -y 25 \
+        -e TERM=xterm-256color -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
+        -e HOME="$E2E_DIR" -e XDG_CONFIG_HOME="$E2E_DIR" -e CQ47_CONFIG="$conf" \
+        "bash '$E2E_DIR/run.sh'" || e2e_fail "tmux would not start"
+}
+
+# A bad key in the user's file: named by that file and line, exit code 2.
+printf '# mine\ncolour = red\n' > "$user_dir/bad.conf"
+run_wrapper "$user_dir/bad.conf"
+e2e_wait_text "cq47: $user_dir/bad.conf:2: unknown key 'colour'" "the error did not name the user's file and line"
+[ "$(e2e_wait_exit)" = 2 ] || e2e_fail "exit code $(cat "$E2E_DIR/exit") for a bad settings file"
+
+# A good file with its own com1: the radio still sits behind COM1, and a
+# comment after a value is no part of it.
+printf 'com1 = /dev/cq47-not-the-radio # mine\ncom2 = /dev/cq47-none\n' > "$user_dir/good.conf"
+run_wrapper "$user_dir/good.conf"
+e2e_wait_row 13 "Version 1.05" "the title box never showed"
+e2e_keys Space
+e2e_wait_row 25 "F2/File & Quit(F)" "the editor screen never showed"
+e2e_keys F4
+e2e_wait_text "Read CH Data(R)"
+e2e_keys R
+e2e_wait_text "Then press the space bar on PC."
+e2e_keys Space
+e2e_wait_text "Data input complete.  Channel data has now been transferred." "the read did not reach the radio"
+e2e_keys Enter
+
+# A relative name is saved in the run's own folder, not where it started.
+e2e_keys F2
+e2e_wait_text "Save CH Data(S)"
+e2e_keys s
+e2e_wait_row 19 "Save CH Data" "the save dialog never opened"
+e2e_keys Tab
+e2e_wait_row 25 "F2/Make Directory"
+e2e_keys -l "saved.q47"
+e2e_keys Enter
+e2e_wait_row 25 "F2/File & Quit(F)" "the editor screen did not come back after the save"
+[ -f "$state/files/saved.q47" ] || e2e_fail "the file was not saved in the run's folder"
+[ ! -e "$user_dir/saved.q47" ] || e2e_fail "the file was saved where make started"
+e2e_quit_and_expect_clean_exit
+
+# A relative name among the arguments is the user's file.
+cp "$state/files/saved.q47" "$user_dir/mine.q47"
+run_wrapper "$user_dir/good.conf" mine.q47
+e2e_wait_row 13 "Version 1.05" "the title box never showed"
+e2e_keys Space
+e2e_wait_row 3 "mine.q47" "the file named relative to the start folder was not loaded"
+e2e_quit_and_expect_clean_exit
+echo "PASS"

@@ -1,0 +1,34 @@
+#!/bin/bash
+# Keys pressed while the too-small notice shows are read and dropped: after
+# the window is large again the screen is as it was before it shrank.
+. "$(dirname "$0")/lib/tmux_session.sh"
+e2e_start "$1"
+
+e2e_wait_row 13 "Version 1.05" "the title box never showed"
+e2e_keys Space
+e2e_wait_row 25 "F2/File & Quit(F)" "the editor screen never showed"
+e2e_wait_row 8 "001  03.00000"
+before="$(e2e_screen -e)"
+
+# Each row: the window size that is too small, then the keys sent behind it.
+while read -r width height keys; do
+    tmux -L "$E2E_SOCKET" resize-window -x "$width" -y "$height"
+    e2e_wait_text "needs a terminal of at least 80x25; this one is ${width}x$height" "no notice at ${width}x$height"
+    # shellcheck disable=SC2086  # the keys are words on purpose
+    e2e_keys $keys
+    sleep 0.4
+    tmux -L "$E2E_SOCKET" resize-window -x 80 -y 25
+    e2e_wait_row 25 "F2/File & Quit(F)" "the editor screen did not come back after ${width}x$height"
+    sleep 0.3
+    [ "$(e2e_screen -e)" = "$before" ] || e2e_fail "keys behind the notice at ${width}x$height changed the screen ($keys)"
+done <<'TABLE'
+79 25 Space F2
+80 24 Down Down Space
+60 10 F4 w
+79 25 F2 q y
+TABLE
+
+[ -f "$E2E_DIR/exit" ] && e2e_fail "keys behind the notice ended the program"
+e2e_keys Space
+e2e_wait_row 8 "001  --.-----" "keys were not taken once the window was large again"
+echo "PASS"
