@@ -61,18 +61,6 @@ void install(int sig, void (*handler)(int), struct sigaction* old) {
 
 }  // namespace
 
-void write_all(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        const ssize_t w = write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-}
-
 bool take_over(std::string& error) {
     if (tcgetattr(STDIN_FILENO, &g_restore.saved) != 0) {
         error = std::string("cannot read the terminal settings: ") + std::strerror(errno);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "drop_privileges.h"
 #include "fake_serial_device.h"
 #include "platform/clock.h"
 #include "platform/settings_file.h"
@@ -291,7 +292,7 @@ TEST_F(SerialDriverPty, DeviceWithoutPermissionFails) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+        if (!drop_privileges()) _exit(3);
         _exit(com_open(0, 1) == 1 && COM_ACTIVE == 0 ? 0 : 1);
     }
     int status = 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "drop_privileges.h"
 #include "editor/editor_main.h"
 #include "platform/headless_console.h"
 #include "platform/settings_file.h"
