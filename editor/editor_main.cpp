@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "editor/channel_screen.h"
@@ -26,10 +27,10 @@ namespace {
 
 constexpr size_t MIN_FREE_MEMORY = 30000;
 
-bool probe_free_memory() {
-    void* probe = std::malloc(MIN_FREE_MEMORY);
+bool memory_available() {
+    char* probe = new (std::nothrow) char[MIN_FREE_MEMORY];
     if (!probe) return false;
-    std::free(probe);
+    delete[] probe;
     return true;
 }
 
@@ -62,8 +63,6 @@ void exit_sequence(const con::TextInfo& startup_screen) {
 }
 
 }  // namespace
-
-bool (*memory_available)() = probe_free_memory;
 
 void reset_program_state() {
     init_settings_block();

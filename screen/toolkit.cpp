@@ -4,13 +4,13 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "platform/key_words.h"
 #include "platform/keyboard.h"
 
 int16_t CURSOR_TYPE = 1;
-bool SAVE_TEXT_FAIL_FOR_TEST = false;
 
 const char* const BLANK_KEYS[4] = {
     "F1/               ", "F2/               ", "F3/               ", "F4/               "};
@@ -110,10 +110,7 @@ TEXT_SAVE* save_text(int left, int top, int right, int bottom) {
     Rect r = box_normalize(left, top, right, bottom);
     if (r.left > 1) --r.left;
     if (r.right < con::SCREEN_COLS) ++r.right;
-    const size_t cells = static_cast<size_t>(r.right - r.left + 1) * (r.bottom - r.top + 1);
-    if (SAVE_TEXT_FAIL_FOR_TEST) return nullptr;
-    auto* save = static_cast<TEXT_SAVE*>(
-        std::malloc(offsetof(TEXT_SAVE, cells) + cells * sizeof(con::Cell)));
+    auto* save = new (std::nothrow) TEXT_SAVE;
     if (!save) return nullptr;
     save->left = static_cast<uint8_t>(r.left);
     save->top = static_cast<uint8_t>(r.top);
@@ -134,7 +131,7 @@ void load_text(TEXT_SAVE* save) {
     con::textattr(save->info.attribute);
     con::gotoxy(save->info.curx, save->info.cury);
     cursor_disp(save->cursor_type);
-    std::free(save);
+    delete save;
 }
 
 void cursor_disp(int type) {

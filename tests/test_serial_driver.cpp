@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "doubles/manual_clock.h"
 #include "drop_privileges.h"
 #include "fake_serial_device.h"
 #include "platform/clock.h"
@@ -28,13 +29,13 @@ protected:
         reset_settings();
         SETTINGS.com1 = "/dev/fake-com1";
         SETTINGS.com2 = "/dev/fake-com2";
-        clk::set_manual(true);
+        manual_clock::start();
         com_use_device(&dev);
     }
     void TearDown() override {
         com_close();
         com_use_device(nullptr);
-        clk::set_manual(false);
+        manual_clock::stop();
         reset_settings();
     }
 };
