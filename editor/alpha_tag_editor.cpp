@@ -102,7 +102,7 @@ void edit_comment(uint16_t key, int row, int top) {
         line.len = 1;
         line.pos = 1;
     }
-    con::textattr(ATTR_ENTRY);
+    con::textattr(ATTR_FIELD);
     const TagEnd end = edit_tag_line(line, row + TABLE_FIRST_SCREEN_ROW);
     cursor_disp(0);
     if (end != TagEnd::ACCEPTED) return;

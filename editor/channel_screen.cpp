@@ -168,7 +168,7 @@ void dsp_tudata(int row, int top) {
 
 void dsp_cell(int col, int row, int top, int type) {
     if (col < 0 || col > 10 || row < 0 || row > 15 || top < 0 || top + row > 499) return;
-    con::textattr(type == 1 ? ATTR_CURSOR : type == 2 ? ATTR_CURRENT_ROW : ATTR_CELL);
+    con::textattr(type == 1 ? ATTR_REVERSE : type == 2 ? ATTR_FIELD : ATTR_SCREEN);
     COLUMNS[col].display(row, top);
 }
 
@@ -179,7 +179,7 @@ void dsp_row(int row, int top, int hilite) {
 void dsp_line(int row, int top) {
     if (row < 0 || row > 15) return;
     con::Cell blank[78];
-    for (con::Cell& c : blank) c = {' ', ATTR_CELL};
+    for (con::Cell& c : blank) c = {' ', ATTR_SCREEN};
     const int y = row + TABLE_FIRST_SCREEN_ROW;
     con::puttext(2, y, 79, y, blank);
     for (int col = 0; col < COLUMN_COUNT; ++col) dsp_cell(col, row, top, 0);
@@ -235,7 +235,7 @@ void dsp_header() {
         {34, "Tx", "Pwr"},   {39, "", "Alpha Tag"}, {50, "Tun", "Mode"}, {56, "Scmb", "Code"},
         {62, "Sel", "Call"}, {68, "Ck", "Sft"},
     };
-    con::textattr(ATTR_TITLES);
+    con::textattr(ATTR_SCREEN_TITLE);
     for (const Title& t : TITLES) {
         put_text(t.x, 6, t.upper);
         put_text(t.x, 7, t.lower);

@@ -24,7 +24,7 @@ int scmbcode_in(uint16_t key, int x, int y) {
         pos = 1;
     }
     dsp_funckey(ENTRY_KEYS);
-    con::textattr(ATTR_ENTRY);
+    con::textattr(ATTR_FIELD);
     bool accepted = false;
     for (;;) {
         const int cursor_x = x + (pos == SCMB_DIGITS ? SCMB_DIGITS - 1 : pos);
@@ -65,7 +65,7 @@ int tudata_in(char out[5], uint16_t key, int x, int y) {
         pos = 1;
     }
     dsp_funckey(ENTRY_KEYS);
-    con::textattr(ATTR_ENTRY);
+    con::textattr(ATTR_FIELD);
     bool entered = false;
     for (;;) {
         const int cursor_x = x + (pos == TUDATA_LEN ? TUDATA_LEN - 1 : pos);

@@ -5,10 +5,9 @@
 #include <cstdint>
 
 #include "editor/channel_table.h"
+#include "screen/attributes.h"
 
 extern const char* const ENTRY_KEYS[4];
-
-constexpr uint8_t ATTR_ENTRY = 0x1F;
 
 // Writes width cells of text at (x, y) in the current attribute, puts the
 // cursor at cursor_x with the given shape and waits for a key.

@@ -98,7 +98,7 @@ int edit_freqin(const char* helpkey, int32_t& freq, int x, int y, uint16_t key) 
         pos = 1;
     }
 
-    con::textattr(ATTR_ENTRY);
+    con::textattr(ATTR_FIELD);
     bool accepted = false;
     for (;;) {
         const int cursor_x = x + (pos == ALL_TYPED ? FIELD_LEN - 1 : pos);

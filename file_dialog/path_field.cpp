@@ -5,6 +5,7 @@
 #include "help/help_viewer.h"
 #include "platform/console.h"
 #include "platform/key_words.h"
+#include "screen/attributes.h"
 #include "screen/toolkit.h"
 
 const char* const FIELD_KEYS[4] = {"F1/Help           ", "F2/               ",
@@ -15,8 +16,6 @@ namespace {
 constexpr int FIELD_COLUMN = 26;
 constexpr int FIELD_ROW = 19;
 constexpr size_t FIELD_WIDTH = 45;
-constexpr uint8_t ATTR_FIELD = 0x1F;
-constexpr uint8_t ATTR_NORMAL = 0x30;
 // The window scrolls by SCROLL_STEP when the cursor comes nearer to its left
 // edge than NEAR_LEFT or reaches FAR_RIGHT columns into it.
 constexpr size_t SCROLL_STEP = 16;
@@ -80,7 +79,7 @@ void open_with(TextEntry& e, uint16_t k)
 
 }  // namespace
 
-void dsp_path_field(const std::string& path) { put_field(fit_path(path, FIELD_WIDTH), ATTR_NORMAL); }
+void dsp_path_field(const std::string& path) { put_field(fit_path(path, FIELD_WIDTH), ATTR_BOX_TEXT); }
 
 int16_t edit_pathname(std::string& path, uint16_t opening_key, const char* default_name)
 {
@@ -129,7 +128,7 @@ int16_t edit_pathname(std::string& path, uint16_t opening_key, const char* defau
             break;
         }
     }
-    con::textattr(ATTR_NORMAL);
+    con::textattr(ATTR_BOX_TEXT);
     cursor_disp(0);
     return result;
 }

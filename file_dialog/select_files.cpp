@@ -8,6 +8,7 @@
 #include "help/help_viewer.h"
 #include "platform/console.h"
 #include "platform/key_words.h"
+#include "screen/attributes.h"
 #include "screen/toolkit.h"
 
 const char* const SELECT_KEYS[4] = {"F1/Help           ", "F2/Make Directory ",
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int BOX_LEFT = 10, BOX_TOP = 7, BOX_RIGHT = 71, BOX_BOTTOM = 20;
 constexpr int TITLE_COLUMN = 11, TITLE_ROW = 19;
-constexpr uint8_t ATTR_TITLE = 0x3B;
 constexpr int LIST_ROWS = 10;
 
 struct ListView {
@@ -100,7 +100,7 @@ int16_t select_files(const char* title, std::string& path, const FileList& list,
 {
     dsp_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 1, 1);
     dsp_kage(BOX_LEFT, BOX_TOP, BOX_RIGHT + 2, BOX_BOTTOM + 1);
-    con::textattr(ATTR_TITLE);
+    con::textattr(ATTR_BOX_TITLE);
     con::gotoxy(TITLE_COLUMN, TITLE_ROW);
     con::cprintf("%-14.14s", title);
 

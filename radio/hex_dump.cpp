@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "platform/key_words.h"
 #include "radio/radio_image.h"
+#include "screen/attributes.h"
 #include "screen/toolkit.h"
 
 const char* const DUMP_KEYS[4] = {
@@ -16,15 +17,13 @@ constexpr int DUMP_FIRST_ROW = 7;
 constexpr int DUMP_LAST_ROW = DUMP_FIRST_ROW + DUMP_LINES - 1;
 constexpr int DUMP_LINE_WIDTH = DUMP_RIGHT - DUMP_LEFT + 1;
 constexpr uint16_t DUMP_PAGE = 0x100;
-constexpr uint8_t ATTR_TITLE = 0x3B;
-constexpr uint8_t ATTR_TEXT = 0x30;
 
 }  // namespace
 
 void dump_row(int line, uint16_t top)
 {
     const size_t address = static_cast<size_t>(top) + 16 * static_cast<size_t>(line);
-    con::textattr(ATTR_TEXT);
+    con::textattr(ATTR_BOX_TEXT);
     con::gotoxy(DUMP_LEFT, DUMP_FIRST_ROW + line);
     // Past the end of the image there is nothing to show.
     if (address + 16 > IMAGE_SIZE) {
@@ -53,12 +52,12 @@ void data_dump()
     dsp_box(10, 5, 71, 23, 1, 0);
     dsp_kage(10, 5, 73, 24);
     dsp_funckey(DUMP_KEYS);
-    con::textattr(ATTR_TITLE);
+    con::textattr(ATTR_BOX_TITLE);
     con::gotoxy(13, 5);
     con::cputs(" DATA HEX DUMP ");
     con::gotoxy(48, 23);
     con::cputs(" [\x18\x19] [PgUp/PgDn] ");
-    con::textattr(ATTR_TEXT);
+    con::textattr(ATTR_BOX_TEXT);
     con::gotoxy(DUMP_LEFT, 6);
     con::cputs("Addr +0 +1 +2 +3 +4 +5 +6 +7  +8 +9 +A +B +C +D +E +F |Sum");
 

@@ -9,6 +9,7 @@
 
 #include "platform/key_words.h"
 #include "platform/keyboard.h"
+#include "screen/attributes.h"
 
 int16_t CURSOR_TYPE = 1;
 
@@ -16,12 +17,6 @@ const char* const BLANK_KEYS[4] = {
     "F1/               ", "F2/               ", "F3/               ", "F4/               "};
 
 namespace {
-
-constexpr uint8_t ATTR_BACKGROUND = 0x17;
-constexpr uint8_t ATTR_SHADOW = 0x08;
-constexpr uint8_t ATTR_LABEL = 0x3F;
-constexpr uint8_t ATTR_HOT = 0x3B;
-constexpr uint8_t ATTR_INSIDE_BOX = 0x30;
 
 enum BoxChar {
     TOP_LEFT, TOP_EDGE, TOP_RIGHT, LEFT_EDGE, RIGHT_EDGE,
@@ -66,7 +61,7 @@ void set_cursor_shape(int type) {
 
 void dsp_blue_back() {
     con::Cell row[con::SCREEN_COLS];
-    for (con::Cell& c : row) c = {' ', ATTR_BACKGROUND};
+    for (con::Cell& c : row) c = {' ', ATTR_SCREEN};
     for (int y = 1; y <= con::SCREEN_ROWS; ++y) con::puttext(1, y, con::SCREEN_COLS, y, row);
 }
 
@@ -103,7 +98,7 @@ void dsp_box(int left, int top, int right, int bottom, int type, int separator) 
     }
     if (r.bottom > r.top)
         box_row(r.left, r.right, r.bottom, f[BOTTOM_LEFT], f[BOTTOM_EDGE], f[BOTTOM_RIGHT], attr);
-    con::textattr(ATTR_INSIDE_BOX);
+    con::textattr(ATTR_BOX_TEXT);
 }
 
 TEXT_SAVE* save_text(int left, int top, int right, int bottom) {
@@ -145,8 +140,8 @@ void dsp_funckey(const char* const labels[4]) {
     con::Cell row[con::SCREEN_COLS];
     for (int k = 0; k < 4; ++k) {
         con::Cell* cell = row + 20 * k;
-        cell[0] = {' ', ATTR_BACKGROUND};
-        cell[19] = {' ', ATTR_BACKGROUND};
+        cell[0] = {' ', ATTR_SCREEN};
+        cell[19] = {' ', ATTR_SCREEN};
         // Labels shorter than 18 characters are filled with blanks.
         char label[19];
         std::memset(label, ' ', 18);
@@ -157,7 +152,7 @@ void dsp_funckey(const char* const labels[4]) {
         }
         for (int i = 0; i < 18; ++i) {
             const bool hot = i > 0 && i < 17 && label[i - 1] == '(' && label[i + 1] == ')';
-            cell[1 + i] = {static_cast<uint8_t>(label[i]), hot ? ATTR_HOT : ATTR_LABEL};
+            cell[1 + i] = {static_cast<uint8_t>(label[i]), hot ? ATTR_BOX_TITLE : ATTR_BOX_BRIGHT};
         }
     }
     con::puttext(1, con::SCREEN_ROWS, con::SCREEN_COLS, con::SCREEN_ROWS, row);
