@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "editor/channel_table.h"
+#include "program/letter_case.h"
 #include "screen/attributes.h"
 
 extern const char* const ENTRY_KEYS[4];
@@ -16,9 +17,6 @@ uint16_t entry_wait(const char* text, int width, int x, int y, int cursor_x, int
 constexpr bool is_decimal_digit(uint8_t c) { return c >= '0' && c <= '9'; }
 constexpr bool is_hex_digit(uint8_t c) {
     return is_decimal_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-constexpr uint8_t upper_case(uint8_t c) {
-    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
 }
 
 // The record of table row `row` below `top`, or null when that is no channel.

@@ -1,9 +1,9 @@
 #include "editor/menus.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "platform/console.h"
+#include "program/letter_case.h"
 #include "platform/key_words.h"
 #include "radio/settings_block.h"
 #include "screen/attributes.h"
@@ -36,7 +36,7 @@ void draw_items(int x, const Item* items, int selection) {
     }
 }
 
-int upper_char(uint16_t k) { return std::toupper(key::char_of(k)); }
+int upper_char(uint16_t k) { return upper_case(key::char_of(k)); }
 
 }  // namespace
 

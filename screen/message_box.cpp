@@ -1,11 +1,11 @@
 #include "screen/message_box.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/console.h"
 #include "platform/key_words.h"
+#include "program/letter_case.h"
 #include "screen/attributes.h"
 #include "screen/toolkit.h"
 
@@ -67,7 +67,7 @@ int16_t answer_message(int row) {
     put_at(37, row, "[ OK ]", ATTR_FIELD);
     for (;;) {
         const uint16_t k = wait_key();
-        if (k == key::ENTER || k == key::ESC || std::toupper(key::char_of(k)) == 'O') return 0;
+        if (k == key::ENTER || k == key::ESC || upper_case(key::char_of(k)) == 'O') return 0;
     }
 }
 
@@ -79,7 +79,7 @@ int16_t answer_question(int row) {
         if (k == key::ENTER) return yes ? 1 : 0;
         const uint8_t c = key::char_of(k);
         if (k == key::RIGHT || k == key::LEFT || k == key::TAB || c == ' ') yes = !yes;
-        const int upper = std::toupper(c);
+        const uint8_t upper = upper_case(c);
         if (upper == 'Y') return 1;
         if (upper == 'N' || k == key::ESC) return 0;
     }
