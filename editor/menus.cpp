@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "platform/console.h"
-#include "program/letter_case.h"
 #include "platform/key_words.h"
+#include "program/letter_case.h"
 #include "radio/settings_block.h"
 #include "screen/attributes.h"
 #include "screen/toolkit.h"

@@ -5,35 +5,28 @@
 #include "platform/file_system.h"
 #include "program/byte_codes.h"
 
-uint8_t image_check_byte(const uint8_t* image)
-{
+uint8_t image_check_byte(const uint8_t* image) {
     return static_cast<uint8_t>(sum8(image, IMAGE_SIZE) ^ 0xFF);
 }
 
-LoadResult read_data_stream(std::FILE* file, long length, uint8_t* image)
-{
-    if (length != DATA_FILE_SIZE)
-        return LoadResult::WRONG_LENGTH;
+LoadResult read_data_stream(std::FILE* file, long length, uint8_t* image) {
+    if (length != DATA_FILE_SIZE) return LoadResult::WRONG_LENGTH;
     char id[MODEL_ID_SIZE];
     if (std::fread(id, 1, MODEL_ID_SIZE, file) != MODEL_ID_SIZE ||
         std::memcmp(id, MODEL_ID, MODEL_ID_SIZE) != 0)
         return LoadResult::WRONG_IDENTIFICATION;
     for (size_t i = 0; i < IMAGE_SIZE; ++i) {
         const int c = std::getc(file);
-        if (c == EOF)
-            return LoadResult::ENDS_EARLY;
+        if (c == EOF) return LoadResult::ENDS_EARLY;
         image[i] = static_cast<uint8_t>(c);
     }
     const int check = std::getc(file);
-    if (check == EOF)
-        return LoadResult::ENDS_EARLY;
-    if (static_cast<uint8_t>(check) != image_check_byte(image))
-        return LoadResult::WRONG_CHECK_BYTE;
+    if (check == EOF) return LoadResult::ENDS_EARLY;
+    if (static_cast<uint8_t>(check) != image_check_byte(image)) return LoadResult::WRONG_CHECK_BYTE;
     return LoadResult::LOADED;
 }
 
-LoadResult read_data_file(const char* path, uint8_t* image)
-{
+LoadResult read_data_file(const char* path, uint8_t* image) {
     fsys::OpenResult opened = fsys::OpenResult::CANNOT_OPEN;
     std::FILE* file = fsys::open_plain_file(path, opened);
     if (file == nullptr)
@@ -42,16 +35,14 @@ LoadResult read_data_file(const char* path, uint8_t* image)
     long length = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) {
         length = std::ftell(file);
-        if (std::fseek(file, 0, SEEK_SET) != 0)
-            length = -1;
+        if (std::fseek(file, 0, SEEK_SET) != 0) length = -1;
     }
     const LoadResult result = read_data_stream(file, length, image);
     std::fclose(file);
     return result;
 }
 
-const char* load_failure_text(LoadResult result)
-{
+const char* load_failure_text(LoadResult result) {
     switch (result) {
     case LoadResult::LOADED:
         return "";
@@ -66,8 +57,7 @@ const char* load_failure_text(LoadResult result)
     return "Unable to use data in the appointed file.";
 }
 
-const char* save_failure_text(SaveResult result)
-{
+const char* save_failure_text(SaveResult result) {
     switch (result) {
     case SaveResult::SAVED:
         return "";
@@ -81,8 +71,7 @@ const char* save_failure_text(SaveResult result)
     return "Write error in file.";
 }
 
-SaveResult write_data_file(const char* path, const uint8_t* image)
-{
+SaveResult write_data_file(const char* path, const uint8_t* image) {
     uint8_t contents[DATA_FILE_SIZE];
     std::memcpy(contents, MODEL_ID, MODEL_ID_SIZE);
     std::memcpy(contents + MODEL_ID_SIZE, image, IMAGE_SIZE);

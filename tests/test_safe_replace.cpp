@@ -34,18 +34,14 @@ namespace {
 constexpr const char SKIPPED[] = "(skipped)";
 struct Checks {
     std::string failures;
-    void expect(bool ok, const std::string& what)
-    {
-        if (!ok)
-            failures += what + "\n";
+    void expect(bool ok, const std::string& what) {
+        if (!ok) failures += what + "\n";
     }
 };
 
-std::string checks_in_child(const std::function<void(Checks&)>& body)
-{
+std::string checks_in_child(const std::function<void(Checks&)>& body) {
     int fds[2];
-    if (pipe(fds) != 0)
-        return "no pipe";
+    if (pipe(fds) != 0) return "no pipe";
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -60,18 +56,17 @@ std::string checks_in_child(const std::function<void(Checks&)>& body)
     std::string out;
     char buf[512];
     ssize_t n = 0;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0)
-        out.append(buf, static_cast<size_t>(n));
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
     close(fds[0]);
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
         return out + "(child died)";
     return out;
 }
 
 // O_TMPFILE opens fail from now on, as on a file system without them.
-bool refuse_unnamed_files()
-{
+bool refuse_unnamed_files() {
     sock_filter filter[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
@@ -85,8 +80,7 @@ bool refuse_unnamed_files()
            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
-std::vector<uint8_t> image_of(uint32_t seed)
-{
+std::vector<uint8_t> image_of(uint32_t seed) {
     scramble_editor_data(seed);
     std::vector<uint8_t> image(IMAGE_SIZE);
     build_image(image.data());
@@ -94,27 +88,22 @@ std::vector<uint8_t> image_of(uint32_t seed)
     return image;
 }
 
-std::vector<uint8_t> file_of(const std::vector<uint8_t>& image)
-{
+std::vector<uint8_t> file_of(const std::vector<uint8_t>& image) {
     std::vector<uint8_t> file;
-    for (size_t i = 0; i < MODEL_ID_SIZE; ++i)
-        file.push_back(static_cast<uint8_t>(MODEL_ID[i]));
+    for (size_t i = 0; i < MODEL_ID_SIZE; ++i) file.push_back(static_cast<uint8_t>(MODEL_ID[i]));
     file.insert(file.end(), image.begin(), image.end());
     file.push_back(image_check_byte(image.data()));
     return file;
 }
 
-std::string temp_name(pid_t pid, const char* suffix)
-{
+std::string temp_name(pid_t pid, const char* suffix) {
     return ".cq47-" + std::to_string(pid) + "-" + suffix;
 }
 
 // A process id that no process has (the child ended and was reaped).
-pid_t ended_process()
-{
+pid_t ended_process() {
     const pid_t pid = fork();
-    if (pid == 0)
-        _exit(0);
+    if (pid == 0) _exit(0);
     waitpid(pid, nullptr, 0);
     return pid;
 }
@@ -123,8 +112,7 @@ class SafeReplaceTest : public ::testing::Test {
 protected:
     void SetUp() override { reset_radio_data(); }
     void TearDown() override { reset_radio_data(); }
-    std::vector<std::string> names() const
-    {
+    std::vector<std::string> names() const {
         std::vector<std::string> out = dir.names();
         std::sort(out.begin(), out.end());
         return out;
@@ -135,8 +123,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SafeReplaceTest, SavingThroughALinkToAMissingFileCreatesThatFile)
-{
+TEST_F(SafeReplaceTest, SavingThroughALinkToAMissingFileCreatesThatFile) {
     ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
     struct Case {
         const char* link;
@@ -164,8 +151,7 @@ TEST_F(SafeReplaceTest, SavingThroughALinkToAMissingFileCreatesThatFile)
               SaveResult::NAME_INVALID);
 }
 
-TEST_F(SafeReplaceTest, LinkLoopIsAFileNameError)
-{
+TEST_F(SafeReplaceTest, LinkLoopIsAFileNameError) {
     ASSERT_EQ(symlink("b.q47", dir.file("a.q47").c_str()), 0);
     ASSERT_EQ(symlink("a.q47", dir.file("b.q47").c_str()), 0);
     ASSERT_EQ(symlink("self.q47", dir.file("self.q47").c_str()), 0);
@@ -177,8 +163,7 @@ TEST_F(SafeReplaceTest, LinkLoopIsAFileNameError)
     EXPECT_EQ(names(), (std::vector<std::string>{"a.q47", "b.q47", "self.q47"}));
 }
 
-TEST_F(SafeReplaceTest, AHardLinkKeepsTheOldData)
-{
+TEST_F(SafeReplaceTest, AHardLinkKeepsTheOldData) {
     const std::string path = dir.file("data.q47");
     const std::string other = dir.file("other-name.q47");
     write_bytes(path, {'o', 'l', 'd'});
@@ -188,8 +173,7 @@ TEST_F(SafeReplaceTest, AHardLinkKeepsTheOldData)
     EXPECT_EQ(read_bytes(other), (std::vector<uint8_t>{'o', 'l', 'd'}));
 }
 
-TEST_F(SafeReplaceTest, FileSizeLimitIsAWriteErrorAndLeavesOnlyTheOldFile)
-{
+TEST_F(SafeReplaceTest, FileSizeLimitIsAWriteErrorAndLeavesOnlyTheOldFile) {
     const std::string path = dir.file("keep.q47");
     const std::vector<uint8_t> old = {'o', 'l', 'd'};
     for (const bool named : {false, true}) {
@@ -215,18 +199,15 @@ TEST_F(SafeReplaceTest, FileSizeLimitIsAWriteErrorAndLeavesOnlyTheOldFile)
     }
 }
 
-TEST_F(SafeReplaceTest, StaleTemporaryFilesOfEndedProcessesGoAtTheNextSave)
-{
+TEST_F(SafeReplaceTest, StaleTemporaryFilesOfEndedProcessesGoAtTheNextSave) {
     const pid_t ended = ended_process();
     const std::vector<std::string> stale = {temp_name(ended, "0"), temp_name(ended, "17"),
                                             temp_name(getpid(), "3")};
     // Files of running processes and names that are not this program's stay.
     const std::vector<std::string> kept = {temp_name(1, "0"), ".cq47-", ".cq47-x-1",
                                            ".cq47-" + std::to_string(ended), "notes.txt"};
-    for (const std::string& name : stale)
-        write_bytes(dir.file(name.c_str()), {1});
-    for (const std::string& name : kept)
-        write_bytes(dir.file(name.c_str()), {1});
+    for (const std::string& name : stale) write_bytes(dir.file(name.c_str()), {1});
+    for (const std::string& name : kept) write_bytes(dir.file(name.c_str()), {1});
     ASSERT_EQ(write_data_file(dir.file("data.q47").c_str(), image.data()), SaveResult::SAVED);
     std::vector<std::string> expect = kept;
     expect.push_back("data.q47");
@@ -234,8 +215,7 @@ TEST_F(SafeReplaceTest, StaleTemporaryFilesOfEndedProcessesGoAtTheNextSave)
     EXPECT_EQ(names(), expect);
 }
 
-TEST_F(SafeReplaceTest, KilledSaveLeavesAWholeFileAndNothingAfterTheNextSave)
-{
+TEST_F(SafeReplaceTest, KilledSaveLeavesAWholeFileAndNothingAfterTheNextSave) {
     const std::string path = dir.file("data.q47");
     const std::vector<uint8_t> other_image = image_of(8);
     const std::vector<uint8_t> first = file_of(image), second = file_of(other_image);
@@ -246,8 +226,7 @@ TEST_F(SafeReplaceTest, KilledSaveLeavesAWholeFileAndNothingAfterTheNextSave)
             const pid_t pid = fork();
             ASSERT_GE(pid, 0);
             if (pid == 0) {
-                if (named && !refuse_unnamed_files())
-                    _exit(1);
+                if (named && !refuse_unnamed_files()) _exit(1);
                 for (unsigned i = 0;; ++i)
                     write_data_file(path.c_str(), (i % 2 ? image : other_image).data());
             }
@@ -259,21 +238,19 @@ TEST_F(SafeReplaceTest, KilledSaveLeavesAWholeFileAndNothingAfterTheNextSave)
             const std::vector<uint8_t> now = read_bytes(path);
             EXPECT_TRUE(now == first || now == second) << "round " << round;
             for (const std::string& name : names()) {
-                if (name == "data.q47")
-                    continue;
+                if (name == "data.q47") continue;
                 ++leftovers;
                 EXPECT_EQ(name.rfind(".cq47-" + std::to_string(pid) + "-", 0), 0u) << name;
             }
             ASSERT_EQ(write_data_file(path.c_str(), image.data()), SaveResult::SAVED);
             EXPECT_EQ(names(), std::vector<std::string>{"data.q47"}) << "round " << round;
         }
-        std::printf("%s temporary files: %d left by 12 killed saves\n",
-                    named ? "named" : "unnamed", leftovers);
+        std::printf("%s temporary files: %d left by 12 killed saves\n", named ? "named" : "unnamed",
+                    leftovers);
     }
 }
 
-TEST_F(SafeReplaceTest, NoInodesOrSpaceIsAWriteError)
-{
+TEST_F(SafeReplaceTest, NoInodesOrSpaceIsAWriteError) {
     const std::string mount_point = dir.file("small");
     ASSERT_EQ(mkdir(mount_point.c_str(), 0755), 0);
     struct Case {
@@ -302,12 +279,12 @@ TEST_F(SafeReplaceTest, NoInodesOrSpaceIsAWriteError)
                     for (int i = 0;; ++i) {
                         const std::string name = mount_point + "/f" + std::to_string(i);
                         const int fd = open(name.c_str(), O_WRONLY | O_CREAT, 0644);
-                        if (fd < 0)
-                            break;
+                        if (fd < 0) break;
                         close(fd);
                     }
                 } else {
-                    const int fd = open((mount_point + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+                    const int fd =
+                        open((mount_point + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
                     const std::vector<char> block(4096, 'x');
                     while (write(fd, block.data(), block.size()) > 0) {
                     }
@@ -317,14 +294,14 @@ TEST_F(SafeReplaceTest, NoInodesOrSpaceIsAWriteError)
                     const SaveResult result = write_data_file(path.c_str(), image.data());
                     checks.expect(result == SaveResult::WRITE_ERROR, path + " result");
                 }
-                checks.expect(read_bytes(old_path) == std::vector<uint8_t>{'o', 'l', 'd'}, "old file");
+                checks.expect(read_bytes(old_path) == std::vector<uint8_t>{'o', 'l', 'd'},
+                              "old file");
                 checks.expect(access((mount_point + "/new.q47").c_str(), F_OK) != 0, "new file");
                 for (const auto& e : std::filesystem::directory_iterator(mount_point))
                     checks.expect(e.path().filename().string().rfind(".cq47-", 0) != 0,
                                   "left " + e.path().filename().string());
             });
-            if (found == SKIPPED)
-                GTEST_SKIP() << "cannot mount a small file system here";
+            if (found == SKIPPED) GTEST_SKIP() << "cannot mount a small file system here";
             EXPECT_EQ(found, "") << c.what << (named ? " named" : "");
         }
     }

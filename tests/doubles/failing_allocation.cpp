@@ -16,10 +16,8 @@ Scope::~Scope() { g_failing = false; }
 
 // The nothrow forms as the library has them, but failing on demand; the
 // memory comes from the ordinary forms, so the ordinary delete frees it.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (failing_allocation::g_failing)
-        return nullptr;
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (failing_allocation::g_failing) return nullptr;
     try {
         return ::operator new(size);
     } catch (...) {
@@ -27,10 +25,8 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept
     }
 }
 
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (failing_allocation::g_failing)
-        return nullptr;
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    if (failing_allocation::g_failing) return nullptr;
     try {
         return ::operator new[](size);
     } catch (...) {

@@ -20,18 +20,15 @@ ManualClock g_clock;
 
 }  // namespace
 
-void start()
-{
+void start() {
     g_clock.now = START_MS;
     clk::set_source(&g_clock);
 }
 
 void stop() { clk::set_source(nullptr); }
 
-void advance_ms(int64_t ms)
-{
-    if (ms > 0)
-        g_clock.now += ms;
+void advance_ms(int64_t ms) {
+    if (ms > 0) g_clock.now += ms;
 }
 
 }  // namespace manual_clock
