@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "file_dialog/file_select.h"
-#include "platform/headless_console.h"
+#include "doubles/headless_console.h"
 #include "platform/key_words.h"
 #include "program/program_globals.h"
 

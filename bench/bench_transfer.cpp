@@ -12,8 +12,9 @@
 
 #include "editor/channel_table.h"
 #include "editor/editor_main.h"
+#include "doubles/headless_console.h"
+#include "doubles/manual_clock.h"
 #include "platform/clock.h"
-#include "platform/headless_console.h"
 #include "platform/key_words.h"
 #include "platform/settings_file.h"
 #include "radio/change_tracking.h"
@@ -63,7 +64,7 @@ bool run(const char* what, const char* last, SimProcess& sim, int16_t (*transfer
     SETTINGS.com1 = sim.line();
     RSCOMPORT = 0;
     headless::start();
-    clk::set_manual(false);  // real deadlines: this is about real time
+    manual_clock::stop();  // real deadlines: this is about real time
     headless::key(key::SPACE);
     headless::key(key::ENTER);  // the completion message
     const double t0 = seconds(CLOCK_MONOTONIC), c0 = cpu_seconds();

@@ -159,7 +159,7 @@ void dsp_tudata(int row, int top) {
 
 void dsp_cell(int col, int row, int top, int type) {
     if (col < 0 || col >= COLUMN_COUNT || row < 0 || row > 15 || top < 0 || top + row > 499) return;
-    con::textattr(type == 1 ? ATTR_CURSOR : type == 2 ? ATTR_CURRENT_ROW : ATTR_CELL);
+    con::textattr(type == 1 ? ATTR_REVERSE : type == 2 ? ATTR_FIELD : ATTR_SCREEN);
     DISPLAY_OPS[col](row, top);
 }
 
@@ -170,7 +170,7 @@ void dsp_row(int row, int top, int hilite) {
 void dsp_line(int row, int top) {
     if (row < 0 || row > 15) return;
     con::Cell blank[78];
-    for (con::Cell& c : blank) c = {' ', ATTR_CELL};
+    for (con::Cell& c : blank) c = {' ', ATTR_SCREEN};
     const int y = row + TABLE_FIRST_SCREEN_ROW;
     con::puttext(2, y, 79, y, blank);
     for (int col = 0; col < COLUMN_COUNT; ++col) dsp_cell(col, row, top, 0);
@@ -214,7 +214,7 @@ void dsp_status() {
 }
 
 void dsp_header() {
-    con::textattr(ATTR_TITLES);
+    con::textattr(ATTR_SCREEN_TITLE);
     for (int col = 0; col < COLUMN_COUNT; ++col) {
         if (col == COLUMN_TUDATA && EXTEND < 2) continue;
         const ColumnPlace& c = CHANNEL_COLUMNS[col];

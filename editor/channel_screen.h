@@ -4,15 +4,11 @@
 #include <cstdint>
 
 #include "editor/channel_columns.h"
+#include "screen/attributes.h"
 
 constexpr int TABLE_ROWS = 16;
 constexpr int TABLE_FIRST_SCREEN_ROW = 8;
 constexpr int MAX_TOP = 484;  // the last page shows channels 485 to 500
-
-constexpr uint8_t ATTR_CELL = 0x17;
-constexpr uint8_t ATTR_CURSOR = 0x70;
-constexpr uint8_t ATTR_CURRENT_ROW = 0x1F;
-constexpr uint8_t ATTR_TITLES = 0x1B;
 
 void dsp_frame();
 void dsp_cell(int col, int row, int top, int type);

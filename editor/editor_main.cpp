@@ -1,22 +1,22 @@
 #include "editor/editor_main.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "editor/channel_screen.h"
 #include "editor/channel_table.h"
 #include "editor/command_line.h"
-#include "program/program_globals.h"
 #include "editor/main_loop.h"
 #include "help/help_viewer.h"
 #include "platform/console.h"
 #include "platform/console_backend.h"
+#include "platform/file_system.h"
 #include "platform/keyboard.h"
 #include "platform/settings_file.h"
+#include "program/program_globals.h"
 #include "radio/change_tracking.h"
 #include "radio/disk_load_save.h"
 #include "radio/radio_image.h"
@@ -28,10 +28,10 @@ namespace {
 
 constexpr size_t MIN_FREE_MEMORY = 30000;
 
-bool probe_free_memory() {
-    void* probe = std::malloc(MIN_FREE_MEMORY);
+bool memory_available() {
+    char* probe = new (std::nothrow) char[MIN_FREE_MEMORY];
     if (!probe) return false;
-    std::free(probe);
+    delete[] probe;
     return true;
 }
 
@@ -48,23 +48,13 @@ void print_usage(const char* program) {
         program);
 }
 
-std::string program_directory(const char* argv0) {
-    char exe[PATH_BUF];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string path = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string(argv0);
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 void copy_path(char* dest, const std::string& src) {
     std::snprintf(dest, PATH_BUF, "%s", src.c_str());
 }
 
 void exit_sequence(const con::TextInfo& startup_screen) {
-    if (START_CD[0] != '\0' && chdir(START_CD) != 0) {
-        // The start-up directory may be gone; the process ends all the same.
-    }
+    // The start-up directory may be gone; the process ends all the same.
+    if (START_CD[0] != '\0') fsys::change_directory(START_CD);
     con::textmode(startup_screen.currmode);
     con::textattr(startup_screen.attribute);
     con::clrscr();
@@ -74,8 +64,6 @@ void exit_sequence(const con::TextInfo& startup_screen) {
 }
 
 }  // namespace
-
-bool (*memory_available)() = probe_free_memory;
 
 void reset_program_state() {
     init_settings_block();
@@ -103,7 +91,7 @@ int editor_main(int argc, const char* const* argv, ConsoleStarter start_console)
         std::printf("\n Empty memory area! Not Execute!!\n\n");
         return 1;
     }
-    const std::string program_dir = program_directory(argc > 0 ? argv[0] : "");
+    const std::string program_dir = fsys::program_directory(argc > 0 ? argv[0] : "");
     std::string error;
     if (!load_settings(program_dir, error)) {
         std::fprintf(stderr, "cq47: %s\n", error.c_str());
@@ -119,8 +107,8 @@ int editor_main(int argc, const char* const* argv, ConsoleStarter start_console)
     if (!cmd.name_given) std::strcpy(EDITNAME, DEFAULT_FILE_NAME);
     con::TextInfo startup_screen;
     con::gettextinfo(&startup_screen);
-    char cwd[PATH_BUF];
-    copy_path(START_CD, getcwd(cwd, sizeof cwd) ? cwd : "");
+    std::string cwd;
+    copy_path(START_CD, fsys::current_directory(cwd) ? cwd : "");
     copy_path(CMDEXE_CD, program_dir);
 
     if (!start_console(error)) {

@@ -9,8 +9,5 @@ using ConsoleStarter = bool (*)(std::string& error);
 // The whole program; returns the process's exit code.
 int editor_main(int argc, const char* const* argv, ConsoleStarter start_console);
 
-// Whether the memory the editor needs can be had (replaceable for tests).
-extern bool (*memory_available)();
-
 // Program-wide data back to what the program has before start-up.
 void reset_program_state();

@@ -1,19 +1,15 @@
 #include "editor/menus.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "platform/console.h"
 #include "platform/key_words.h"
+#include "program/letter_case.h"
 #include "radio/settings_block.h"
+#include "screen/attributes.h"
 #include "screen/toolkit.h"
 
 namespace {
-
-constexpr uint8_t ATTR_LINES = 0x3F;
-constexpr uint8_t ATTR_ITEM = 0x30;
-constexpr uint8_t ATTR_HOT = 0x3B;
-constexpr uint8_t ATTR_BAR = 0x1F;
 
 const char* const FILE_MENU_KEYS[4] = {"F1/               ", "F2/Cancel         ",
                                        "F3/               ", "F4/               "};
@@ -21,7 +17,7 @@ const char* const TRANSFER_MENU_KEYS[4] = {"F1/               ", "F2/           
                                            "F3/               ", "F4/Cancel         "};
 
 void separator_line(int x, int y) {
-    con::textattr(ATTR_LINES);
+    con::textattr(ATTR_BOX_BRIGHT);
     con::gotoxy(x, y);
     con::putch(0xC3);
     for (int i = 0; i < 18; ++i) con::putch(0xC4);
@@ -40,28 +36,28 @@ void draw_items(int x, const Item* items, int selection) {
     }
 }
 
-int upper_char(uint16_t k) { return std::toupper(key::char_of(k)); }
+int upper_char(uint16_t k) { return upper_case(key::char_of(k)); }
 
 }  // namespace
 
 void dsp_menu_item(int flag, const char* text) {
     if (flag == 0) {
-        con::textattr(ATTR_BAR);
+        con::textattr(ATTR_FIELD);
         con::cprintf(" %-17.17s", text);
         return;
     }
-    con::textattr(ATTR_ITEM);
+    con::textattr(ATTR_BOX_TEXT);
     con::putch(' ');
     bool ended = false;
     for (int i = 0; i < 17; ++i) {
         if (!ended && text[i] == '\0') ended = true;
         if (ended) {
-            con::textattr(ATTR_ITEM);
+            con::textattr(ATTR_BOX_TEXT);
             con::putch(' ');
             continue;
         }
         const bool hot = i > 0 && text[i - 1] == '(' && text[i + 1] == ')';
-        con::textattr(hot ? ATTR_HOT : ATTR_ITEM);
+        con::textattr(hot ? ATTR_BOX_TITLE : ATTR_BOX_TEXT);
         con::putch(static_cast<unsigned char>(text[i]));
     }
 }

@@ -9,6 +9,7 @@
 
 #include "file_dialog/paths.h"
 #include "platform/console.h"
+#include "screen/attributes.h"
 #include "platform/file_system.h"
 #include "screen/toolkit.h"
 
@@ -18,8 +19,6 @@ namespace {
 constexpr size_t FIRST_ENTRIES = 321;
 constexpr size_t FIRST_NAME_STORE = 4160;
 
-constexpr uint8_t ATTR_LINE = 0x30;
-constexpr uint8_t ATTR_LINE_HIGHLIGHT = 0x1F;
 constexpr int LIST_COLUMN = 11;
 constexpr int LIST_FIRST_ROW = 8;
 constexpr int LINE_WIDTH = 60;
@@ -168,7 +167,7 @@ bool listed_before(const FILE_ENTRY& a, const FILE_ENTRY& b)
 void put_line(int i, const char* text, bool highlighted)
 {
     con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
-    con::textattr(highlighted ? ATTR_LINE_HIGHLIGHT : ATTR_LINE);
+    con::textattr(highlighted ? ATTR_FIELD : ATTR_BOX_TEXT);
     dsp_fixed_text(LIST_COLUMN, LIST_FIRST_ROW + i, printable(text).c_str(),
                    static_cast<int>(strnlen(text, static_cast<size_t>(LINE_WIDTH))));
 }

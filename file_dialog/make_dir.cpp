@@ -5,6 +5,7 @@
 
 #include "file_dialog/paths.h"
 #include "platform/console.h"
+#include "screen/attributes.h"
 #include "platform/file_system.h"
 #include "platform/key_words.h"
 #include "screen/entry_engine.h"
@@ -17,8 +18,6 @@ constexpr int BOX_LEFT = 21, BOX_TOP = 11, BOX_RIGHT = 61, BOX_BOTTOM = 15;
 constexpr int PATH_COLUMN = 23, PATH_ROW = 12;
 constexpr size_t PATH_WIDTH = 33;
 constexpr int LABEL_COLUMN = 22, NAME_COLUMN = 33, NAME_ROW = 14;
-constexpr uint8_t ATTR_LABEL = 0x3B;
-constexpr uint8_t ATTR_NORMAL = 0x30;
 // "/" separates the path; "\" and ":" would not make portable names.
 constexpr const char REFUSED_IN_NAME[] = "/\\:";
 
@@ -44,19 +43,19 @@ void dsp_cur_path()
         dir.clear();
     if (dir.empty() || dir.back() != '/')
         dir += '/';
-    put_at(PATH_COLUMN, PATH_ROW, "Path " + fit_path(dir, PATH_WIDTH), ATTR_NORMAL);
+    put_at(PATH_COLUMN, PATH_ROW, "Path " + fit_path(dir, PATH_WIDTH), ATTR_BOX_TEXT);
 }
 
 int16_t edit_dirname(const char* help_key, std::string& name, const char* label)
 {
     char shown_label[16];
     std::snprintf(shown_label, sizeof shown_label, "%-10.10s", label);
-    put_at(LABEL_COLUMN, NAME_ROW, shown_label, ATTR_LABEL);
+    put_at(LABEL_COLUMN, NAME_ROW, shown_label, ATTR_BOX_TITLE);
     TextField field(NAME_COLUMN, NAME_ROW, DIR_NAME_LIMIT, DIR_NAME_LIMIT, dir_name_char);
     field.shown_as = printable;
     const bool made = run_entry(field, help_key) == EntryEnd::ACCEPTED;
     name = made ? field.text : std::string();
-    con::textattr(ATTR_NORMAL);
+    con::textattr(ATTR_BOX_TEXT);
     return made ? 0 : 1;
 }
 

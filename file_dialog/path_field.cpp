@@ -2,6 +2,7 @@
 
 #include "file_dialog/paths.h"
 #include "platform/console.h"
+#include "screen/attributes.h"
 #include "platform/key_words.h"
 #include "screen/entry_engine.h"
 #include "screen/toolkit.h"
@@ -11,7 +12,6 @@ namespace {
 constexpr int FIELD_COLUMN = 26;
 constexpr int FIELD_ROW = 19;
 constexpr size_t FIELD_WIDTH = 45;
-constexpr uint8_t ATTR_NORMAL = 0x30;
 // The window scrolls by SCROLL_STEP when the cursor comes nearer to its left
 // edge than NEAR_LEFT or reaches FAR_RIGHT columns into it.
 constexpr size_t SCROLL_STEP = 16;
@@ -99,7 +99,7 @@ private:
 void dsp_path_field(const std::string& path)
 {
     con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
-    con::textattr(ATTR_NORMAL);
+    con::textattr(ATTR_BOX_TEXT);
     dsp_fixed_text(FIELD_COLUMN, FIELD_ROW, printable(fit_path(path, FIELD_WIDTH)).c_str(),
                    static_cast<int>(FIELD_WIDTH));
 }
@@ -117,6 +117,6 @@ int16_t edit_pathname(std::string& path, uint16_t opening_key, const char* defau
     const EntryEnd end = run_entry(field, "edit_pathname");
     if (end == EntryEnd::ACCEPTED)
         path = field.text;
-    con::textattr(ATTR_NORMAL);
+    con::textattr(ATTR_BOX_TEXT);
     return end == EntryEnd::CANCELLED ? PATH_CANCELLED : PATH_LEFT;
 }

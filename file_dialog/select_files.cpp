@@ -7,6 +7,7 @@
 #include "file_dialog/path_field.h"
 #include "help/help_viewer.h"
 #include "platform/console.h"
+#include "screen/attributes.h"
 #include "platform/key_words.h"
 #include "screen/list_view.h"
 #include "screen/toolkit.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int BOX_LEFT = 10, BOX_TOP = 7, BOX_RIGHT = 71, BOX_BOTTOM = 20;
 constexpr int TITLE_COLUMN = 11, TITLE_ROW = 19;
-constexpr uint8_t ATTR_TITLE = 0x3B;
 constexpr int LIST_COLUMN = 11, LIST_FIRST_ROW = 8, LIST_LAST_COLUMN = 70;
 
 // With nothing listed, entry 0 is the message line: it shows on the cursor
@@ -79,7 +79,7 @@ int16_t select_files(const char* title, std::string& path, FileList& list,
 {
     dsp_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 1, 1);
     dsp_kage(BOX_LEFT, BOX_TOP, BOX_RIGHT + 2, BOX_BOTTOM + 1);
-    con::textattr(ATTR_TITLE);
+    con::textattr(ATTR_BOX_TITLE);
     con::gotoxy(TITLE_COLUMN, TITLE_ROW);
     con::cprintf("%-14.14s", title);
 

@@ -1,11 +1,11 @@
 #include "file_dialog/file_list.h"
 
+#include "program/letter_case.h"
+
 namespace {
 
 // Letters fold in ASCII only; other bytes of a name must be equal.
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool same_letter(char a, char b) { return upper(a) == upper(b); }
+bool same_letter(char a, char b) { return upper_case(a) == upper_case(b); }
 
 }  // namespace
 

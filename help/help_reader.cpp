@@ -4,7 +4,6 @@
 
 #include "screen/toolkit.h"
 
-bool HELP_BUFF_FAIL_FOR_TEST = false;
 
 namespace {
 
@@ -88,7 +87,6 @@ int32_t previous_line_start(HelpWindow& w) {
 }  // namespace
 
 bool obtain_help_window(HelpWindow& window) {
-    if (HELP_BUFF_FAIL_FOR_TEST) return false;
     window.bytes.reset(new (std::nothrow) uint8_t[HELP_WINDOW_SIZE]);
     return window.bytes != nullptr;
 }

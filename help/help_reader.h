@@ -25,8 +25,6 @@ struct HelpLine {
     uint8_t first;  // the line's first byte in the file, which tells its kind
 };
 
-// Test hook: when set, the read window cannot be obtained.
-extern bool HELP_BUFF_FAIL_FOR_TEST;
 
 // Obtains the window's memory; false when there is none.
 bool obtain_help_window(HelpWindow& window);

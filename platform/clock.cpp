@@ -5,9 +5,7 @@
 namespace clk {
 namespace {
 
-bool g_manual = false;
-// Manual time starts at a fixed calendar moment so tests see stable dates.
-int64_t g_manual_ms = 1'767'225'600'000;  // 2026-01-01 00:00:00 UTC
+ClockSource* g_source = nullptr;
 
 int64_t read_ms(clockid_t id) {
     timespec ts{};
@@ -19,14 +17,16 @@ int64_t read_ms(clockid_t id) {
 
 int64_t now_seconds() { return now_ms() / 1000; }
 
-int64_t now_ms() { return g_manual ? g_manual_ms : read_ms(CLOCK_REALTIME); }
+int64_t now_ms() { return g_source != nullptr ? g_source->realtime_ms() : read_ms(CLOCK_REALTIME); }
 
-int64_t monotonic_ms() { return g_manual ? g_manual_ms : read_ms(CLOCK_MONOTONIC); }
+int64_t monotonic_ms() {
+    return g_source != nullptr ? g_source->monotonic_ms() : read_ms(CLOCK_MONOTONIC);
+}
 
-void set_manual(bool on) { g_manual = on; }
-bool manual() { return g_manual; }
-void advance_ms(int64_t ms) {
-    if (ms > 0) g_manual_ms += ms;
+void set_source(ClockSource* source) { g_source = source; }
+
+void waited_ms(int64_t ms) {
+    if (g_source != nullptr) g_source->waited_ms(ms);
 }
 
 }  // namespace clk

@@ -133,6 +133,17 @@ bool current_directory(std::string& out)
     return true;
 }
 
+std::string program_directory(const char* argv0)
+{
+    char exe[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    const std::string path = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string(argv0);
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 bool make_directory(const char* name) { return mkdir(name, 0777) == 0; }
 
 bool remove_directory(const char* name) { return rmdir(name) == 0; }
@@ -145,6 +156,30 @@ EntryKind kind_of(const char* path)
     if (stat(path, &st) != 0)
         return EntryKind::NONE;
     return kind_of_mode(st.st_mode);
+}
+
+std::FILE* open_plain_file(const char* path, OpenResult& result)
+{
+    // Without O_NONBLOCK a named pipe would hold the open until a writer came.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        result = OpenResult::CANNOT_OPEN;
+        return nullptr;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        result = S_ISDIR(st.st_mode) ? OpenResult::CANNOT_OPEN : OpenResult::NOT_PLAIN;
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        close(fd);
+        result = OpenResult::CANNOT_OPEN;
+        return nullptr;
+    }
+    result = OpenResult::OPENED;
+    return file;
 }
 
 LocalTime local_time(std::time_t t)

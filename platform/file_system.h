@@ -1,9 +1,12 @@
-// The file system as the file dialog sees it: directory listings with type,
-// permission, time and size of each entry, the current directory, and making
-// and removing directories and files.  Only this layer calls the OS for them.
+// The file system as the program sees it: directory listings with type,
+// permission, time and size of each entry, the current and the program's own
+// directory, making and removing directories and files, and replacing a file
+// safely.  Only this layer calls the OS for them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -55,15 +58,41 @@ enum class ChangeResult {
 ChangeResult change_directory(const char* path);
 // False when the current directory cannot be named (removed, too long).
 bool current_directory(std::string& out);
+// The directory the running program was started from; argv0 when the system
+// cannot say.
+std::string program_directory(const char* argv0);
 bool make_directory(const char* name);
 bool remove_directory(const char* name);
 bool delete_file(const char* name);
 // What stands at path, following symbolic links.
 EntryKind kind_of(const char* path);
 
+enum class OpenResult {
+    OPENED,
+    CANNOT_OPEN,  // missing, refused, or a directory
+    NOT_PLAIN,    // a device, pipe or socket: no length to check
+};
+// Opens a plain file to read in binary; never waits for a pipe's writer.
+// nullptr unless OPENED.
+std::FILE* open_plain_file(const char* path, OpenResult& result);
+
 struct LocalTime {
     int year, month, day, hour, minute, second;
 };
 LocalTime local_time(std::time_t t);
+
+enum class ReplaceResult {
+    REPLACED,
+    NAME_INVALID,   // no such directory, not a file name, a link loop, or not a plain file
+    WRITE_PROTECT,  // permission denied, a read-only file or file system
+    WRITE_ERROR,    // no space or inodes, short write, failed flush or close
+};
+
+// Puts data in place of the file at path, whole or not at all: the old file
+// stays until the new one is complete on disk, and keeps its mode and, where
+// the user may, its owner.  A symbolic link is followed to the file it names,
+// which is created when missing.  The name gets a new file, so another hard
+// link to the old one keeps the old data.
+ReplaceResult replace_file(const char* path, const uint8_t* data, size_t size);
 
 }  // namespace fsys

@@ -86,18 +86,6 @@ void install_ending(int sig) {
 
 }  // namespace
 
-void write_all(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        const ssize_t w = write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-}
-
 void install_ending_handlers() {
     if (g_ending_installed) return;
     g_ending_installed = true;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/write_all.h"
+
 namespace term_signals {
 
 // Puts the ending handlers in place (once) and ignores SIGPIPE and SIGXFSZ,
@@ -29,8 +31,7 @@ void give_back();
 // The settings of stdin as found at take_over.
 void restore_settings();
 
-// Writes all of p (async-signal-safe; gives up on an error other than EINTR).
-void write_all(int fd, const char* p, size_t n);
+using fdio::write_all;
 
 // Readable when the window changed.
 int window_change_fd();

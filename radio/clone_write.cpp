@@ -10,6 +10,7 @@
 #include "radio/radio_image.h"
 #include "radio/serial_driver.h"
 #include "radio/settings_block.h"
+#include "screen/attributes.h"
 #include "screen/message_box.h"
 #include "screen/toolkit.h"
 
@@ -58,8 +59,6 @@ constexpr size_t CHANNEL_SLOTS = CHANNEL_AREA_SIZE / SLOT_SIZE;
 
 // Window of the transfer dialogs.
 constexpr int BOX_LEFT = 6, BOX_TOP = 8, BOX_RIGHT = 75, BOX_BOTTOM = 20;
-constexpr uint8_t ATTR_TITLE = 0x3B;
-constexpr uint8_t ATTR_TEXT = 0x30;
 
 constexpr char CONNECT_TEXT[] =
     " Connect one end of the interface cable to the radio,\r\n"
@@ -217,12 +216,12 @@ TEXT_SAVE* open_transfer_window(const char* title) {
     con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
     dsp_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 1, 0);
     dsp_kage(BOX_LEFT, BOX_TOP, BOX_RIGHT + 2, BOX_BOTTOM + 1);
-    con::textattr(ATTR_TITLE);
+    con::textattr(ATTR_BOX_TITLE);
     con::gotoxy(9, BOX_TOP);
     con::cputs(title);
     con::gotoxy(58, BOX_TOP);
     con::cprintf("[COM%d:%sbps]", RSCOMPORT + 1, RSSPEED == 0 ? "9600" : "2400");
-    con::textattr(ATTR_TEXT);
+    con::textattr(ATTR_BOX_TEXT);
     dsp_funckey(XFER_KEYS);
     con::window(BOX_LEFT + 1, BOX_TOP + 1, BOX_RIGHT - 1, BOX_BOTTOM - 1);
     con::gotoxy(1, 1);

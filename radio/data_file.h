@@ -25,7 +25,7 @@ enum class LoadResult : int16_t {
 // Checks the file and reads its image into image (IMAGE_SIZE bytes) as it
 // goes, so a refused file may leave part of it there.  Touches nothing else.
 LoadResult read_data_file(const char* path, uint8_t* image = CLONEBUFF);
-// The checks after opening, on a stream of the given length (tests use it).
+// The checks after opening, on a stream of the given length.
 LoadResult read_data_stream(std::FILE* file, long length, uint8_t* image);
 // The message box text for a refused file.
 const char* load_failure_text(LoadResult result);

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "program/program_globals.h"
 #include "file_dialog/file_select.h"
 #include "file_dialog/paths.h"
 #include "platform/file_system.h"
+#include "program/program_globals.h"
 #include "radio/change_tracking.h"
 #include "radio/clone_write.h"
 #include "radio/data_file.h"
@@ -23,8 +23,7 @@ constexpr int16_t LOAD_MODE = 0;
 constexpr int16_t SAVE_MODE = 1;
 
 // The files of the current file's kind: "*" and its extension, or "*.".
-void load_pattern(char* path)
-{
+void load_pattern(char* path) {
     const PathParts parts = split_path(path);
     std::snprintf(path, PATH_BUF, "*%s", parts.ext.empty() ? "." : parts.ext.c_str());
 }
@@ -33,8 +32,7 @@ void copy_name(char* dest, const char* path) { std::snprintf(dest, PATH_BUF, "%s
 
 }  // namespace
 
-int16_t disk_load(int16_t first)
-{
+int16_t disk_load(int16_t first) {
     dsp_funckey(XFER_KEYS);
     TEXT_SAVE* under = save_text(AREA_LEFT, AREA_TOP, AREA_RIGHT, AREA_BOTTOM);
     char path[PATH_BUF];
@@ -43,11 +41,9 @@ int16_t disk_load(int16_t first)
     bool keep_name = first != 0;
     int16_t result = 1;
     for (;;) {
-        if (!keep_name)
-            load_pattern(path);
+        if (!keep_name) load_pattern(path);
         keep_name = false;
-        if (file_select(" Load CH Data", path, LOAD_MODE) != FILE_CHOSEN)
-            break;
+        if (file_select(" Load CH Data", path, LOAD_MODE) != FILE_CHOSEN) break;
         const LoadResult read = read_data_file(path, CLONEBUFF);
         if (read != LoadResult::LOADED) {
             check_box(load_failure_text(read), 0);
@@ -66,8 +62,7 @@ int16_t disk_load(int16_t first)
     return result;
 }
 
-void disk_save()
-{
+void disk_save() {
     dsp_funckey(XFER_KEYS);
     TEXT_SAVE* under = save_text(AREA_LEFT, AREA_TOP, AREA_RIGHT, AREA_BOTTOM);
     char path[PATH_BUF];

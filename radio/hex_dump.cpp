@@ -1,6 +1,7 @@
 #include "radio/hex_dump.h"
 
 #include "platform/console.h"
+#include "screen/attributes.h"
 #include "platform/key_words.h"
 #include "radio/radio_image.h"
 #include "screen/list_view.h"
@@ -18,8 +19,6 @@ constexpr int DUMP_LINE_WIDTH = DUMP_RIGHT - DUMP_LEFT + 1;
 constexpr int BYTES_PER_LINE = 16;
 // Lines the dump scrolls through: its last page starts at DUMP_LAST_TOP.
 constexpr int DUMP_LINE_COUNT = DUMP_LAST_TOP / BYTES_PER_LINE + DUMP_LINES;
-constexpr uint8_t ATTR_TITLE = 0x3B;
-constexpr uint8_t ATTR_TEXT = 0x30;
 
 // The list's entries are the dump's lines; the page top is an address.
 void draw_dump_line(const ListView& dump, int line, int /*entry*/, bool /*current*/)
@@ -32,7 +31,7 @@ void draw_dump_line(const ListView& dump, int line, int /*entry*/, bool /*curren
 void dump_row(int line, uint16_t top)
 {
     const size_t address = static_cast<size_t>(top) + 16 * static_cast<size_t>(line);
-    con::textattr(ATTR_TEXT);
+    con::textattr(ATTR_BOX_TEXT);
     con::gotoxy(DUMP_LEFT, DUMP_FIRST_ROW + line);
     // Past the end of the image there is nothing to show.
     if (address + 16 > IMAGE_SIZE) {
@@ -61,12 +60,12 @@ void data_dump()
     dsp_box(10, 5, 71, 23, 1, 0);
     dsp_kage(10, 5, 73, 24);
     dsp_funckey(DUMP_KEYS);
-    con::textattr(ATTR_TITLE);
+    con::textattr(ATTR_BOX_TITLE);
     con::gotoxy(13, 5);
     con::cputs(" DATA HEX DUMP ");
     con::gotoxy(48, 23);
     con::cputs(" [\x18\x19] [PgUp/PgDn] ");
-    con::textattr(ATTR_TEXT);
+    con::textattr(ATTR_BOX_TEXT);
     con::gotoxy(DUMP_LEFT, 6);
     con::cputs("Addr +0 +1 +2 +3 +4 +5 +6 +7  +8 +9 +A +B +C +D +E +F |Sum");
 

@@ -37,7 +37,7 @@ public:
     }
     // A device wait of ms ran out: a hand-run clock has to be moved on by hand.
     void spent(int ms) const {
-        if (clk::manual()) clk::advance_ms(ms);
+        clk::waited_ms(ms);
     }
 
 private:

@@ -1,19 +1,16 @@
 #include "screen/message_box.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/console.h"
 #include "platform/key_words.h"
+#include "program/letter_case.h"
+#include "screen/attributes.h"
 #include "screen/toolkit.h"
 
 namespace {
 
-constexpr uint8_t ATTR_PANEL = 0x7C;
-constexpr uint8_t ATTR_TEXT = 0x70;
-constexpr uint8_t ATTR_SELECTED = 0x1F;
-constexpr uint8_t ATTR_HOT = 0x7B;
 constexpr int MIN_WIDTH = 20;
 constexpr int MAX_WIDTH = 68;
 constexpr int MAX_LINES = 10;
@@ -50,14 +47,14 @@ void draw_button(int x, int y, const char* rest, char hot, bool selected) {
     if (selected) {
         char whole[16];
         std::snprintf(whole, sizeof whole, "[ %c%s", hot, rest);
-        put_at(x, y, whole, ATTR_SELECTED);
+        put_at(x, y, whole, ATTR_FIELD);
         return;
     }
-    put_at(x, y, "[ ", ATTR_TEXT);
+    put_at(x, y, "[ ", ATTR_REVERSE);
     const char h[2] = {hot, '\0'};
-    con::textattr(ATTR_HOT);
+    con::textattr(ATTR_MESSAGE_HOT);
     con::cputs(h);
-    con::textattr(ATTR_TEXT);
+    con::textattr(ATTR_REVERSE);
     con::cputs(rest);
 }
 
@@ -67,10 +64,10 @@ void draw_question_buttons(int row, bool yes_selected) {
 }
 
 int16_t answer_message(int row) {
-    put_at(37, row, "[ OK ]", ATTR_SELECTED);
+    put_at(37, row, "[ OK ]", ATTR_FIELD);
     for (;;) {
         const uint16_t k = wait_key();
-        if (k == key::ENTER || k == key::ESC || std::toupper(key::char_of(k)) == 'O') return 0;
+        if (k == key::ENTER || k == key::ESC || upper_case(key::char_of(k)) == 'O') return 0;
     }
 }
 
@@ -82,7 +79,7 @@ int16_t answer_question(int row) {
         if (k == key::ENTER) return yes ? 1 : 0;
         const uint8_t c = key::char_of(k);
         if (k == key::RIGHT || k == key::LEFT || k == key::TAB || c == ' ') yes = !yes;
-        const int upper = std::toupper(c);
+        const uint8_t upper = upper_case(c);
         if (upper == 'Y') return 1;
         if (upper == 'N' || k == key::ESC) return 0;
     }
@@ -103,13 +100,13 @@ int16_t check_box(const char* text, int16_t mode) {
     TEXT_SAVE* area = save_text(L - 4, T - 2, R + 5, B + 3);
     cursor_disp(0);
     con::Cell blank[con::SCREEN_COLS];
-    for (con::Cell& c : blank) c = {' ', ATTR_PANEL};
+    for (con::Cell& c : blank) c = {' ', ATTR_MESSAGE_PANEL};
     for (int y = T - 2; y <= B + 2; ++y) con::puttext(L - 4, y, R + 3, y, blank);
     dsp_box(L - 2, T - 1, R + 1, B + 1, 2, 0);
     dsp_kage(L - 4, T - 2, R + 5, B + 3);
     con::window(L, T, R, B);
     con::gotoxy(1, 1);
-    con::textattr(ATTR_TEXT);
+    con::textattr(ATTR_REVERSE);
     con::cputs(text);
     con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
     discard_keys();

@@ -4,24 +4,19 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "platform/key_words.h"
 #include "platform/keyboard.h"
+#include "screen/attributes.h"
 
 int16_t CURSOR_TYPE = 1;
-bool SAVE_TEXT_FAIL_FOR_TEST = false;
 
 const char* const BLANK_KEYS[4] = {
     "F1/               ", "F2/               ", "F3/               ", "F4/               "};
 
 namespace {
-
-constexpr uint8_t ATTR_BACKGROUND = 0x17;
-constexpr uint8_t ATTR_SHADOW = 0x08;
-constexpr uint8_t ATTR_LABEL = 0x3F;
-constexpr uint8_t ATTR_HOT = 0x3B;
-constexpr uint8_t ATTR_INSIDE_BOX = 0x30;
 
 enum BoxChar {
     TOP_LEFT, TOP_EDGE, TOP_RIGHT, LEFT_EDGE, RIGHT_EDGE,
@@ -66,7 +61,7 @@ void set_cursor_shape(int type) {
 
 void dsp_blue_back() {
     con::Cell row[con::SCREEN_COLS];
-    for (con::Cell& c : row) c = {' ', ATTR_BACKGROUND};
+    for (con::Cell& c : row) c = {' ', ATTR_SCREEN};
     for (int y = 1; y <= con::SCREEN_ROWS; ++y) con::puttext(1, y, con::SCREEN_COLS, y, row);
 }
 
@@ -103,17 +98,14 @@ void dsp_box(int left, int top, int right, int bottom, int type, int separator) 
     }
     if (r.bottom > r.top)
         box_row(r.left, r.right, r.bottom, f[BOTTOM_LEFT], f[BOTTOM_EDGE], f[BOTTOM_RIGHT], attr);
-    con::textattr(ATTR_INSIDE_BOX);
+    con::textattr(ATTR_BOX_TEXT);
 }
 
 TEXT_SAVE* save_text(int left, int top, int right, int bottom) {
     Rect r = box_normalize(left, top, right, bottom);
     if (r.left > 1) --r.left;
     if (r.right < con::SCREEN_COLS) ++r.right;
-    const size_t cells = static_cast<size_t>(r.right - r.left + 1) * (r.bottom - r.top + 1);
-    if (SAVE_TEXT_FAIL_FOR_TEST) return nullptr;
-    auto* save = static_cast<TEXT_SAVE*>(
-        std::malloc(offsetof(TEXT_SAVE, cells) + cells * sizeof(con::Cell)));
+    auto* save = new (std::nothrow) TEXT_SAVE;
     if (!save) return nullptr;
     save->left = static_cast<uint8_t>(r.left);
     save->top = static_cast<uint8_t>(r.top);
@@ -134,7 +126,7 @@ void load_text(TEXT_SAVE* save) {
     con::textattr(save->info.attribute);
     con::gotoxy(save->info.curx, save->info.cury);
     cursor_disp(save->cursor_type);
-    std::free(save);
+    delete save;
 }
 
 void cursor_disp(int type) {
@@ -148,8 +140,8 @@ void dsp_funckey(const char* const labels[4]) {
     con::Cell row[con::SCREEN_COLS];
     for (int k = 0; k < 4; ++k) {
         con::Cell* cell = row + 20 * k;
-        cell[0] = {' ', ATTR_BACKGROUND};
-        cell[19] = {' ', ATTR_BACKGROUND};
+        cell[0] = {' ', ATTR_SCREEN};
+        cell[19] = {' ', ATTR_SCREEN};
         // Labels shorter than 18 characters are filled with blanks.
         char label[19];
         std::memset(label, ' ', 18);
@@ -160,7 +152,7 @@ void dsp_funckey(const char* const labels[4]) {
         }
         for (int i = 0; i < 18; ++i) {
             const bool hot = i > 0 && i < 17 && label[i - 1] == '(' && label[i + 1] == ')';
-            cell[1 + i] = {static_cast<uint8_t>(label[i]), hot ? ATTR_HOT : ATTR_LABEL};
+            cell[1 + i] = {static_cast<uint8_t>(label[i]), hot ? ATTR_BOX_TITLE : ATTR_BOX_BRIGHT};
         }
     }
     con::puttext(1, con::SCREEN_ROWS, con::SCREEN_COLS, con::SCREEN_ROWS, row);

@@ -11,7 +11,7 @@ struct TEXT_SAVE {
     uint8_t left, top, right, bottom;
     int16_t cursor_type;
     con::TextInfo info;
-    con::Cell cells[1];  // (right-left+1) * (bottom-top+1) cells follow
+    con::Cell cells[con::SCREEN_COLS * con::SCREEN_ROWS];  // the rectangle, row by row
 };
 
 // Four labels of 18 characters for F1 to F4.
@@ -23,7 +23,9 @@ extern const char* const BLANK_KEYS[4];
 void dsp_blue_back();
 void dsp_kage(int left, int top, int right, int bottom);
 void dsp_box(int left, int top, int right, int bottom, int type, int separator);
+// nullptr when no memory can be had; load_text then does nothing.
 TEXT_SAVE* save_text(int left, int top, int right, int bottom);
+// Puts the area back and frees the save.
 void load_text(TEXT_SAVE* save);
 void cursor_disp(int type);
 void dsp_funckey(const char* const labels[4]);
@@ -48,6 +50,3 @@ void startup_title(void (*while_shown)() = nullptr);
 
 // Puts a text of length n (at most 73) centred in the title box row.
 void title_center(int row, const char* text);
-
-// Test hook: when set, save_text behaves as if no memory could be had.
-extern bool SAVE_TEXT_FAIL_FOR_TEST;

@@ -90,7 +90,7 @@ void edit_item(int position, uint16_t k, int row) {
 
 void dsp_fact_line(int line, int top, int mode) {
     if (line < 0 || line >= SETTINGS_LIST_ROWS || top < 0 || top + line >= FACT_COUNT) return;
-    con::textattr(mode ? ATTR_LIST_CURSOR : ATTR_LIST_LINE);
+    con::textattr(mode ? ATTR_FIELD : ATTR_BOX_TEXT);
     const FactItem& item = fact_items()[top + line];
     char text[64];
     int n = std::snprintf(text, sizeof text, " %-20.20s", item.label);

@@ -27,7 +27,7 @@ void option_keys() { dsp_funckey(EXTEND >= 1 ? SERVICE_KEYS : USER_KEYS); }
 
 void dsp_option_line(int line, int top, int mode) {
     if (line < 0 || line >= SETTINGS_LIST_ROWS || top < 0 || top + line >= OPTION_COUNT) return;
-    con::textattr(mode ? ATTR_LIST_CURSOR : ATTR_LIST_LINE);
+    con::textattr(mode ? ATTR_FIELD : ATTR_BOX_TEXT);
     OPTION_ITEMS[static_cast<size_t>(top + line)](line);
 }
 

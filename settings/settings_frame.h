@@ -4,14 +4,13 @@
 
 #include <cstdint>
 
+#include "screen/attributes.h"
 #include "screen/list_view.h"
 
 struct TEXT_SAVE;
 
 constexpr int SETTINGS_LIST_ROWS = 15;
 constexpr int SETTINGS_FIRST_ROW = 7;
-constexpr uint8_t ATTR_LIST_LINE = 0x30;
-constexpr uint8_t ATTR_LIST_CURSOR = 0x1F;
 
 // Saves columns left..right+2, rows top..bottom+1 (box and shadow), then draws
 // the box, its shadow and the title at title_x of the top row.

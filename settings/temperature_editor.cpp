@@ -60,7 +60,7 @@ void draw_headings() {
 
 void dsp_temp_line(int line, int top, int mode) {
     if (line < 0 || line >= SETTINGS_LIST_ROWS || top < 0 || top + line >= TEMP_ROWS) return;
-    con::textattr(mode ? ATTR_LIST_CURSOR : ATTR_LIST_LINE);
+    con::textattr(mode ? ATTR_FIELD : ATTR_BOX_TEXT);
     char label[16];
     std::snprintf(label, sizeof label, "%-14.14s", TEMP_LABELS[top + line]);
     put_cells(12, SETTINGS_FIRST_ROW + line, label, 14);
@@ -89,10 +89,10 @@ void edit_temp_data() {
     ListView list = settings_list(11, 71, TEMP_ROWS, draw_line);
     int column = 0;
     for (;;) {
-        draw_cursor_cell(column, list.line, list.top, ATTR_LIST_CURSOR);
+        draw_cursor_cell(column, list.line, list.top, ATTR_FIELD);
         discard_keys();
         const uint16_t k = wait_key();
-        draw_cursor_cell(column, list.line, list.top, ATTR_LIST_LINE);
+        draw_cursor_cell(column, list.line, list.top, ATTR_BOX_TEXT);
         if (settings_list_key(list, k)) continue;
         switch (k) {
         case key::ESC:

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/headless_console.h"
+#include "doubles/headless_console.h"
 #include "platform/key_words.h"
 #include "screen/toolkit.h"
 

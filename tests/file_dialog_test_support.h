@@ -12,7 +12,6 @@
 #include <string>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -77,7 +76,6 @@ struct ChildChecks {
 };
 
 constexpr const char CHILD_SKIPPED[] = "(no unprivileged user)";
-constexpr uid_t NOBODY = 65534;
 
 // Runs body in a child process as user and group 65534 when running as root,
 // as the user itself otherwise.  Gives the failed checks, CHILD_SKIPPED when
@@ -92,8 +90,7 @@ inline std::string as_unprivileged(const std::function<void(ChildChecks&)>& body
         close(fds[0]);
         ChildChecks checks;
         struct stat here {};
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(NOBODY, NOBODY, NOBODY) != 0 ||
-                                setresuid(NOBODY, NOBODY, NOBODY) != 0))
+        if (!drop_privileges())
             checks.failures = CHILD_SKIPPED;
         else if (stat(".", &here) != 0 || access(".", X_OK) != 0)
             checks.failures = CHILD_SKIPPED;

@@ -67,7 +67,7 @@ constexpr int CHILD_CANNOT_DROP_PRIVILEGES = 77;
 int save_as_unprivileged_user(const std::string& path, const std::vector<uint8_t>& image)
 {
     return in_child([&] {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+        if (!drop_privileges())
             return CHILD_CANNOT_DROP_PRIVILEGES;
         return static_cast<int>(write_data_file(path.c_str(), image.data()));
     });

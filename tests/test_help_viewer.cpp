@@ -5,6 +5,7 @@
 #include "help/help_reader.h"
 #include "platform/console.h"
 #include "platform/key_words.h"
+#include "doubles/failing_allocation.h"
 #include "test_help_support.h"
 
 namespace {
@@ -370,17 +371,14 @@ TEST_F(HelpTest, WithoutMemoryNothingIsShown) {
     install(crlf_lines({"!rx", "text"}));
     draw_caller_screen();
     const ScreenState before = ScreenState::take();
-    for (bool* fail : {&HELP_BUFF_FAIL_FOR_TEST, &SAVE_TEXT_FAIL_FOR_TEST}) {
-        *fail = true;
+    {
+        const failing_allocation::Scope no_memory;
         headless::key(key::ESC);
         dsp_help("rx");
-        *fail = false;
-        EXPECT_EQ(headless::pending(), 1u);  // no key was read
-        EXPECT_TRUE(ScreenState::take() == before);
-        headless::stop();
-        headless::start();
-        draw_caller_screen();
     }
+    EXPECT_EQ(headless::pending(), 1u);  // no key was read
+    EXPECT_TRUE(ScreenState::take() == before);
+    wait_key();  // the Esc no screen took
 }
 
 TEST_F(HelpTest, TheHelpFileIsFoundInTheProgramDirectoryOnly) {

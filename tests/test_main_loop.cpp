@@ -249,11 +249,11 @@ TEST_F(MainLoopTest, HelpAndVersionExitAtOnce) {
 }
 
 TEST_F(MainLoopTest, RefusesToStartWithoutMemory) {
-    bool (*saved)() = memory_available;
-    memory_available = [] { return false; };
     testing::internal::CaptureStdout();
-    EXPECT_EQ(run({"x.q47"}), 1);
+    {
+        failing_allocation::Scope no_memory;
+        EXPECT_EQ(run({"x.q47"}), 1);
+    }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n Empty memory area! Not Execute!!\n\n");
-    memory_available = saved;
     EXPECT_EQ(headless::presents(), 0);
 }

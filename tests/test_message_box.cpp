@@ -161,9 +161,10 @@ TEST_F(MessageBoxTest, TypeAheadIsDiscardedAndScreenComesBack) {
 }
 
 TEST_F(MessageBoxTest, WithoutMemoryTheBoxStillAnswers) {
-    SAVE_TEXT_FAIL_FOR_TEST = true;
     headless::key(key::word_for_char('y'));
-    EXPECT_EQ(check_box("Quit frequency programming. OK?", 1), 1);
-    SAVE_TEXT_FAIL_FOR_TEST = false;
+    {
+        failing_allocation::Scope no_memory;
+        EXPECT_EQ(check_box("Quit frequency programming. OK?", 1), 1);
+    }
     EXPECT_EQ(attr(40, 13), 0x70);  // what it covered stays until the caller redraws
 }

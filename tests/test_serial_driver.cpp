@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "doubles/manual_clock.h"
+#include "drop_privileges.h"
 #include "fake_serial_device.h"
 #include "platform/clock.h"
 #include "platform/settings_file.h"
@@ -27,13 +29,13 @@ protected:
         reset_settings();
         SETTINGS.com1 = "/dev/fake-com1";
         SETTINGS.com2 = "/dev/fake-com2";
-        clk::set_manual(true);
+        manual_clock::start();
         com_use_device(&dev);
     }
     void TearDown() override {
         com_close();
         com_use_device(nullptr);
-        clk::set_manual(false);
+        manual_clock::stop();
         reset_settings();
     }
 };
@@ -291,7 +293,7 @@ TEST_F(SerialDriverPty, DeviceWithoutPermissionFails) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+        if (!drop_privileges()) _exit(3);
         _exit(com_open(0, 1) == 1 && COM_ACTIVE == 0 ? 0 : 1);
     }
     int status = 0;

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "doubles/failing_allocation.h"
+#include "doubles/headless_console.h"
+#include "drop_privileges.h"
 #include "editor/editor_main.h"
-#include "platform/headless_console.h"
 #include "platform/settings_file.h"
 #include "screen/toolkit.h"
 

@@ -1,8 +1,8 @@
-#include "platform/headless_console.h"
+#include "doubles/headless_console.h"
 
 #include <deque>
 
-#include "platform/clock.h"
+#include "doubles/manual_clock.h"
 #include "platform/console.h"
 #include "platform/console_backend.h"
 #include "platform/key_words.h"
@@ -37,14 +37,14 @@ public:
                 continue;
             }
             if (e.word == 0) {
-                clk::advance_ms(e.pause);
+                manual_clock::advance_ms(e.pause);
                 return;  // the waiting loop looks at the clock again
             }
             kbd::push_key(e.word, e.shift);
             return;
         }
         if (timeout_ms < 0) throw ScriptEnd();
-        clk::advance_ms(timeout_ms);
+        manual_clock::advance_ms(timeout_ms);
     }
 };
 
@@ -58,13 +58,13 @@ void start() {
     g_backend.present_count = 0;
     con::reset();
     kbd::reset();
-    clk::set_manual(true);
+    manual_clock::start();
     con::set_backend(&g_backend);
 }
 
 void stop() {
     con::set_backend(nullptr);
-    clk::set_manual(false);
+    manual_clock::stop();
 }
 
 void key(uint16_t word, uint8_t shift) {

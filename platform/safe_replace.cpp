@@ -1,0 +1,238 @@
+// Replacing a file whole or not at all: the new contents go to a temporary
+// file beside the old one (same file system, so rename is atomic) and take
+// the name only once they are on disk.
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/file_system.h"
+#include "platform/write_all.h"
+
+namespace fsys {
+namespace {
+
+// Named temporary files are ".cq47-<process id>-<suffix>", so a later save
+// can tell those left by a process that no longer runs.
+constexpr char TEMP_PREFIX[] = ".cq47-";
+constexpr size_t TEMP_PREFIX_LEN = sizeof TEMP_PREFIX - 1;
+// As the kernel's own limit: a longer chain is taken for a loop.
+constexpr int MAX_LINK_HOPS = 40;
+
+bool is_write_protect(int err) {
+    return err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY;
+}
+
+bool is_out_of_room(int err) {
+    return err == ENOSPC || err == EDQUOT || err == EFBIG || err == EIO || err == EMFILE ||
+           err == ENFILE || err == ENOMEM;
+}
+
+// Why a file could not be made in the target's directory.
+ReplaceResult create_failure(int err) {
+    if (is_write_protect(err)) return ReplaceResult::WRITE_PROTECT;
+    if (is_out_of_room(err)) return ReplaceResult::WRITE_ERROR;
+    return ReplaceResult::NAME_INVALID;
+}
+
+ReplaceResult rename_failure(int err) {
+    if (is_write_protect(err) || err == EBUSY) return ReplaceResult::WRITE_PROTECT;
+    if (err == EISDIR || err == ENOTDIR || err == ENOENT || err == ENAMETOOLONG || err == EINVAL ||
+        err == ELOOP)
+        return ReplaceResult::NAME_INVALID;
+    return ReplaceResult::WRITE_ERROR;
+}
+
+std::string directory_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string name_in_directory(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file path names after its symbolic links, which need not exist yet:
+// a save through a link to a missing file creates the file it names.
+// False for a loop or a link that cannot be read.
+bool follow_links(const char* path, std::string& target) {
+    target = path;
+    for (int hops = 0; hops <= MAX_LINK_HOPS; ++hops) {
+        struct stat st {};
+        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        char buf[PATH_MAX];
+        const ssize_t n = readlink(target.c_str(), buf, sizeof buf);
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof buf) return false;
+        std::string next(buf, static_cast<size_t>(n));
+        if (next[0] != '/') {
+            const std::string dir = directory_of(target);
+            next = (dir == "/" ? "" : dir) + "/" + next;
+        }
+        target = next;
+    }
+    return false;
+}
+
+// The process id in a temporary file's name, 0 when it is not one of ours.
+pid_t owner_of_temporary(const char* name) {
+    if (std::strncmp(name, TEMP_PREFIX, TEMP_PREFIX_LEN) != 0) return 0;
+    long pid = 0;
+    const char* p = name + TEMP_PREFIX_LEN;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        pid = pid * 10 + (*p - '0');
+        if (pid > INT_MAX) return 0;
+    }
+    return *p == '-' && p != name + TEMP_PREFIX_LEN ? static_cast<pid_t>(pid) : 0;
+}
+
+// What earlier saves left when their process was killed midway.
+void remove_stale_temporaries(int dir_fd) {
+    const int fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* dir = fdopendir(fd);
+    if (dir == nullptr) {
+        close(fd);
+        return;
+    }
+    // No save of this process is under way, so its own names are stale too
+    // (an earlier process had the same id).  EPERM from kill means the
+    // process runs under another user.
+    const pid_t self = getpid();
+    while (const dirent* e = readdir(dir)) {
+        const pid_t pid = owner_of_temporary(e->d_name);
+        if (pid > 0 && (pid == self || (kill(pid, 0) != 0 && errno == ESRCH)))
+            unlinkat(fd, e->d_name, 0);
+    }
+    closedir(dir);
+}
+
+std::string temporary_name(unsigned attempt) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%ld-%u", TEMP_PREFIX, static_cast<long>(getpid()), attempt);
+    return name;
+}
+
+// An unnamed file in the directory where the file system has them, so a
+// crash before the end leaves nothing behind.
+int open_unnamed(int dir_fd, bool& unsupported) {
+    const int fd = openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    unsupported = fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
+    return fd;
+}
+
+// A named temporary file, for file systems without unnamed ones.
+int open_named(int dir_fd, std::string& name) {
+    for (unsigned attempt = 0;; ++attempt) {
+        name = temporary_name(attempt);
+        const int fd = openat(dir_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST || attempt >= 1000) return fd;
+    }
+}
+
+bool link_unnamed(int fd, int dir_fd, const std::string& as) {
+    char proc[64];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    if (linkat(AT_FDCWD, proc, dir_fd, as.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    // Without /proc only a privileged process can link by descriptor.
+    return errno == ENOENT && linkat(fd, "", dir_fd, as.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+// Gives the complete unnamed file a temporary name beside the target.
+bool name_unnamed(int fd, int dir_fd, std::string& name) {
+    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+        name = temporary_name(attempt);
+        if (link_unnamed(fd, dir_fd, name)) return true;
+        if (errno != EEXIST) break;
+    }
+    name.clear();
+    return false;
+}
+
+mode_t new_file_mode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+ReplaceResult fill(int fd, const struct stat* old, const uint8_t* data, size_t size) {
+    const mode_t mode =
+        old != nullptr ? static_cast<mode_t>(old->st_mode & 07777) : new_file_mode();
+    if (fchmod(fd, mode) != 0) return ReplaceResult::WRITE_ERROR;
+    if (old != nullptr && (old->st_uid != geteuid() || old->st_gid != getegid())) {
+        // Only a privileged user can keep the owner; the save goes on.  A
+        // change of owner drops set-id bits, so the mode is put back.
+        if (fchown(fd, old->st_uid, old->st_gid) == 0 && fchmod(fd, mode) != 0)
+            return ReplaceResult::WRITE_ERROR;
+    }
+    if (!fdio::write_all(fd, data, size) || fsync(fd) != 0) return ReplaceResult::WRITE_ERROR;
+    return ReplaceResult::REPLACED;
+}
+
+}  // namespace
+
+ReplaceResult replace_file(const char* path, const uint8_t* data, size_t size) {
+    if (path == nullptr || path[0] == '\0' || path[std::strlen(path) - 1] == '/')
+        return ReplaceResult::NAME_INVALID;
+    std::string target;
+    if (!follow_links(path, target)) return ReplaceResult::NAME_INVALID;
+
+    struct stat old {};
+    const bool exists = stat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) return create_failure(errno);
+    // Only a plain file may be replaced; a directory or a device is no data file.
+    if (exists && !S_ISREG(old.st_mode)) return ReplaceResult::NAME_INVALID;
+    // A file the user may not write is kept, though the directory would let
+    // it be replaced.
+    if (exists && access(target.c_str(), W_OK) != 0 && is_write_protect(errno))
+        return ReplaceResult::WRITE_PROTECT;
+
+    const std::string dir_name = directory_of(target);
+    const std::string base = name_in_directory(target);
+    const int dir_fd = open(dir_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd < 0) return create_failure(errno);
+    remove_stale_temporaries(dir_fd);
+
+    bool unnamed_unsupported = false;
+    std::string temp;
+    int fd = open_unnamed(dir_fd, unnamed_unsupported);
+    const bool unnamed = fd >= 0;
+    if (!unnamed && unnamed_unsupported) fd = open_named(dir_fd, temp);
+    if (fd < 0) {
+        const int err = errno;
+        close(dir_fd);
+        return create_failure(err);
+    }
+
+    ReplaceResult result = fill(fd, exists ? &old : nullptr, data, size);
+    if (result == ReplaceResult::REPLACED && unnamed && !name_unnamed(fd, dir_fd, temp))
+        result = create_failure(errno);
+    if (close(fd) != 0 && result == ReplaceResult::REPLACED) result = ReplaceResult::WRITE_ERROR;
+    if (result == ReplaceResult::REPLACED &&
+        renameat(dir_fd, temp.c_str(), dir_fd, base.c_str()) != 0)
+        result = rename_failure(errno);
+    if (result != ReplaceResult::REPLACED) {
+        if (!temp.empty()) unlinkat(dir_fd, temp.c_str(), 0);
+        close(dir_fd);
+        return result;
+    }
+    close(dir_fd);
+    // The rename itself is on disk only once the directory is.
+    const int sync_fd = open(dir_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (sync_fd >= 0) {
+        fsync(sync_fd);
+        close(sync_fd);
+    }
+    return ReplaceResult::REPLACED;
+}
+
+}  // namespace fsys
