@@ -92,6 +92,8 @@ int16_t write_all() { return send_clone(0); }
 
 int main() {
     reset_settings();
+    // The wire is measured, not the backup each transfer leaves.
+    SETTINGS.keep_backups_days = 0;
     reset_program_state();
     for (int i = 0; i < CHANNEL_COUNT; ++i) {
         CHDATA[i].empty = 0;

@@ -1,34 +1,167 @@
 #include "editor/command_line.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "program/program_globals.h"
 #include "platform/settings_file.h"
 #include "radio/settings_block.h"
 
-CommandLine parse_command_line(int argc, const char* const* argv) {
-    CommandLine result;
-    for (int i = argc - 1; i >= 1; --i) {
+namespace {
+
+bool is_port_word(const char* rest) {
+    return (rest[0] == 'C' || rest[0] == 'c') && (rest[1] == '1' || rest[1] == '2');
+}
+
+bool starts_with_four_digits(const char* s) {
+    for (int i = 0; i < 4; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    return true;
+}
+
+// The option's value: the next word, unless there is none or it is an option itself.
+const char* value_after(int& i, int argc, const char* const* argv) {
+    if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) return nullptr;
+    return argv[++i];
+}
+
+bool set_action(CommandLine& cmd, FleetAction action, const char* option, const char* file) {
+    if (!file) {
+        cmd.error = std::string(option) + " needs a file name";
+        return false;
+    }
+    if (cmd.fleet.action != FleetAction::NONE) {
+        cmd.error = std::string(option) + ": only one of --read-radio, --write-radio and --verify FILE";
+        return false;
+    }
+    cmd.fleet.action = action;
+    cmd.fleet.file = file;
+    return true;
+}
+
+// One long option at argv[i]; false with cmd.error set when it cannot be used.
+bool take_option(CommandLine& cmd, int& i, int argc, const char* const* argv) {
+    const std::string word = argv[i];
+    if (word == "--help" || word == "-h") {
+        cmd.help = true;
+    } else if (word == "--version") {
+        cmd.version = true;
+    } else if (word == "--read-radio") {
+        return set_action(cmd, FleetAction::READ_RADIO, "--read-radio", value_after(i, argc, argv));
+    } else if (word == "--write-radio") {
+        return set_action(cmd, FleetAction::WRITE_RADIO, "--write-radio", value_after(i, argc, argv));
+    } else if (word == "--verify") {
+        // After --write-radio it asks for the read-back; else it names the file.
+        const bool after_write = cmd.fleet.action == FleetAction::WRITE_RADIO;
+        const bool has_file = i + 1 < argc && argv[i + 1][0] != '-';
+        if (after_write || !has_file) {
+            cmd.fleet.verify_after_write = true;
+            return true;
+        }
+        return set_action(cmd, FleetAction::VERIFY, "--verify", value_after(i, argc, argv));
+    } else if (word == "--port") {
+        const char* v = value_after(i, argc, argv);
+        if (!v || !*v) {
+            cmd.error = "--port needs COM1, COM2 or a device path";
+            return false;
+        }
+        cmd.fleet.port = v;
+    } else if (word == "--speed") {
+        const char* v = value_after(i, argc, argv);
+        const std::string s = v ? v : "";
+        if (s != "9600" && s != "2400") {
+            cmd.error = "--speed needs 9600 or 2400";
+            return false;
+        }
+        cmd.fleet.speed = s == "9600" ? 0 : 1;
+    } else {
+        cmd.error = "unknown option '" + word + "'";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool is_slash_option(const char* word) {
+    if (word[0] != '/' || std::strchr(word + 1, '/')) return false;
+    const char* rest = word + 1;
+    return std::isalpha(static_cast<unsigned char>(rest[0])) || starts_with_four_digits(rest);
+}
+
+CommandLine scan_command_line(int argc, const char* const* argv) {
+    CommandLine cmd;
+    bool options_ended = false;
+    for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
-        if (word[0] != '/') {
-            // A cut path would name another file: refuse what does not fit.
-            const size_t n = std::strlen(word);
-            if (n >= PATH_BUF) {
-                result.error = "file name too long (" + std::to_string(n) + " characters, at most " +
-                               std::to_string(PATH_BUF - 1) + ")";
-                return result;
-            }
-            std::memcpy(EDITNAME, word, n + 1);
-            result.name_given = true;
+        if (!options_ended && std::strcmp(word, "--") == 0) {
+            options_ended = true;
             continue;
         }
-        const char* rest = word + 1;
-        if (!SETTINGS.factory_code.empty() && SETTINGS.factory_code == rest) EXTEND = 2;
-        if (!SETTINGS.service_code.empty() && SETTINGS.service_code == rest) EXTEND = 1;
-        if (rest[0] == 'C' || rest[0] == 'c') {
-            if (rest[1] == '1') RSCOMPORT = 0;
-            if (rest[1] == '2') RSCOMPORT = 1;
+        if (!options_ended && word[0] == '-') {
+            if (!take_option(cmd, i, argc, argv)) return cmd;
+            continue;
+        }
+        if (!options_ended && is_slash_option(word)) {
+            if (cmd.slash_count < static_cast<int>(std::size(cmd.slash_words)))
+                cmd.slash_words[cmd.slash_count++] = word;
+            continue;
+        }
+        // A cut path would name another file: refuse what does not fit.
+        const size_t n = std::strlen(word);
+        if (n >= PATH_BUF) {
+            cmd.error = "file name too long (" + std::to_string(n) + " characters, at most " +
+                        std::to_string(PATH_BUF - 1) + ")";
+            return cmd;
+        }
+        if (!cmd.name_given) {
+            cmd.name = word;
+            cmd.name_given = true;
         }
     }
-    return result;
+    if (cmd.fleet.verify_after_write && cmd.fleet.action != FleetAction::WRITE_RADIO)
+        cmd.error = "--verify needs a file name, or goes with --write-radio";
+    else if (cmd.name_given && cmd.fleet.action != FleetAction::NONE)
+        cmd.error = "'" + cmd.name + "': a data file to edit does not go with a radio action";
+    return cmd;
+}
+
+void apply_command_line(const CommandLine& cmd) {
+    if (cmd.name_given) std::memcpy(EDITNAME, cmd.name.c_str(), cmd.name.size() + 1);
+    // From the last to the first, so the leftmost wins.
+    for (int k = cmd.slash_count - 1; k >= 0; --k) {
+        const char* rest = cmd.slash_words[k].c_str() + 1;
+        if (!SETTINGS.factory_code.empty() && SETTINGS.factory_code == rest) EXTEND = 2;
+        if (!SETTINGS.service_code.empty() && SETTINGS.service_code == rest) EXTEND = 1;
+        if (is_port_word(rest)) RSCOMPORT = rest[1] == '1' ? 0 : 1;
+    }
+    if (!cmd.fleet.port.empty()) {
+        const int n = port_number(cmd.fleet.port);
+        if (n < 0) SETTINGS.com1 = cmd.fleet.port;
+        RSCOMPORT = static_cast<int16_t>(n < 0 ? 0 : n);
+    }
+    if (cmd.fleet.speed >= 0) RSSPEED = static_cast<int16_t>(cmd.fleet.speed);
+}
+
+CommandLine parse_command_line(int argc, const char* const* argv) {
+    CommandLine cmd = scan_command_line(argc, argv);
+    if (cmd.error.empty()) apply_command_line(cmd);
+    return cmd;
+}
+
+void hide_access_codes(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        char* word = argv[i];
+        if (std::strcmp(word, "--") == 0) return;
+        // The values of options are file names and ports.
+        const std::string w = word;
+        if (w == "--read-radio" || w == "--write-radio" || w == "--port" || w == "--speed" ||
+            (w == "--verify" && i + 1 < argc && argv[i + 1][0] != '-')) {
+            ++i;
+            continue;
+        }
+        // The port words carry no secret and stay readable.
+        if (!is_slash_option(word) || is_port_word(word + 1)) continue;
+        for (char* p = word + 1; *p; ++p) *p = 'x';
+    }
 }

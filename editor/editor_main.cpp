@@ -9,6 +9,7 @@
 #include "editor/channel_screen.h"
 #include "editor/channel_table.h"
 #include "editor/command_line.h"
+#include "fleet/fleet_actions.h"
 #include "editor/main_loop.h"
 #include "help/help_viewer.h"
 #include "platform/console.h"
@@ -38,14 +39,17 @@ bool memory_available() {
 void print_usage(const char* program) {
     std::printf(
         "Usage: %s [FILE] [/C1|/C2] [/CODE]\n"
+        "       %s --read-radio FILE | --write-radio FILE [--verify] | --verify FILE\n"
         "QM-7300 CH Data Editor: edits the channels and settings of the radio,\n"
         "stores them in .q47 files and transfers them over a serial cable.\n"
-        "  FILE      data file to load at start-up\n"
+        "  FILE      data file to load at start-up (a word after -- is always one)\n"
         "  /C1 /C2   serial port for transfers (devices set in the settings file)\n"
         "  /CODE     access code of the service or factory level\n"
+        "  -h, --help, --version\n"
+        "%s"
         "Settings: $CQ47_CONFIG, else $XDG_CONFIG_HOME/cq47/cq47.conf, else cq47.conf\n"
         "beside the program.\n",
-        program);
+        program, program, FLEET_USAGE);
 }
 
 void copy_path(char* dest, const std::string& src) {
@@ -77,15 +81,18 @@ void reset_program_state() {
 }
 
 int editor_main(int argc, const char* const* argv, ConsoleStarter start_console) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            print_usage(argv[0]);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("cq47 %s\n", CQ47_VERSION);
-            return 0;
-        }
+    const CommandLine cmd = scan_command_line(argc, argv);
+    if (!cmd.error.empty()) {
+        std::fprintf(stderr, "cq47: %s\nTry 'cq47 --help'.\n", cmd.error.c_str());
+        return 2;
+    }
+    if (cmd.help) {
+        print_usage(argc > 0 ? argv[0] : "cq47");
+        return 0;
+    }
+    if (cmd.version) {
+        std::printf("cq47 %s\n", CQ47_VERSION);
+        return 0;
     }
     if (!memory_available()) {
         std::printf("\n Empty memory area! Not Execute!!\n\n");
@@ -98,11 +105,8 @@ int editor_main(int argc, const char* const* argv, ConsoleStarter start_console)
         return 2;
     }
     reset_program_state();
-    const CommandLine cmd = parse_command_line(argc, argv);
-    if (!cmd.error.empty()) {
-        std::fprintf(stderr, "cq47: %s\n", cmd.error.c_str());
-        return 2;
-    }
+    apply_command_line(cmd);
+    if (cmd.fleet.action != FleetAction::NONE) return run_fleet(cmd.fleet);
     std::snprintf(TOP_TITLE, sizeof TOP_TITLE, "%s", PROGRAM_TITLE);
     if (!cmd.name_given) std::strcpy(EDITNAME, DEFAULT_FILE_NAME);
     con::TextInfo startup_screen;

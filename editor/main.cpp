@@ -1,5 +1,7 @@
 #include <string>
+#include <vector>
 
+#include "editor/command_line.h"
 #include "editor/editor_main.h"
 #include "platform/console_backend.h"
 #include "platform/terminal_console.h"
@@ -16,7 +18,13 @@ bool start_terminal(std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int code = editor_main(argc, argv, start_terminal);
+    // The program works on its own copy; the process list keeps no code.
+    std::vector<std::string> words(argv, argv + argc);
+    hide_access_codes(argc, argv);
+    std::vector<const char*> copy;
+    for (const std::string& w : words) copy.push_back(w.c_str());
+    copy.push_back(nullptr);
+    const int code = editor_main(argc, copy.data(), start_terminal);
     if (con::ConsoleBackend* backend = con::backend()) backend->shutdown();
     return code;
 }

@@ -169,6 +169,12 @@ bool parse_settings(const std::string& text, const std::string& name, ProgramSet
             out.com2 = v;
         } else if (k == "printer") {
             out.printer = v;
+        } else if (k == "keep_backups_days") {
+            if (v.empty() || v.size() > 5 || v.find_first_not_of("0123456789") != std::string::npos)
+                return fail("keep_backups_days must be a number of days (0 to 99999)");
+            out.keep_backups_days = std::stoi(v);
+        } else if (k == "trace") {
+            out.trace = v;
         } else {
             return fail("unknown key '" + escape_for_terminal(k) + "'");
         }

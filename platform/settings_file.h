@@ -19,6 +19,8 @@ struct ProgramSettings {
     std::string com1 = "/dev/ttyS0";
     std::string com2 = "/dev/ttyS1";
     std::string printer;       // printer device or command target, empty: none
+    int keep_backups_days = 365;  // 0: no backups of transfers
+    std::string trace;         // file the serial trace is appended to, empty: none
     std::string source;        // the file read, empty when none was found
 };
 

@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "program/byte_codes.h"
 #include "program/program_globals.h"
-#include "platform/console.h"
 #include "radio/change_tracking.h"
-#include "radio/clone_write.h"
+#include "radio/clone_link.h"
 #include "radio/radio_image.h"
 #include "radio/serial_driver.h"
 #include "radio/settings_block.h"
-#include "screen/message_box.h"
-#include "screen/toolkit.h"
+#include "radio/transfer_backup.h"
+#include "radio/transfer_window.h"
 
 namespace {
 
@@ -20,96 +20,126 @@ constexpr size_t CHANNEL_RECORD_SIZE = 2 + SLOT_SIZE + 1;
 constexpr size_t AREA_RECORD_SIZE = CLONE_DATA_SIZE + 1;
 // An index this high ends the channel records.
 constexpr uint16_t CHANNEL_INDEX_END = CHANNEL_AREA_SIZE / SLOT_SIZE;
+static_assert(CHANNEL_RECORD_LIMIT == CHANNEL_INDEX_END);
 // The records after the channels carry the image from the option area to its end.
 constexpr size_t AREA_RECORDS = (IMAGE_SIZE - OPTION_AREA) / CLONE_DATA_SIZE;
+// For the progress: every slot, the end of the channels, every area record.
+constexpr size_t MOST_RECORDS = CHANNEL_RECORD_LIMIT + 1 + AREA_RECORDS;
 
-// Fills a record; false on a time-out or a wrong sum (the line error is shown).
-bool read_record(uint8_t* record, size_t size) {
-    size_t got = 0;
-    while (got < size && com_read_1b(&record[got]) == 0) ++got;
-    uint8_t sum = 0;
-    for (size_t i = 0; i + 1 < got; ++i) sum = static_cast<uint8_t>(sum + record[i]);
-    if (got < size || sum != record[size - 1]) {
-        check_box(RS232C_ERROR_TEXT, 0);
-        return false;
-    }
-    return true;
-}
+enum class Got { RECORD, CANCELLED, FAILED };
 
-// Tells the radio the record arrived, and moves the progress on.
-bool accept_record() {
-    if (com_send_1b(ACK) != 0) {
-        check_box(RS232C_ERROR_TEXT, 0);
-        return false;
-    }
-    return true;
-}
+struct Reader {
+    TransferReport& report;
+    uint8_t* image;
+    size_t records = 0;
 
-bool read_channel_records() {
-    for (;;) {
-        uint8_t record[CHANNEL_RECORD_SIZE];
-        if (!read_record(record, sizeof record)) return false;
-        const uint16_t index = static_cast<uint16_t>(record[0] << 8 | record[1]);
-        if (index < CHANNEL_INDEX_END)
-            std::memcpy(CLONEBUFF + CHANNEL_AREA + SLOT_SIZE * index, record + 2, SLOT_SIZE);
-        if (!accept_record()) return false;
-        progress_dot();
-        discard_keys();
-        if (index >= CHANNEL_INDEX_END) return true;
+    // Fills a record; FAILED on a time-out or a wrong sum (the line error is reported).
+    Got read_record(uint8_t* record, size_t size) {
+        size_t got = 0;
+        while (got < size) {
+            if (report.cancel_requested()) return Got::CANCELLED;
+            if (com_read_1b(&record[got]) != 0) break;
+            ++got;
+        }
+        if (got < size || sum8(record, size - 1) != record[size - 1]) {
+            report.fault(RS232C_ERROR_TEXT);
+            return Got::FAILED;
+        }
+        return Got::RECORD;
     }
-}
 
-bool read_area_records() {
-    for (size_t k = 0; k < AREA_RECORDS; ++k) {
-        uint8_t record[AREA_RECORD_SIZE];
-        if (!read_record(record, sizeof record)) return false;
-        std::memcpy(CLONEBUFF + OPTION_AREA + CLONE_DATA_SIZE * k, record, CLONE_DATA_SIZE);
-        if (!accept_record()) return false;
-        discard_keys();
-        progress_dot();
+    // Tells the radio the record arrived, and moves the progress on.
+    bool accept_record() {
+        if (com_send_1b(ACK) != 0) {
+            report.fault(RS232C_ERROR_TEXT);
+            return false;
+        }
+        return true;
     }
-    return true;
-}
 
-// From the space bar to the image in CLONEBUFF and the user's yes.
-bool receive_image() {
-    if (com_open(RSSPEED, RSCOMPORT) != 0) {
-        check_box(RS232C_ERROR_TEXT, 0);
-        return false;
+    void step(size_t total) {
+        ++records;
+        report.advance(records, total);
     }
-    con::cputs(" Data being obtained.\r\n ");
-    com_rxd_clr();
-    if (identify_radio() != 0) return false;
-    if (send_frame(CLONE_READ, READ_PARAM, ZERO_BLOCK) != 0) return false;
-    if (!read_channel_records() || !read_area_records()) return false;
-    if (check_image_marks(CLONEBUFF) != 0) {
-        check_box("Unable to use data in received data. Interrupting converion process of the "
-                  "channel data.",
-                  0);
-        return false;
+
+    Got read_channel_records() {
+        for (int count = 0;; ++count) {
+            uint8_t record[CHANNEL_RECORD_SIZE];
+            if (const Got g = read_record(record, sizeof record); g != Got::RECORD) return g;
+            const uint16_t index = get_be16(record);
+            // A radio that never ends its channels would be read for ever.
+            if (index < CHANNEL_INDEX_END && count >= CHANNEL_RECORD_LIMIT) {
+                report.fault(RS232C_ERROR_TEXT);
+                return Got::FAILED;
+            }
+            if (index < CHANNEL_INDEX_END)
+                std::memcpy(image + CHANNEL_AREA + SLOT_SIZE * index, record + 2, SLOT_SIZE);
+            if (!accept_record()) return Got::FAILED;
+            step(MOST_RECORDS);
+            if (report.cancel_requested()) return Got::CANCELLED;
+            if (index >= CHANNEL_INDEX_END) return Got::RECORD;
+        }
     }
-    if (check_chg_buff() != 0 &&
-        check_box("Data under the current programming not saved. Executing load OK?", 2) != 1)
-        return false;
-    return true;
+
+    Got read_area_records() {
+        // From here the count is known.
+        const size_t total = records + AREA_RECORDS;
+        for (size_t k = 0; k < AREA_RECORDS; ++k) {
+            uint8_t record[AREA_RECORD_SIZE];
+            if (const Got g = read_record(record, sizeof record); g != Got::RECORD) return g;
+            std::memcpy(image + OPTION_AREA + CLONE_DATA_SIZE * k, record, CLONE_DATA_SIZE);
+            if (!accept_record()) return Got::FAILED;
+            if (report.cancel_requested()) return Got::CANCELLED;
+            step(total);
+        }
+        return Got::RECORD;
+    }
+};
+
+TransferResult result_of(Got g) {
+    return g == Got::CANCELLED ? TransferResult::CANCELLED : TransferResult::FAILED;
 }
 
 }  // namespace
 
+TransferResult read_radio(TransferReport& report, uint8_t* image, int16_t speed, int16_t port) {
+    std::memset(image, ERASED, IMAGE_SIZE);
+    if (!open_clone_line(report, speed, port)) return TransferResult::NO_LINE;
+    report.phase(TransferPhase::RECEIVING);
+    com_rxd_clr();
+    if (identify_radio(report) != 0) return TransferResult::FAILED;
+    if (send_frame(report, CLONE_READ, READ_PARAM, ZERO_BLOCK) != 0) return TransferResult::FAILED;
+    Reader r{report, image};
+    if (const Got g = r.read_channel_records(); g != Got::RECORD) return result_of(g);
+    if (const Got g = r.read_area_records(); g != Got::RECORD) return result_of(g);
+    if (check_image_marks(image) != 0) {
+        report.fault("Unable to use data in received data. Interrupting converion process of the "
+                     "channel data.");
+        return TransferResult::FAILED;
+    }
+    keep_backup(report, image, BackupDirection::READ);
+    return TransferResult::DONE;
+}
+
 int16_t read_clone() {
-    TEXT_SAVE* saved = open_transfer_window(" Reading the channel data from radio ");
+    ScreenTransferReport report;
     std::memset(CLONEBUFF, ERASED, IMAGE_SIZE);
-    discard_keys();
-    const bool taken = wait_transfer_start("read_ch_data") == 0 && receive_image();
+    TransferResult result = TransferResult::CANCELLED;
+    if (report.begin(" Reading the channel data from radio ", "read_ch_data")) {
+        result = read_radio(report, CLONEBUFF, RSSPEED, RSCOMPORT);
+        if (result == TransferResult::DONE && check_chg_buff() != 0 &&
+            !report.confirm("Data under the current programming not saved. Executing load OK?"))
+            result = TransferResult::DECLINED;
+    }
+    const bool taken = result == TransferResult::DONE;
     if (taken) {
         unpack_image(CLONEBUFF, 0);
         set_chg_buff();
         std::snprintf(EDITNAME, sizeof EDITNAME, "%s", DEFAULT_FILE_NAME);
     }
     com_close();
-    load_text(saved);
-    discard_keys();
+    report.end();
     if (!taken) return 1;
-    check_box("Data input complete.  Channel data has now been transferred. ", 0);
+    report.done("Data input complete.  Channel data has now been transferred. ");
     return 0;
 }

@@ -3,6 +3,16 @@
 
 #include <cstdint>
 
+#include "radio/transfer_report.h"
+
 // 0 when the editor's data were replaced, 1 otherwise (cancelled, failed or
 // declined).
 int16_t read_clone();
+
+// Reads the radio into image (IMAGE_SIZE bytes, first erased) and checks its
+// end marks.  Touches nothing else of the editor's data.  The line stays
+// open: close it in any case.
+TransferResult read_radio(TransferReport& report, uint8_t* image, int16_t speed, int16_t port);
+
+// More channel records than the radio has slots: the radio is not ending.
+constexpr int CHANNEL_RECORD_LIMIT = 500;

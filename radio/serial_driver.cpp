@@ -1,9 +1,11 @@
 #include "radio/serial_driver.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "platform/settings_file.h"
 
 int16_t COM_ACTIVE = 0;
@@ -62,6 +64,72 @@ void take_input() {
 
 const std::string& port_path(int16_t port) { return port == 0 ? SETTINGS.com1 : SETTINGS.com2; }
 
+// The serial trace: one line per run of bytes in one direction, each with
+// the time its first byte went or came.
+class Trace {
+public:
+    void start(const std::string& path, uint32_t bit_rate) {
+        stop_file();
+        if (SETTINGS.trace.empty()) return;
+        file_ = std::fopen(SETTINGS.trace.c_str(), "a");
+        if (!file_) return;
+        stamp(true);
+        std::fprintf(file_, "open %s %u bit/s\n", path.c_str(), static_cast<unsigned>(bit_rate));
+    }
+    void note(const char* what) {
+        if (!file_) return;
+        flush_run();
+        stamp(false);
+        std::fprintf(file_, "%s\n", what);
+    }
+    void byte(char direction, uint8_t b) {
+        if (!file_) return;
+        if (run_ != direction || run_length_ >= RUN_LINE) {
+            flush_run();
+            run_ = direction;
+            run_at_ = clk::now_ms();
+        }
+        std::snprintf(line_ + 3 * run_length_, sizeof line_ - 3 * run_length_, " %02x", b);
+        ++run_length_;
+    }
+    void end() {
+        note("end");
+        stop_file();
+    }
+
+private:
+    static constexpr size_t RUN_LINE = 37;  // a whole frame to a line
+
+    void stamp(bool with_date) { stamp_at(clk::now_ms(), with_date); }
+    void stamp_at(int64_t ms, bool with_date) {
+        const fsys::LocalTime t = fsys::local_time(static_cast<std::time_t>(ms / 1000));
+        if (with_date) std::fprintf(file_, "%04d-%02d-%02d ", t.year, t.month, t.day);
+        std::fprintf(file_, "%02d:%02d:%02d.%03d ", t.hour, t.minute, t.second,
+                     static_cast<int>(ms % 1000));
+    }
+    void flush_run() {
+        if (run_length_ == 0) return;
+        stamp_at(run_at_, false);
+        std::fprintf(file_, "%s%s\n", run_ == '>' ? "sent" : "recv", line_);
+        run_length_ = 0;
+        run_ = 0;
+    }
+    void stop_file() {
+        if (!file_) return;
+        flush_run();
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+
+    std::FILE* file_ = nullptr;
+    char run_ = 0;
+    size_t run_length_ = 0;
+    int64_t run_at_ = 0;
+    char line_[3 * RUN_LINE + 1] = {};
+};
+
+Trace g_trace;
+
 }  // namespace
 
 void com_use_device(serial::SerialDevice* dev) {
@@ -74,8 +142,15 @@ uint16_t com_open(int16_t speed, int16_t port) {
     // Opening an open port sets the line up afresh.
     if (COM_ACTIVE) com_close();
     com_rxd_clr();
-    if (!device().open(port_path(port).c_str(), speed == 0 ? 9600u : 2400u)) return 1;
+    const uint32_t rate = speed == 0 ? 9600u : 2400u;
+    g_trace.start(port_path(port), rate);
+    if (!device().open(port_path(port).c_str(), rate)) {
+        g_trace.note("cannot be opened");
+        g_trace.end();
+        return 1;
+    }
     COM_ACTIVE = 1;
+    if (!device().dsr()) g_trace.note("no DSR");
     return device().dsr() ? 0 : 1;
 }
 
@@ -83,6 +158,7 @@ void com_close() {
     if (!COM_ACTIVE) return;
     device().close();
     COM_ACTIVE = 0;
+    g_trace.end();
 }
 
 uint16_t com_send_1b(uint16_t byte) {
@@ -90,14 +166,21 @@ uint16_t com_send_1b(uint16_t byte) {
     Deadline deadline;
     while (!device().cts()) {
         int left = deadline.left();
-        if (left == 0) return 1;
+        if (left == 0) {
+            g_trace.note("time-out: no CTS");
+            return 1;
+        }
         int step = std::min(left, CTS_POLL_MS);
         device().pause(step);
         deadline.spent(step);
     }
     int left = deadline.left();
-    if (device().write_byte(static_cast<uint8_t>(byte & 0xFF), left)) return 0;
+    if (device().write_byte(static_cast<uint8_t>(byte & 0xFF), left)) {
+        g_trace.byte('>', static_cast<uint8_t>(byte & 0xFF));
+        return 0;
+    }
     deadline.spent(left);
+    g_trace.note("time-out: byte not sent");
     return 1;
 }
 
@@ -109,7 +192,10 @@ uint16_t com_read_1b(uint8_t* out) {
         Deadline deadline;
         while (RXD_COUNT == 0) {
             int left = deadline.left();
-            if (left == 0) return 1;
+            if (left == 0) {
+                g_trace.note("time-out: nothing received");
+                return 1;
+            }
             if (device().wait_readable(left) == serial::WaitResult::TIMEOUT) {
                 deadline.spent(left);
                 continue;
@@ -125,6 +211,7 @@ uint16_t com_read_1b(uint8_t* out) {
     }
     if (RXD_COUNT == 0) return 1;
     *out = RXD_BUFF[RXD_TAIL];
+    g_trace.byte('<', *out);
     RXD_TAIL = static_cast<int16_t>((RXD_TAIL + 1) % RXD_SIZE);
     // The slot is free only once its byte has been taken.
     --RXD_COUNT;

@@ -1,5 +1,6 @@
 // The byte pipe to the radio over COM1 or COM2: opened for one transfer,
-// closed at its end.  Every wait gives up after about two seconds.
+// closed at its end.  Every wait gives up after about two seconds.  With the
+// setting `trace`, every byte, time-out and end is appended to that file.
 #pragma once
 
 #include <cstdint>

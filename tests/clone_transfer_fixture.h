@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -155,8 +157,13 @@ protected:
     std::vector<bool> port_open_at;     // for each box, whether the port was open
     std::vector<bool> window_at;        // for each box, whether the transfer window was up
 
+    std::string state_dir;  // where this test's transfer backups go
+
     void SetUp() override {
         HeadlessTest::SetUp();
+        char pattern[] = "/tmp/cq47-state-XXXXXX";
+        if (mkdtemp(pattern)) state_dir = pattern;
+        setenv("XDG_STATE_HOME", state_dir.c_str(), 1);
         reset_settings();
         SETTINGS.com1 = NO_PORT;
         SETTINGS.com2 = NO_PORT;
@@ -169,6 +176,9 @@ protected:
         com_use_device(nullptr);
         sim.stop();
         reset_settings();
+        std::error_code ignored;
+        if (!state_dir.empty()) std::filesystem::remove_all(state_dir, ignored);
+        unsetenv("XDG_STATE_HOME");
         HeadlessTest::TearDown();
     }
 

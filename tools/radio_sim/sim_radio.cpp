@@ -70,7 +70,8 @@ const char* const FAULT_HELP =
     "  bad-marks       a read sends damaged end marks\n"
     "  reverse         a read sends the channels last first\n"
     "  duplicate       a read sends the first channel twice, stale data first\n"
-    "  end-ffff        a read ends the channels with index 0xFFFF\n";
+    "  end-ffff        a read ends the channels with index 0xFFFF\n"
+    "  endless         a read sends channel records for as long as they are taken\n";
 
 bool parse_fault(const std::string& text, Faults& f) {
     std::string name = text;
@@ -91,6 +92,7 @@ bool parse_fault(const std::string& text, Faults& f) {
     if (name == "reverse" && !number) return f.reverse = true;
     if (name == "duplicate" && !number) return f.duplicate = true;
     if (name == "end-ffff" && !number) return f.end_ffff = true;
+    if (name == "endless" && !number) return f.endless = true;
     if (!number) return false;
     if (name == "short-ident" && n < static_cast<int>(IDENT_SIZE)) f.short_ident = n;
     else if (name == "write-nak" && n > 0) f.write_nak = n;
@@ -206,6 +208,21 @@ void Radio::send_records() {
         if (mem[i * BLOCK] == IN_USE) used.push_back(i);
     }
     if (faults_.reverse) std::reverse(used.begin(), used.end());
+
+    if (faults_.endless) {
+        uint8_t slot[BLOCK];
+        std::memset(slot, ERASED, BLOCK);
+        slot[0] = IN_USE;
+        for (size_t n = 0;; ++n) {
+            Record r = channel_record(static_cast<uint16_t>(n % CHANNELS), slot);
+            line_.send(r.data(), r.size());
+            int b = line_.read_byte(ack_wait_ms_);
+            if (b == ACK) continue;
+            if (log_) std::fprintf(log_, "NO-ACK %zu\n", n + 1), std::fflush(log_);
+            if (b != NO_BYTE) line_.unread(static_cast<uint8_t>(b));
+            return;
+        }
+    }
 
     std::vector<Record> records;
     if (faults_.duplicate && !used.empty()) {

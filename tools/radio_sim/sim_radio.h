@@ -23,6 +23,7 @@ struct Faults {
     bool reverse = false;       // a read sends the channels last first
     bool duplicate = false;     // a read sends the first channel twice, stale data first
     bool end_ffff = false;      // the channel phase ends with index 0xFFFF
+    bool endless = false;       // a read sends channel records for as long as they are taken
 };
 
 // Parses one "name" or "name=N" fault; false when unknown.

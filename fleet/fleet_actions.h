@@ -1,0 +1,27 @@
+// The transfers a dealer runs from a shell, one radio per call, without the
+// editor's screen.  Messages and progress go to stderr.
+#pragma once
+
+#include <string>
+
+enum class FleetAction { NONE, READ_RADIO, WRITE_RADIO, VERIFY };
+
+struct FleetRequest {
+    FleetAction action = FleetAction::NONE;
+    std::string file;
+    bool verify_after_write = false;
+    std::string port;  // "COM1", "COM2" or a device path; empty: the editor's port
+    int speed = -1;    // 0 = 9600, 1 = 2400 bit/s; -1: the editor's speed
+};
+
+// Exit codes of the actions.
+constexpr int FLEET_DONE = 0;
+constexpr int FLEET_FAILED = 1;
+constexpr int FLEET_BAD_USE = 2;
+
+// Runs the action with the settings already loaded; returns the exit code.
+int run_fleet(const FleetRequest& request);
+// The port word's number (0 COM1, 1 COM2), or -1 when it names a device path.
+int port_number(const std::string& word);
+// The actions' part of the usage text.
+extern const char FLEET_USAGE[];

@@ -1,0 +1,61 @@
+#include "fleet/stderr_report.h"
+
+namespace {
+constexpr int BAR_WIDTH = 40;
+}  // namespace
+
+StderrReport::StderrReport(const char* what, bool bar, std::FILE* out)
+    : what_(what), bar_(bar), out_(out) {}
+
+bool StderrReport::begin(const char*, const char*) {
+    shown_ = -1;
+    return true;
+}
+
+void StderrReport::phase(TransferPhase) {}
+
+void StderrReport::advance(size_t done, size_t total) {
+    if (total == 0) return;
+    const int per_cent = static_cast<int>(done >= total ? 100 : done * 100 / total);
+    if (bar_) {
+        if (per_cent == shown_) return;
+        const int filled = per_cent * BAR_WIDTH / 100;
+        std::fprintf(out_, "\r%s [%.*s%*s] %3d%%", what_.c_str(), filled,
+                     "########################################", BAR_WIDTH - filled, "", per_cent);
+        std::fflush(out_);
+        bar_up_ = true;
+    } else {
+        if (per_cent / 10 == shown_ / 10 && shown_ >= 0) return;
+        std::fprintf(out_, "cq47: %s %d%%\n", what_.c_str(), per_cent / 10 * 10);
+    }
+    shown_ = per_cent;
+}
+
+void StderrReport::clear_bar() {
+    if (!bar_up_) return;
+    std::fputc('\n', out_);
+    bar_up_ = false;
+}
+
+void StderrReport::say(const std::string& text) {
+    clear_bar();
+    std::fprintf(out_, "cq47: %s\n", text.c_str());
+    std::fflush(out_);
+}
+
+void StderrReport::fault(const char* text) { say(text); }
+
+bool StderrReport::confirm(const char* text) {
+    // Nobody to ask: the command line takes no risk it was not told to take.
+    say(std::string(text) + " (no)");
+    return false;
+}
+
+void StderrReport::end() {
+    clear_bar();
+    shown_ = -1;
+}
+
+void StderrReport::done(const char* text) { say(text); }
+
+void StderrReport::warning(const char* text) { say(std::string("warning: ") + text); }

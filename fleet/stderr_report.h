@@ -1,0 +1,35 @@
+// A transfer on the command line: its messages and progress on stderr, a
+// bar redrawn in place on a terminal, a line every tenth otherwise.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "radio/transfer_report.h"
+
+class StderrReport : public TransferReport {
+public:
+    // what: "read", "write", "verify" (names the progress); bar: redraw in place.
+    StderrReport(const char* what, bool bar, std::FILE* out = stderr);
+    bool begin(const char* title, const char* help_key) override;
+    void phase(TransferPhase phase) override;
+    void advance(size_t done, size_t total) override;
+    void keep_going() override {}
+    bool cancel_requested() override { return false; }
+    void fault(const char* text) override;
+    bool confirm(const char* text) override;
+    void end() override;
+    void done(const char* text) override;
+    void warning(const char* text) override;
+    // A line of the command line's own.
+    void say(const std::string& text);
+
+private:
+    void clear_bar();
+
+    std::string what_;
+    bool bar_;
+    std::FILE* out_;
+    int shown_ = -1;  // per cent last shown
+    bool bar_up_ = false;
+};

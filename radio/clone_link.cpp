@@ -1,0 +1,58 @@
+#include "radio/clone_link.h"
+
+#include <cstring>
+
+#include "program/byte_codes.h"
+#include "radio/data_file.h"
+#include "radio/serial_driver.h"
+#include "radio/settings_block.h"
+
+const uint8_t ZERO_BLOCK[CLONE_DATA_SIZE] = {};
+const char RS232C_ERROR_TEXT[] = "Error in RS232C line. Data transfer unabled.";
+
+namespace {
+constexpr uint16_t IDENT_PARAM = 0x1000;
+}  // namespace
+
+bool open_clone_line(TransferReport& report, int16_t speed, int16_t port) {
+    if (com_open(speed, port) == 0) return true;
+    report.fault(RS232C_ERROR_TEXT);
+    return false;
+}
+
+int16_t send_frame(TransferReport& report, uint16_t command, uint16_t param, const uint8_t* data) {
+    uint8_t frame[CLONE_FRAME_SIZE];
+    put_be16(frame, command);
+    put_be16(frame + 2, param);
+    std::memcpy(frame + 4, data, CLONE_DATA_SIZE);
+    frame[CLONE_FRAME_SIZE - 1] = sum8(frame, CLONE_FRAME_SIZE - 1);
+    for (uint8_t b : frame) {
+        if (com_send_1b(b) != 0) {
+            report.fault(RS232C_ERROR_TEXT);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int16_t identify_radio(TransferReport& report) {
+    if (send_frame(report, CLONE_IDENT, IDENT_PARAM, ZERO_BLOCK) != 0) return 1;
+    // One more byte for the terminator the reply does not carry.
+    char reply[IDENT_REPLY_SIZE + 1] = {};
+    size_t got = 0;
+    while (got < IDENT_REPLY_SIZE) {
+        uint8_t b = 0;
+        if (com_read_1b(&b) != 0) break;
+        reply[got++] = static_cast<char>(b);
+    }
+    if (got < IDENT_REPLY_SIZE) {
+        report.fault(RS232C_ERROR_TEXT);
+        return 1;
+    }
+    CPUVERSION = get_be16(reinterpret_cast<const uint8_t*>(reply));
+    if (std::strcmp(reply + 2, MODEL_ID) != 0) {
+        report.fault("Wrong Radio!");
+        return 1;
+    }
+    return 0;
+}

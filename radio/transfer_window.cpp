@@ -1,0 +1,107 @@
+#include "radio/transfer_window.h"
+
+#include "help/help_viewer.h"
+#include "platform/console.h"
+#include "platform/key_words.h"
+#include "radio/settings_block.h"
+#include "screen/attributes.h"
+#include "screen/message_box.h"
+#include "screen/toolkit.h"
+
+uint16_t DOT_COUNT = 0;
+const char* const XFER_KEYS[4] = {"F1/Help", "F2/", "F3/", "F4/Cancel"};
+
+namespace {
+
+constexpr int BOX_LEFT = 6, BOX_TOP = 8, BOX_RIGHT = 75, BOX_BOTTOM = 20;
+
+constexpr char CONNECT_TEXT[] =
+    " Connect one end of the interface cable to the radio,\r\n"
+    " Then press the space bar on PC.\r\n\r\n";
+
+}  // namespace
+
+void progress_dot() {
+    if (++DOT_COUNT >= 10) {
+        con::cputs(".");
+        DOT_COUNT = 0;
+    }
+}
+
+TEXT_SAVE* open_transfer_window(const char* title) {
+    TEXT_SAVE* saved = save_text(BOX_LEFT, BOX_TOP, BOX_RIGHT + 2, BOX_BOTTOM + 1);
+    con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
+    dsp_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 1, 0);
+    dsp_kage(BOX_LEFT, BOX_TOP, BOX_RIGHT + 2, BOX_BOTTOM + 1);
+    con::textattr(ATTR_BOX_TITLE);
+    con::gotoxy(9, BOX_TOP);
+    con::cputs(title);
+    con::gotoxy(58, BOX_TOP);
+    con::cprintf("[COM%d:%sbps]", RSCOMPORT + 1, RSSPEED == 0 ? "9600" : "2400");
+    con::textattr(ATTR_BOX_TEXT);
+    dsp_funckey(XFER_KEYS);
+    con::window(BOX_LEFT + 1, BOX_TOP + 1, BOX_RIGHT - 1, BOX_BOTTOM - 1);
+    con::gotoxy(1, 1);
+    return saved;
+}
+
+int16_t wait_transfer_start(const char* help_key) {
+    con::cputs(CONNECT_TEXT);
+    for (;;) {
+        const uint16_t k = wait_key();
+        if (k == key::ESC || k == key::F4) return 1;
+        if (k == key::F1) {
+            dsp_help(help_key);
+            continue;
+        }
+        if (key::char_of(k) == ' ') return 0;
+    }
+}
+
+bool ScreenTransferReport::begin(const char* title, const char* help_key) {
+    saved_ = open_transfer_window(title);
+    discard_keys();
+    if (wait_transfer_start(help_key) != 0) return false;
+    // Keys typed ahead with the space bar do not stop what it started.
+    discard_keys();
+    return true;
+}
+
+void ScreenTransferReport::phase(TransferPhase p) {
+    switch (p) {
+    case TransferPhase::SENDING:
+        con::cputs(" Data being transmitted.\r\n ");
+        break;
+    case TransferPhase::RECEIVING:
+        con::cputs(" Data being obtained.\r\n ");
+        break;
+    case TransferPhase::ERASING:
+        con::cputs(".");
+        break;
+    }
+}
+
+void ScreenTransferReport::advance(size_t, size_t) { progress_dot(); }
+
+void ScreenTransferReport::keep_going() { discard_keys(); }
+
+bool ScreenTransferReport::cancel_requested() {
+    while (const uint16_t k = scan_key()) {
+        if (k == key::ESC || k == key::F4) return true;
+    }
+    return false;
+}
+
+void ScreenTransferReport::fault(const char* text) { check_box(text, 0); }
+
+bool ScreenTransferReport::confirm(const char* text) { return check_box(text, 2) == 1; }
+
+void ScreenTransferReport::end() {
+    if (saved_) load_text(saved_);
+    saved_ = nullptr;
+    discard_keys();
+}
+
+void ScreenTransferReport::done(const char* text) { check_box(text, 0); }
+
+void ScreenTransferReport::warning(const char* text) { check_box(text, 0); }

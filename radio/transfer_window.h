@@ -1,0 +1,38 @@
+// The editor's side of a transfer: the window with its dots, the message
+// boxes and the space bar that starts it.
+#pragma once
+
+#include <cstdint>
+
+#include "radio/transfer_report.h"
+
+// Counts blocks towards the next progress dot; never reset between transfers.
+extern uint16_t DOT_COUNT;
+extern const char* const XFER_KEYS[4];
+
+// A dot at the cursor for every tenth block.
+void progress_dot();
+struct TEXT_SAVE;
+// Saves the screen under a transfer window, then draws the window with its
+// title and port, its key bar, and output confined to its inside.
+TEXT_SAVE* open_transfer_window(const char* title);
+// Asks for the cable and waits: 0 for the space bar, 1 for Esc or F4; F1
+// shows the help of help_key and waits again.
+int16_t wait_transfer_start(const char* help_key);
+
+class ScreenTransferReport : public TransferReport {
+public:
+    bool begin(const char* title, const char* help_key) override;
+    void phase(TransferPhase phase) override;
+    void advance(size_t done, size_t total) override;
+    void keep_going() override;
+    bool cancel_requested() override;
+    void fault(const char* text) override;
+    bool confirm(const char* text) override;
+    void end() override;
+    void done(const char* text) override;
+    void warning(const char* text) override;
+
+private:
+    TEXT_SAVE* saved_ = nullptr;
+};

@@ -1,0 +1,397 @@
+// The command-line actions against the simulated radio, the words of the
+// command line, the transfer backups, the serial trace and the read's ends.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <utime.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "clone_transfer_fixture.h"
+#include "editor/command_line.h"
+#include "fleet/image_compare.h"
+#include "radio/data_file.h"
+#include "radio/transfer_backup.h"
+#include "radio/transfer_window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliRun {
+    int code;
+    std::string err;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// The editor binary with these words, in dir, its settings from `conf`.
+CliRun run_cq47(const std::string& dir, const std::vector<std::string>& words,
+             const std::string& conf = "") {
+    const std::string conf_path = dir + "/test.conf";
+    std::ofstream(conf_path) << conf;
+    std::string cmd = "cd '" + dir + "' && CQ47_CONFIG='" + conf_path + "' XDG_STATE_HOME='" + dir +
+                      "/state' '" CQ47_BINARY_DIR "/cq47'";
+    for (const std::string& w : words) cmd += " '" + w + "'";
+    cmd += " 2>'" + dir + "/stderr' </dev/null >/dev/null";
+    const int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir + "/stderr")};
+}
+
+std::vector<std::string> files_in(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A data file with these channels in use.
+std::vector<uint8_t> image_with_channels(const std::vector<int>& used) {
+    for (int i = 0; i < CHANNEL_COUNT; ++i) CHDATA[i] = blank_channel(i + 1);
+    for (int i : used) {
+        CHDATA[i].empty = 0;
+        CHDATA[i].mode = 0;
+        CHDATA[i].rxfreq = 7'000'000 + 1000 * i;
+        CHDATA[i].txfreq = CHDATA[i].rxfreq;
+        std::memcpy(CHDATA[i].alpha_tag, "FLEET   ", 8);
+    }
+    std::vector<uint8_t> image(IMAGE_SIZE);
+    build_image(image.data());
+    return image;
+}
+
+class Fleet : public CloneTransfer {
+protected:
+    std::string dir;
+    void SetUp() override {
+        CloneTransfer::SetUp();
+        dir = state_dir + "/work";
+        fs::create_directories(dir);
+    }
+    std::string write_file(const std::string& name, const std::vector<uint8_t>& image) {
+        const std::string path = dir + "/" + name;
+        EXPECT_EQ(write_data_file(path.c_str(), image.data()), SaveResult::SAVED);
+        return path;
+    }
+};
+
+}  // namespace
+
+TEST_F(Fleet, WriteVerifyAndReadAgainstTheRadio) {
+    start_radio();
+    const std::vector<uint8_t> image = image_with_channels({0, 7, 499});
+    write_file("fleet.q47", image);
+
+    CliRun w = run_cq47(dir, {"--write-radio", "fleet.q47", "--verify", "--port", sim.line()});
+    EXPECT_EQ(w.code, 0) << w.err;
+    EXPECT_NE(w.err.find(WRITE_DONE), std::string::npos) << w.err;
+    EXPECT_NE(w.err.find("the radio holds fleet.q47"), std::string::npos) << w.err;
+    // The write's frames, then the read-back.
+    std::vector<std::string> frames = frames_of(sim);
+    std::vector<std::string> want = normal_write({0, 7, 499});
+    want.push_back("IDENT 1000");
+    want.push_back("READ 0000");
+    EXPECT_EQ(frames, want);
+
+    CliRun r = run_cq47(dir, {"--read-radio", "back.q47", "--port", sim.line()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find(READ_DONE), std::string::npos) << r.err;
+    std::vector<uint8_t> back(IMAGE_SIZE);
+    ASSERT_EQ(read_data_file((dir + "/back.q47").c_str(), back.data()), LoadResult::LOADED);
+    EXPECT_TRUE(compare_images(image.data(), back.data(), CompareScope::NORMAL_WRITE).empty());
+
+    // Not a terminal: plain progress lines.
+    EXPECT_NE(r.err.find("cq47: read 100%\n"), std::string::npos) << r.err;
+}
+
+TEST_F(Fleet, VerifyNamesWhatTheRadioChanged) {
+    const std::vector<uint8_t> image = image_with_channels({3, 4});
+    write_file("fleet.q47", image);
+    std::vector<uint8_t> memory = image;
+    // One byte of channel 4's tag and one setting.
+    memory[CHANNEL_AREA + SLOT_SIZE * 3 + SLOT_ALPHA_TAG] = 'X';
+    start_radio({}, &memory);
+    CliRun v = run_cq47(dir, {"--verify", "fleet.q47", "--port", sim.line()});
+    EXPECT_EQ(v.code, 1) << v.err;
+    EXPECT_NE(v.err.find("channel 4 alpha tag: \"FLEET   \" / \"XLEET   \""), std::string::npos)
+        << v.err;
+    EXPECT_NE(v.err.find("1 difference\n"), std::string::npos) << v.err;
+}
+
+TEST_F(Fleet, CompareNamesChannelsAndSettings) {
+    const std::vector<uint8_t> a = image_with_channels({0, 1});
+    std::vector<uint8_t> b = a;
+    b[CHANNEL_AREA + SLOT_SIZE * 1 + SLOT_MARKER] = SLOT_EMPTY;   // channel 2 emptied
+    b[CHANNEL_AREA + SLOT_SIZE * 0 + SLOT_MODE] = 3;              // channel 1 to AM
+    b[CHANNEL_AREA + SLOT_SIZE * 9 + SLOT_ALPHA_TAG] = 'Z';       // unused slot: not shown
+    b[TUNER_AREA + 2 * 9 + 1] ^= 1;                               // its tuner data: shown
+    for (const ImageField& f : image_fields())
+        if (std::string(f.name) == "TOTTIME") b[f.offset] ^= 0xFF;
+    b[FACTORY_AREA] ^= 0xFF;                                      // HARDNOID, factory area
+    const auto normal = compare_images(a.data(), b.data(), CompareScope::NORMAL_WRITE);
+    std::vector<std::string> lines;
+    for (const auto& d : normal) lines.push_back(d.channel ? std::to_string(d.channel) + " " + d.field : d.field);
+    EXPECT_EQ(lines, (std::vector<std::string>{"1 mode", "2 in use", "10 tuner data", "TOTTIME"}));
+    const auto whole = compare_images(a.data(), b.data(), CompareScope::WHOLE_IMAGE);
+    ASSERT_EQ(whole.size(), 5u);
+    EXPECT_EQ(whole.back().field, "HARDNOID");
+    EXPECT_EQ(describe(normal[0]), "channel 1 mode: LSB / AM");
+}
+
+TEST_F(Fleet, FailuresGiveTheirMessageAndExitCode) {
+    write_file("fleet.q47", image_with_channels({1}));
+    std::ofstream(dir + "/short.q47") << "kt417m";
+    struct Case {
+        std::vector<std::string> sim_args;  // empty: no radio at all
+        std::vector<std::string> words;     // "PORT" stands for the radio's line
+        int code;
+        std::string message;
+    } cases[] = {
+        {{}, {"--read-radio", "x.q47", "--port", NO_PORT}, 1, LINE_ERROR},
+        {{}, {"--write-radio", "fleet.q47", "--port", NO_PORT}, 1, "the port cannot be had"},
+        {{"--fault", "wrong-model"}, {"--read-radio", "x.q47", "--port", "PORT"}, 1, WRONG_RADIO},
+        {{"--fault", "erase-nak"}, {"--write-radio", "fleet.q47", "--port", "PORT"}, 1, ERASE_ERROR},
+        {{"--fault", "bad-marks"}, {"--verify", "fleet.q47", "--port", "PORT"}, 1, BAD_MARKS},
+        {{"--fault", "cut-after=3"}, {"--read-radio", "x.q47", "--port", "PORT"}, 1, LINE_ERROR},
+        {{}, {"--write-radio", "missing.q47", "--port", NO_PORT}, 1, "missing.q47: "},
+        {{}, {"--write-radio", "short.q47", "--port", NO_PORT}, 1, "short.q47: "},
+        {{"--fault", "endless"}, {"--read-radio", "x.q47", "--port", "PORT"}, 1, LINE_ERROR},
+        {{}, {"--read-radio"}, 2, "--read-radio needs a file name"},
+        {{}, {"--write-radio", "--verify"}, 2, "--write-radio needs a file name"},
+        {{}, {"--verify"}, 2, "--verify needs a file name"},
+        {{}, {"--speed", "4800", "--verify", "a"}, 2, "--speed needs 9600 or 2400"},
+        {{}, {"--port"}, 2, "--port needs"},
+        {{}, {"--read-radio", "a", "--verify", "b"}, 2, "only one of"},
+        {{}, {"--read-radio", "a", "b.q47"}, 2, "does not go with a radio action"},
+        {{}, {"--bogus"}, 2, "unknown option '--bogus'"},
+        {{}, {"-x"}, 2, "unknown option '-x'"},
+        {{}, {"--port=COM1"}, 2, "unknown option '--port=COM1'"},
+    };
+    for (const Case& c : cases) {
+        SimProcess radio;
+        std::vector<std::string> words = c.words;
+        if (!c.sim_args.empty()) {
+            ASSERT_TRUE(radio.start(c.sim_args));
+            for (std::string& w : words)
+                if (w == "PORT") w = radio.line();
+        }
+        const CliRun r = run_cq47(dir, words);
+        EXPECT_EQ(r.code, c.code) << c.words.front() << " " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.words.front() << ": " << r.err;
+        EXPECT_FALSE(fs::exists(dir + "/x.q47")) << r.err;
+    }
+}
+
+TEST_F(Fleet, ReadOfAnUnwritableFileFailsAndKeepsNothing) {
+    start_radio();
+    const CliRun r = run_cq47(dir, {"--read-radio", "no-such-dir/x.q47", "--port", sim.line()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("no-such-dir/x.q47: "), std::string::npos) << r.err;
+}
+
+TEST_F(Fleet, BackupsOfReadsAndWritesAndOldOnesPruned) {
+    start_radio();
+    write_file("fleet.q47", image_with_channels({2}));
+    const std::string backups = state_dir + "/work/state/cq47/backups";
+    fs::create_directories(backups);
+    // An old backup, an old file of someone else, a fresh backup.
+    const std::string old_backup = backups + "/20200101-000000-read.q47";
+    const std::string other = backups + "/notes.q47";
+    const std::string fresh = backups + "/20200102-000000-write.q47";
+    for (const std::string& p : {old_backup, other, fresh}) std::ofstream(p) << "x";
+    utimbuf old{};
+    old.actime = old.modtime = std::time(nullptr) - 31 * 86400;
+    utime(old_backup.c_str(), &old);
+    utime(other.c_str(), &old);
+
+    ASSERT_EQ(run_cq47(dir, {"--write-radio", "fleet.q47", "--port", sim.line()}, "keep_backups_days = 30\n").code, 0);
+    ASSERT_EQ(run_cq47(dir, {"--read-radio", "a.q47", "--port", sim.line()}, "keep_backups_days = 30\n").code, 0);
+    std::vector<std::string> names = files_in(backups);
+    EXPECT_FALSE(fs::exists(old_backup));
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_TRUE(fs::exists(fresh));
+    int reads = 0, writes = 0;
+    for (const std::string& n : names) {
+        if (n.find("-read") == 15 && n != "20200101-000000-read.q47") ++reads;
+        if (n.find("-write") == 15 && n != "20200102-000000-write.q47") ++writes;
+    }
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(writes, 1);
+    // The backup of the read is the radio's image as a data file.
+    for (const std::string& n : names) {
+        if (n.find("-read") != 15 || n.rfind("2020", 0) == 0) continue;
+        std::vector<uint8_t> kept(IMAGE_SIZE);
+        EXPECT_EQ(read_data_file((backups + "/" + n).c_str(), kept.data()), LoadResult::LOADED);
+    }
+
+    // keep_backups_days = 0 keeps none.
+    const size_t before = files_in(backups).size();
+    ASSERT_EQ(run_cq47(dir, {"--read-radio", "a.q47", "--port", sim.line()}, "keep_backups_days = 0\n").code, 0);
+    EXPECT_EQ(files_in(backups).size(), before);
+}
+
+TEST_F(Fleet, ABackupThatCannotBeWrittenIsReportedAndTheTransferStands) {
+    start_radio();
+    // A file where the backup directory should be.
+    fs::create_directories(dir + "/state/cq47");
+    std::ofstream(dir + "/state/cq47/backups") << "in the way";
+    const CliRun r = run_cq47(dir, {"--read-radio", "a.q47", "--port", sim.line()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("warning: No backup kept"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(dir + "/a.q47"));
+}
+
+TEST_F(Fleet, BackupNamesCarryDateDirectionAndSerial) {
+    std::vector<uint8_t> image(IMAGE_SIZE, ERASED);
+    setenv("TZ", "UTC", 1);
+    tzset();
+    EXPECT_EQ(backup_name(0, BackupDirection::READ, image.data()), "19700101-000000-read");
+    std::memcpy(&image[FACTORY_AREA], "AB12345 ", 8);
+    EXPECT_EQ(backup_name(86400 + 3661, BackupDirection::WRITTEN, image.data()),
+              "19700102-010101-write-AB12345");
+    std::memcpy(&image[FACTORY_AREA], "../../x ", 8);  // never part of a path
+    EXPECT_EQ(backup_name(0, BackupDirection::READ, image.data()), "19700101-000000-read");
+    unsetenv("TZ");
+    tzset();
+}
+
+TEST_F(Fleet, TraceShowsEveryFrameAndTheEnd) {
+    start_radio();
+    write_file("fleet.q47", image_with_channels({0, 1}));
+    const std::string trace = dir + "/trace.txt";
+    ASSERT_EQ(run_cq47(dir, {"--write-radio", "fleet.q47", "--port", sim.line()}, "trace = " + trace + "\n").code, 0);
+    std::istringstream in(slurp(trace));
+    size_t frames = 0, acks = 0, ends = 0;
+    for (std::string l; std::getline(in, l);) {
+        if (l.find(" sent ") != std::string::npos && l.size() - l.find(" sent ") == 6 + 37 * 3 - 1)
+            ++frames;
+        if (l.size() >= 8 && l.compare(l.size() - 8, 8, " recv 59") == 0) ++acks;
+        if (l.size() >= 4 && l.compare(l.size() - 4, 4, " end") == 0) ++ends;
+    }
+    EXPECT_EQ(frames, frames_of(sim).size());
+    EXPECT_EQ(acks, frames_of(sim).size() - 2);  // all but the identification and the end
+    EXPECT_EQ(ends, 1u);
+
+    // A radio that falls silent shows the time-out.
+    sim.stop();
+    start_radio({"--fault", "silent-after=1"});
+    run_cq47(dir, {"--read-radio", "a.q47", "--port", sim.line()}, "trace = " + trace + "\n");
+    EXPECT_NE(slurp(trace).find("time-out: nothing received"), std::string::npos);
+}
+
+TEST_F(CloneTransfer, EndlessRadioEndsTheReadWithTheLineError) {
+    use_channels({1});
+    const EditorState before = EditorState::take();
+    start_radio({"--fault", "endless", "--ack-wait", "100"});
+    press_space_then_ok();
+    EXPECT_EQ(read_clone(), 1);
+    EXPECT_TRUE(shown({LINE_ERROR}));
+    EXPECT_TRUE(port_open_at[0]);
+    EXPECT_EQ(EditorState::take(), before);
+    EXPECT_TRUE(line_released());
+    // The 501st channel record was never taken.
+    EXPECT_TRUE(sim.wait_for_log("NO-ACK 501"));
+}
+
+namespace {
+// Stops a read after a given number of looks.
+struct StoppingReport : ScreenTransferReport {
+    int looks_left;
+    explicit StoppingReport(int n) : looks_left(n) {}
+    bool cancel_requested() override { return --looks_left < 0; }
+};
+}  // namespace
+
+TEST_F(CloneTransfer, ACancelledReadStopsAndTouchesNothing) {
+    std::vector<uint8_t> image(IMAGE_SIZE, 0x11);
+    for (int looks : {0, 5000}) {
+        sim.stop();
+        start_radio({"--fault", "endless"});
+        StoppingReport report(looks);
+        forget_boxes();
+        EXPECT_EQ(read_radio(report, image.data(), 0, 0), TransferResult::CANCELLED);
+        com_close();
+        EXPECT_TRUE(messages.empty());
+        EXPECT_TRUE(line_released());
+    }
+    // The editor's report: Esc and F4 stop, other keys are dropped.
+    ScreenTransferReport screen;
+    for (uint16_t k : {key::ESC, key::F4}) {
+        kbd::push_key('x', 0);
+        kbd::push_key(k, 0);
+        EXPECT_TRUE(screen.cancel_requested());
+    }
+    kbd::push_key(key::word_for_char('q'), 0);
+    EXPECT_FALSE(screen.cancel_requested());
+    EXPECT_EQ(headless::pending(), 0u);
+}
+
+TEST(CommandLineWords, FileNamesOptionsAndErrors) {
+    struct Case {
+        std::vector<const char*> words;
+        const char* name;  // nullptr: none
+        int16_t port;
+        bool help;
+        const char* error;  // nullptr: none
+    } cases[] = {
+        {{"/home/me/radio.q47"}, "/home/me/radio.q47", 0, false, nullptr},
+        {{"/C2", "/cdrom/x.q47"}, "/cdrom/x.q47", 1, false, nullptr},
+        {{"/cdrom/x.q47"}, "/cdrom/x.q47", 0, false, nullptr},
+        {{"//radio.q47"}, "//radio.q47", 0, false, nullptr},
+        {{"--", "--help", "/C2"}, "--help", 0, false, nullptr},
+        {{"--", "-h"}, "-h", 0, false, nullptr},
+        {{"-h"}, nullptr, 0, true, nullptr},
+        {{"a.q47", "--help"}, "a.q47", 0, true, nullptr},
+        {{"--bogus"}, nullptr, 0, false, "unknown option '--bogus'"},
+        {{"-"}, nullptr, 0, false, "unknown option '-'"},
+        {{"--port", "COM2"}, nullptr, 1, false, nullptr},
+        {{"/C2", "--port", "com1"}, nullptr, 0, false, nullptr},
+        {{"/12.q47"}, "/12.q47", 0, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        reset_settings();
+        RSCOMPORT = 0;
+        std::vector<const char*> argv = {"cq47"};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        const CommandLine cmd = parse_command_line(static_cast<int>(argv.size()), argv.data());
+        const std::string what = c.words.front();
+        EXPECT_EQ(cmd.error, c.error ? c.error : "") << what;
+        if (c.error) continue;
+        EXPECT_EQ(cmd.name_given, c.name != nullptr) << what;
+        if (c.name) {
+            EXPECT_EQ(cmd.name, c.name) << what;
+        }
+        EXPECT_EQ(RSCOMPORT, c.port) << what;
+        EXPECT_EQ(cmd.help, c.help) << what;
+    }
+    // A path for --port stands for COM1.
+    reset_settings();
+    const char* argv[] = {"cq47", "--port", "/dev/ttyUSB3", "--speed", "2400"};
+    RSSPEED = 0;
+    parse_command_line(5, argv);
+    EXPECT_EQ(SETTINGS.com1, "/dev/ttyUSB3");
+    EXPECT_EQ(RSSPEED, 1);
+    RSSPEED = 0;
+    reset_settings();
+}
+
+TEST(CommandLineWords, AccessCodesAreOverwrittenInTheArgumentMemory) {
+    char w0[] = "cq47", w1[] = "/4830", w2[] = "/C2", w3[] = "/s", w4[] = "/home/a.q47",
+         w5[] = "--read-radio", w6[] = "/x", w7[] = "--", w8[] = "/1234";
+    char* argv[] = {w0, w1, w2, w3, w4, w5, w6, w7, w8, nullptr};
+    hide_access_codes(9, argv);
+    EXPECT_STREQ(w1, "/xxxx");
+    EXPECT_STREQ(w2, "/C2");
+    EXPECT_STREQ(w3, "/x");
+    EXPECT_STREQ(w4, "/home/a.q47");
+    EXPECT_STREQ(w6, "/x");     // a file name after --read-radio
+    EXPECT_STREQ(w8, "/1234");  // after --: a file name
+}
