@@ -32,7 +32,7 @@
 inline const std::string LINE_ERROR = "Error in RS232C line. Data transfer unabled.";
 inline const std::string WRONG_RADIO = "Wrong Radio!";
 inline const std::string ERASE_ERROR = "Flash Memorye Erase Error!";
-inline const std::string WRITE_ERROR = "Flash Memorye Write Error!";
+inline const std::string FLASH_WRITE_ERROR = "Flash Memorye Write Error!";
 inline const std::string BAD_MARKS =
     "Unable to use data in received data. Interrupting converion process of the channel data.";
 inline const std::string WRITE_DONE = "Data output complete. Channel data has now been transferred. ";

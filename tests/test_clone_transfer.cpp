@@ -116,14 +116,14 @@ TEST_F(CloneTransfer, WriteFailuresShowTheirMessageAndLeaveTheEditorAlone) {
         {0, {"wrong-model"}, true, WRONG_RADIO, 0x0777},
         {0, {"model-tail"}, true, WRONG_RADIO, 0x0777},
         {0, {"erase-nak"}, true, ERASE_ERROR, 0x0777},
-        {0, {"silent-after=2"}, true, WRITE_ERROR, 0x0777},
-        {0, {"write-nak=1"}, true, WRITE_ERROR, 0x0777},
-        {0, {"write-nak=4"}, true, WRITE_ERROR, 0x0777},
-        {0, {"write-nak=46"}, true, WRITE_ERROR, 0x0777},
+        {0, {"silent-after=2"}, true, FLASH_WRITE_ERROR, 0x0777},
+        {0, {"write-nak=1"}, true, FLASH_WRITE_ERROR, 0x0777},
+        {0, {"write-nak=4"}, true, FLASH_WRITE_ERROR, 0x0777},
+        {0, {"write-nak=46"}, true, FLASH_WRITE_ERROR, 0x0777},
         {1, {}, false, LINE_ERROR, 0},
         {1, {"wrong-model"}, true, WRONG_RADIO, 0x0777},
         {1, {"erase-nak"}, true, ERASE_ERROR, 0x0777},
-        {1, {"write-nak=16"}, true, WRITE_ERROR, 0x0777},
+        {1, {"write-nak=16"}, true, FLASH_WRITE_ERROR, 0x0777},
     };
     use_channels({0, 7});
     for (const Case& c : cases) {
@@ -513,8 +513,8 @@ TEST_F(CloneTransfer, ProgressLineAndMessageWhenTheRadioStopsAtEachStep) {
         {false, NO_IDENT, 0, 3, LINE_ERROR, "       ", 3, 1},
         {false, NO_ERASE_ACK, 0, 3, ERASE_ERROR, " .     ", 3, 2},
         // The 12th channel is not acknowledged: 11 slots done.
-        {false, NO_WRITE_ACK, 12, 0, WRITE_ERROR, " ..    ", 1, 14},
-        {false, NO_WRITE_ACK, 12, 9, WRITE_ERROR, " ...   ", 0, 14},
+        {false, NO_WRITE_ACK, 12, 0, FLASH_WRITE_ERROR, " ..    ", 1, 14},
+        {false, NO_WRITE_ACK, 12, 9, FLASH_WRITE_ERROR, " ...   ", 0, 14},
         // 500 slots and 44 area frames; the line is under the box.
         {false, END_NOT_SENT, 0, 0, LINE_ERROR, "", 4, 46},
         {true, NO_IDENT, 0, 3, LINE_ERROR, "       ", 3, 1},

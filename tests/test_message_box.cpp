@@ -130,7 +130,7 @@ TEST_F(MessageBoxTest, MessageClosesOnlyOnItsKeys) {
         EXPECT_EQ(check_box("Wrong Radio!", 0), 0);
         EXPECT_EQ(headless::pending(), 0u);
     }
-    for (int16_t mode : {5, -1}) {
+    for (int16_t mode : {int16_t{5}, int16_t{-1}}) {
         headless::start();
         headless::at_wait([] { EXPECT_EQ(text(37, 14, 6), "[ OK ]"); });
         headless::key(key::word_for_char('y'));
