@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "file_dialog/file_select.h"
 #include "doubles/headless_console.h"
+#include "file_dialog/file_select.h"
 #include "platform/key_words.h"
 #include "program/program_globals.h"
 
@@ -27,24 +27,20 @@ constexpr int DIRECTORIES = 10;  // with "..": 100 001 entries listed
 constexpr int RUNS = 5;
 constexpr int LIST_ROWS = 10;
 
-double ms(Clock::time_point from, Clock::time_point to)
-{
+double ms(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-bool make_tree(const std::string& root)
-{
+bool make_tree(const std::string& root) {
     char name[64];
     for (int i = 0; i < DIRECTORIES; ++i) {
         std::snprintf(name, sizeof name, "/folder-%02d", i);
-        if (mkdir((root + name).c_str(), 0755) != 0)
-            return false;
+        if (mkdir((root + name).c_str(), 0755) != 0) return false;
     }
     for (int i = 0; i < FILES; ++i) {
         std::snprintf(name, sizeof name, "/channel-data-%06d.q47", (i * 7919) % FILES);
         const int fd = open((root + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return false;
+        if (fd < 0) return false;
         close(fd);
     }
     return true;
@@ -56,15 +52,13 @@ struct Run {
 };
 
 // One dialog: the first page, PgDn until the last page, Esc.
-Run run_dialog(const std::string& root)
-{
+Run run_dialog(const std::string& root) {
     const int pages = (FILES + DIRECTORIES + 1 + LIST_ROWS - 1) / LIST_ROWS;
     Run r;
     Clock::time_point start, first_page;
     headless::start();
     headless::at_wait([&] { first_page = Clock::now(); });
-    for (int i = 1; i < pages; ++i)
-        headless::key(key::PGDN);
+    for (int i = 1; i < pages; ++i) headless::key(key::PGDN);
     headless::at_wait([&] { r.page_ms = ms(first_page, Clock::now()); });
     headless::key(key::ESC);
     char path[PATH_BUF] = {};
@@ -76,16 +70,14 @@ Run run_dialog(const std::string& root)
     return r;
 }
 
-double median(std::vector<double> v)
-{
+double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
 }  // namespace
 
-int main()
-{
+int main() {
     char tmpl[] = "/tmp/cq47-bench-files-XXXXXX";
     if (mkdtemp(tmpl) == nullptr) {
         std::perror("mkdtemp");
@@ -93,8 +85,7 @@ int main()
     }
     const std::string root = tmpl;
     char here[4096];
-    if (getcwd(here, sizeof here) == nullptr)
-        return 1;
+    if (getcwd(here, sizeof here) == nullptr) return 1;
     if (!make_tree(root)) {
         std::perror("making the directory");
         std::filesystem::remove_all(root);
@@ -107,8 +98,7 @@ int main()
         open_ms.push_back(r.open_ms);
         page_ms.push_back(r.page_ms);
     }
-    if (chdir(here) != 0)
-        std::perror("chdir");
+    if (chdir(here) != 0) std::perror("chdir");
     std::filesystem::remove_all(root);
 
     const int entries = FILES + DIRECTORIES + 1;

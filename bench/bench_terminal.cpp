@@ -168,7 +168,8 @@ int main() {
     std::printf("terminal bench (xterm-256color, 80x25 pseudo-terminal)\n");
     std::printf("  start to title shown:            %8.1f ms\n", title_ms);
     std::printf("  key to editor screen:            %8.1f ms\n", editor_ms);
-    std::printf("  start to first editor screen:    %8.1f ms (title skipped by a key)\n", first_screen_ms);
+    std::printf("  start to first editor screen:    %8.1f ms (title skipped by a key)\n",
+                first_screen_ms);
     std::printf("  bytes up to the editor screen:   %8zu\n", startup_bytes);
     std::printf("  bytes for one cursor move (Down):%8zu\n", move_bytes);
     std::printf("  bytes for a one-row scroll:      %8zu\n", scroll_bytes);

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/channel_table.h"
-#include "editor/editor_main.h"
 #include "doubles/headless_console.h"
 #include "doubles/manual_clock.h"
+#include "editor/channel_table.h"
+#include "editor/editor_main.h"
 #include "platform/clock.h"
 #include "platform/key_words.h"
 #include "platform/settings_file.h"
@@ -38,7 +38,9 @@ double seconds(clockid_t id) {
 double cpu_seconds() {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    auto tv = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    auto tv = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return tv(ru.ru_utime) + tv(ru.ru_stime);
 }
 
@@ -81,8 +83,9 @@ bool run(const char* what, const char* last, SimProcess& sim, int16_t (*transfer
         return false;
     }
     const double wire = static_cast<double>(f.bytes) * BITS_PER_BYTE / BIT_RATE;
-    std::printf("%-6s %6llu bytes  elapsed %7.3f s  wire %7.3f s  ratio %.4f  cpu %.3f s (%.2f%%)\n",
-                what, f.bytes, f.elapsed, wire, f.elapsed / wire, f.cpu, 100.0 * f.cpu / f.elapsed);
+    std::printf(
+        "%-6s %6llu bytes  elapsed %7.3f s  wire %7.3f s  ratio %.4f  cpu %.3f s (%.2f%%)\n", what,
+        f.bytes, f.elapsed, wire, f.elapsed / wire, f.cpu, 100.0 * f.cpu / f.elapsed);
     return true;
 }
 
@@ -104,7 +107,8 @@ int main() {
     const std::vector<std::string> paced = {"--pace", "9600"};
     SimProcess writer;
     if (!writer.start(paced)) {
-        std::fprintf(stderr, "bench_transfer: no simulated radio at %s\n", SimProcess::program().c_str());
+        std::fprintf(stderr, "bench_transfer: no simulated radio at %s\n",
+                     SimProcess::program().c_str());
         return 1;
     }
     std::printf("500 channels at 9600 bit/s, 8N2 (11 bits a byte)\n");
@@ -116,10 +120,11 @@ int main() {
     if (!reader.start(paced, &memory)) return 1;
     if (!run("read", "READ-DONE", reader, read_clone, r)) return 1;
 
-    const double wire =
-        static_cast<double>(w.bytes + r.bytes) * BITS_PER_BYTE / BIT_RATE;
+    const double wire = static_cast<double>(w.bytes + r.bytes) * BITS_PER_BYTE / BIT_RATE;
     const double elapsed = w.elapsed + r.elapsed, cpu = w.cpu + r.cpu;
-    std::printf("total  elapsed %.3f s  wire %.3f s  ratio %.4f (target < 1.05)  cpu %.2f%% (target < 5%%)\n",
-                elapsed, wire, elapsed / wire, 100.0 * cpu / elapsed);
+    std::printf(
+        "total  elapsed %.3f s  wire %.3f s  ratio %.4f (target < 1.05)  cpu %.2f%% (target < "
+        "5%%)\n",
+        elapsed, wire, elapsed / wire, 100.0 * cpu / elapsed);
     return 0;
 }

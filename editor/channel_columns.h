@@ -29,15 +29,8 @@ struct ColumnPlace {
 };
 
 inline constexpr ColumnPlace CHANNEL_COLUMNS[COLUMN_COUNT] = {
-    {3, 3, "", "Ch"},
-    {8, 8, "", "Rx Freq."},
-    {18, 8, "", "Tx Freq."},
-    {28, 4, "", "Mode"},
-    {34, 3, "Tx", "Pwr"},
-    {39, 8, "", "Alpha Tag"},
-    {50, 3, "Tun", "Mode"},
-    {56, 3, "Scmb", "Code"},
-    {62, 3, "Sel", "Call"},
-    {68, 3, "Ck", "Sft"},
-    {73, 5, "Tuner", "LnCnZ"},
+    {3, 3, "", "Ch"},       {8, 8, "", "Rx Freq."},    {18, 8, "", "Tx Freq."},
+    {28, 4, "", "Mode"},    {34, 3, "Tx", "Pwr"},      {39, 8, "", "Alpha Tag"},
+    {50, 3, "Tun", "Mode"}, {56, 3, "Scmb", "Code"},   {62, 3, "Sel", "Call"},
+    {68, 3, "Ck", "Sft"},   {73, 5, "Tuner", "LnCnZ"},
 };

@@ -13,7 +13,8 @@ void print_screen_row(prn::Job& job, int row, int left, int right) {
     const int width = right - left + 1;
     if (width <= 0 || width > con::SCREEN_COLS || !con::gettext(left, row, right, row, cells))
         return;
-    for (int i = 0; i < width; ++i) line[i] = cells[i].ch > 0x7F ? ' ' : static_cast<char>(cells[i].ch);
+    for (int i = 0; i < width; ++i)
+        line[i] = cells[i].ch > 0x7F ? ' ' : static_cast<char>(cells[i].ch);
     line[width] = '\n';
     job.write_text(line, static_cast<size_t>(width) + 1);
 }

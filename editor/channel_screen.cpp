@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "editor/channel_table.h"
-#include "program/program_globals.h"
 #include "platform/console.h"
+#include "program/program_globals.h"
 #include "radio/settings_block.h"
 #include "screen/copyright.h"
 #include "screen/toolkit.h"
@@ -18,7 +18,7 @@ using Column = ColumnPlace;
 const auto& COLUMNS = CHANNEL_COLUMNS;
 
 const DisplayOp DISPLAY_OPS[COLUMN_COUNT] = {
-    dsp_chno,      dsp_rxfreq,   dsp_txfreq, dsp_mode,   dsp_power,  dsp_comment,
+    dsp_chno,      dsp_rxfreq,   dsp_txfreq,  dsp_mode,   dsp_power,  dsp_comment,
     dsp_tunermode, dsp_scmbcode, dsp_selcall, dsp_clksft, dsp_tudata,
 };
 
@@ -105,7 +105,11 @@ void dsp_mode(int row, int top) {
 
 void dsp_power(int row, int top) {
     const CH_REC& r = record(row, top);
-    put_field(COLUMN_POWER, row, r.empty ? "---" : r.power == 0 ? "Hi " : r.power == 1 ? "Low" : "???");
+    put_field(COLUMN_POWER, row,
+              r.empty        ? "---"
+              : r.power == 0 ? "Hi "
+              : r.power == 1 ? "Low"
+                             : "???");
 }
 
 void dsp_comment(int row, int top) {
@@ -121,7 +125,10 @@ void dsp_comment(int row, int top) {
 void dsp_tunermode(int row, int top) {
     static const char* const MODES[3] = {"Aut", "On ", "Off"};
     const CH_REC& r = record(row, top);
-    put_field(COLUMN_TUNERMODE, row, r.empty ? "---" : r.tunermode < 3 ? MODES[r.tunermode] : "???");
+    put_field(COLUMN_TUNERMODE, row,
+              r.empty           ? "---"
+              : r.tunermode < 3 ? MODES[r.tunermode]
+                                : "???");
 }
 
 void dsp_scmbcode(int row, int top) {
@@ -198,9 +205,11 @@ void dsp_status() {
     con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
     con::textattr(0x1F);
     con::gotoxy(3, 3);
-    con::cprintf("Rx Range: %s", RXRENGE == 0 ? "03.000.00-30.000.00MHz" : "00.500.00-30.000.00MHz");
+    con::cprintf("Rx Range: %s",
+                 RXRENGE == 0 ? "03.000.00-30.000.00MHz" : "00.500.00-30.000.00MHz");
     con::gotoxy(3, 4);
-    con::cprintf("Tx Range: %s", TXRENGE == 0 ? "03.000.00-30.000.00MHz" : "01.800.00-30.000.00MHz");
+    con::cprintf("Tx Range: %s",
+                 TXRENGE == 0 ? "03.000.00-30.000.00MHz" : "01.800.00-30.000.00MHz");
     char file[40];
     std::memcpy(file, "File: ", 6);
     format_file_name(EDITNAME, file + 6);

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "program/program_globals.h"
 #include "platform/settings_file.h"
+#include "program/program_globals.h"
 #include "radio/settings_block.h"
 
 namespace {
@@ -31,7 +31,8 @@ bool set_action(CommandLine& cmd, FleetAction action, const char* option, const 
         return false;
     }
     if (cmd.fleet.action != FleetAction::NONE) {
-        cmd.error = std::string(option) + ": only one of --read-radio, --write-radio and --verify FILE";
+        cmd.error =
+            std::string(option) + ": only one of --read-radio, --write-radio and --verify FILE";
         return false;
     }
     cmd.fleet.action = action;
@@ -49,7 +50,8 @@ bool take_option(CommandLine& cmd, int& i, int argc, const char* const* argv) {
     } else if (word == "--read-radio") {
         return set_action(cmd, FleetAction::READ_RADIO, "--read-radio", value_after(i, argc, argv));
     } else if (word == "--write-radio") {
-        return set_action(cmd, FleetAction::WRITE_RADIO, "--write-radio", value_after(i, argc, argv));
+        return set_action(cmd, FleetAction::WRITE_RADIO, "--write-radio",
+                          value_after(i, argc, argv));
     } else if (word == "--verify") {
         // After --write-radio it asks for the read-back; else it names the file.
         const bool after_write = cmd.fleet.action == FleetAction::WRITE_RADIO;

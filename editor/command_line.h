@@ -8,11 +8,11 @@
 
 struct CommandLine {
     bool name_given = false;
-    std::string name;          // the data file to load (the leftmost file word)
+    std::string name;  // the data file to load (the leftmost file word)
     bool help = false;
     bool version = false;
-    FleetRequest fleet;        // a command-line action, with --port and --speed
-    std::string error;         // set when the words cannot be used at all (exit 2)
+    FleetRequest fleet;  // a command-line action, with --port and --speed
+    std::string error;   // set when the words cannot be used at all (exit 2)
     // The slash words, leftmost first, applied once the settings are read.
     std::string slash_words[8];
     int slash_count = 0;

@@ -16,8 +16,8 @@
 namespace {
 
 constexpr int FIELD_LEN = 8;
-constexpr int POINT = 2;        // the field position that always holds "."
-constexpr int ALL_TYPED = 8;    // pos once all seven digits are in
+constexpr int POINT = 2;      // the field position that always holds "."
+constexpr int ALL_TYPED = 8;  // pos once all seven digits are in
 constexpr char BLANK_FIELD[] = "  .     ";
 constexpr int RX_FIELD_X = 8;
 constexpr int TX_FIELD_X = 18;
@@ -87,8 +87,10 @@ public:
 
     EntryEnd other_key(uint16_t key) override {
         const uint8_t c = key::char_of(key);
-        if (is_decimal_digit(c)) digit_typed(static_cast<char>(c));
-        else if (c == '.') point_typed();
+        if (is_decimal_digit(c))
+            digit_typed(static_cast<char>(c));
+        else if (c == '.')
+            point_typed();
         return EntryEnd::OPEN;
     }
 

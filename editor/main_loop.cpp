@@ -41,8 +41,8 @@ EditorCursor table_cursor() {
 
 EditorCursor EDIT_CURSOR = table_cursor();
 
-const char* const MAIN_KEYS[4] = {"F1/Help (H)       ", "F2/File & Quit(F) ",
-                                  "F3/Option(O)      ", "F4/Transfer(T)    "};
+const char* const MAIN_KEYS[4] = {"F1/Help (H)       ", "F2/File & Quit(F) ", "F3/Option(O)      ",
+                                  "F4/Transfer(T)    "};
 
 namespace {
 
@@ -74,11 +74,16 @@ void reset_cursor() {
 
 uint16_t alt_to_function_key(uint16_t k) {
     switch (k) {
-    case key::ALT_H: return key::F1;
-    case key::ALT_F: return key::F2;
-    case key::ALT_O: return key::F3;
-    case key::ALT_T: return key::F4;
-    default: return k;
+    case key::ALT_H:
+        return key::F1;
+    case key::ALT_F:
+        return key::F2;
+    case key::ALT_O:
+        return key::F3;
+    case key::ALT_T:
+        return key::F4;
+    default:
+        return k;
     }
 }
 
@@ -163,10 +168,22 @@ bool act_on_key(uint16_t k) {
             list_draw_page(cur);
         }
         break;
-    case key::UP: bar = false; list_up(cur); break;
-    case key::DOWN: bar = false; list_down(cur); break;
-    case key::PGUP: bar = false; list_page(cur, -TABLE_ROWS); break;
-    case key::PGDN: bar = false; list_page(cur, TABLE_ROWS); break;
+    case key::UP:
+        bar = false;
+        list_up(cur);
+        break;
+    case key::DOWN:
+        bar = false;
+        list_down(cur);
+        break;
+    case key::PGUP:
+        bar = false;
+        list_page(cur, -TABLE_ROWS);
+        break;
+    case key::PGDN:
+        bar = false;
+        list_page(cur, TABLE_ROWS);
+        break;
     case key::LEFT:
         bar = false;
         cur.col = static_cast<int16_t>(cur.col == 0 ? last_column() : cur.col - 1);
@@ -200,8 +217,9 @@ bool act_on_key(uint16_t k) {
 }  // namespace
 
 bool confirm_quit() {
-    const char* question = check_chg_buff() ? "Channel data not saved. Quit frequency programming. OK?"
-                                            : "Quit frequency programming. OK?";
+    const char* question = check_chg_buff()
+                               ? "Channel data not saved. Quit frequency programming. OK?"
+                               : "Quit frequency programming. OK?";
     return check_box(question, 1) != 0;
 }
 

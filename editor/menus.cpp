@@ -63,9 +63,10 @@ void dsp_menu_item(int flag, const char* text) {
 }
 
 int16_t file_menu() {
-    static const Item ITEMS[4] = {
-        {"Load CH Data(L)", 15}, {"Save CH Data(S)", 16}, {"Print CH Data(P)", 18},
-        {"Quit Editor(Q)", 20}};
+    static const Item ITEMS[4] = {{"Load CH Data(L)", 15},
+                                  {"Save CH Data(S)", 16},
+                                  {"Print CH Data(P)", 18},
+                                  {"Quit Editor(Q)", 20}};
     dsp_funckey(FILE_MENU_KEYS);
     TEXT_SAVE* under = save_text(21, 14, 42, 22);
     dsp_box(21, 14, 40, 21, 1, 0);
@@ -78,15 +79,39 @@ int16_t file_menu() {
     for (;;) {
         draw_items(22, ITEMS, selection);
         const uint16_t k = wait_key();
-        if (k == key::ESC || k == key::F2) { result = -1; break; }
-        if (k == key::ENTER) { result = static_cast<int16_t>(selection); break; }
-        if (k == key::UP) { selection = (selection + 3) % 4; continue; }
-        if (k == key::DOWN) { selection = (selection + 1) % 4; continue; }
+        if (k == key::ESC || k == key::F2) {
+            result = -1;
+            break;
+        }
+        if (k == key::ENTER) {
+            result = static_cast<int16_t>(selection);
+            break;
+        }
+        if (k == key::UP) {
+            selection = (selection + 3) % 4;
+            continue;
+        }
+        if (k == key::DOWN) {
+            selection = (selection + 1) % 4;
+            continue;
+        }
         const int c = upper_char(k);
-        if (c == 'L') { result = FILE_LOAD; break; }
-        if (c == 'S') { result = FILE_SAVE; break; }
-        if (c == 'P') { result = FILE_PRINT; break; }
-        if (c == 'Q') { result = FILE_QUIT; break; }
+        if (c == 'L') {
+            result = FILE_LOAD;
+            break;
+        }
+        if (c == 'S') {
+            result = FILE_SAVE;
+            break;
+        }
+        if (c == 'P') {
+            result = FILE_PRINT;
+            break;
+        }
+        if (c == 'Q') {
+            result = FILE_QUIT;
+            break;
+        }
     }
     load_text(under);
     return result;
@@ -113,19 +138,48 @@ int16_t transfer_menu() {
             {"Write CH Data(W)", 16}, {"Read CH Data(R)", 17}, {speed, 19}, {port, 20}};
         draw_items(58, items, selection);
         const uint16_t k = wait_key();
-        if (k == key::ESC || k == key::F4) { result = -1; break; }
-        if (k == key::UP) { selection = (selection + 3) % 4; continue; }
-        if (k == key::DOWN) { selection = (selection + 1) % 4; continue; }
+        if (k == key::ESC || k == key::F4) {
+            result = -1;
+            break;
+        }
+        if (k == key::UP) {
+            selection = (selection + 3) % 4;
+            continue;
+        }
+        if (k == key::DOWN) {
+            selection = (selection + 1) % 4;
+            continue;
+        }
         if (k == key::ENTER) {
-            if (selection <= 1) { result = static_cast<int16_t>(selection); break; }
-            if (selection == 2) toggle_speed(); else toggle_port();
+            if (selection <= 1) {
+                result = static_cast<int16_t>(selection);
+                break;
+            }
+            if (selection == 2)
+                toggle_speed();
+            else
+                toggle_port();
             continue;
         }
         const int c = upper_char(k);
-        if (c == 'W') { result = TRANSFER_WRITE; break; }
-        if (c == 'R') { result = TRANSFER_READ; break; }
-        if (c == 'S') { selection = 2; toggle_speed(); continue; }
-        if (c == 'C') { selection = 3; toggle_port(); continue; }
+        if (c == 'W') {
+            result = TRANSFER_WRITE;
+            break;
+        }
+        if (c == 'R') {
+            result = TRANSFER_READ;
+            break;
+        }
+        if (c == 'S') {
+            selection = 2;
+            toggle_speed();
+            continue;
+        }
+        if (c == 'C') {
+            selection = 3;
+            toggle_port();
+            continue;
+        }
     }
     load_text(under);
     return result;

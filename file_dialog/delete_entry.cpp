@@ -7,8 +7,7 @@
 #include "platform/file_system.h"
 #include "screen/message_box.h"
 
-void delete_entry(uint8_t attribute, const char* name)
-{
+void delete_entry(uint8_t attribute, const char* name) {
     char question[64];
     if (attribute & ATTR_DIRECTORY) {
         std::snprintf(question, sizeof question, "<%-8.8s>%s", name, " Deleting directory. OK?");
@@ -17,8 +16,7 @@ void delete_entry(uint8_t attribute, const char* name)
         return;
     }
     std::snprintf(question, sizeof question, "%-12.12s %s", name, " Deleting file. OK?");
-    if (check_box(printable(question).c_str(), 2) == 0)
-        return;
+    if (check_box(printable(question).c_str(), 2) == 0) return;
     // A file the user may not write is kept, as a write-protected one would be.
     if ((attribute & ATTR_READ_ONLY) || !fsys::delete_file(name))
         check_box("Write protect on file or disk.", 0);

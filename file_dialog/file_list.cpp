@@ -9,8 +9,8 @@
 
 #include "file_dialog/paths.h"
 #include "platform/console.h"
-#include "screen/attributes.h"
 #include "platform/file_system.h"
+#include "screen/attributes.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -27,12 +27,10 @@ constexpr size_t FILE_COLUMN = 12;
 // Ten digits is what the size column holds.
 constexpr int64_t LARGEST_SHOWN_SIZE = 9999999999;
 
-bool grow_entries(FileList& list)
-{
+bool grow_entries(FileList& list) {
     const size_t capacity = list.capacity * 2;
     void* more = std::realloc(list.entries, capacity * sizeof(FILE_ENTRY));
-    if (more == nullptr)
-        return false;
+    if (more == nullptr) return false;
     list.entries = static_cast<FILE_ENTRY*>(more);
     list.capacity = capacity;
     return true;
@@ -40,14 +38,11 @@ bool grow_entries(FileList& list)
 
 // A new store is filled while the old one still stands, so the names of the
 // entries can be moved over to it.
-bool grow_names(FileList& list, size_t needed)
-{
+bool grow_names(FileList& list, size_t needed) {
     size_t capacity = list.names_capacity;
-    while (capacity - list.names_used < needed)
-        capacity *= 2;
+    while (capacity - list.names_used < needed) capacity *= 2;
     char* fresh = static_cast<char*>(std::malloc(capacity));
-    if (fresh == nullptr)
-        return false;
+    if (fresh == nullptr) return false;
     std::memcpy(fresh, list.names, list.names_used);
     for (int i = 0; i < list.count; ++i)
         list.entries[i].name = fresh + (list.entries[i].name - list.names);
@@ -57,13 +52,10 @@ bool grow_names(FileList& list, size_t needed)
     return true;
 }
 
-bool add_entry(FileList& list, const char* entry_name, uint8_t attribute)
-{
+bool add_entry(FileList& list, const char* entry_name, uint8_t attribute) {
     const size_t needed = std::strlen(entry_name) + 1;
-    if (list.capacity - static_cast<size_t>(list.count) < 1 && !grow_entries(list))
-        return false;
-    if (list.names_capacity - list.names_used < needed && !grow_names(list, needed))
-        return false;
+    if (list.capacity - static_cast<size_t>(list.count) < 1 && !grow_entries(list)) return false;
+    if (list.names_capacity - list.names_used < needed && !grow_names(list, needed)) return false;
     char* name = list.names + list.names_used;
     std::memcpy(name, entry_name, needed);
     list.names_used += needed;
@@ -76,51 +68,43 @@ bool add_entry(FileList& list, const char* entry_name, uint8_t attribute)
     return true;
 }
 
-void read_details(const FileList& list, FILE_ENTRY& e)
-{
+void read_details(const FileList& list, FILE_ENTRY& e) {
     fsys::EntryInfo info{};
     fsys::read_entry_details(list.dir.c_str(), e.name, info);
     const fsys::LocalTime t = fsys::local_time(info.changed);
-    e.stamp = {static_cast<int16_t>(t.year), static_cast<uint8_t>(t.month),
-               static_cast<uint8_t>(t.day), static_cast<uint8_t>(t.hour),
+    e.stamp = {static_cast<int16_t>(t.year),   static_cast<uint8_t>(t.month),
+               static_cast<uint8_t>(t.day),    static_cast<uint8_t>(t.hour),
                static_cast<uint8_t>(t.minute), static_cast<uint8_t>(t.second)};
     e.size = (e.attribute & ATTR_DIRECTORY) ? 0 : info.size;
-    if (!info.writable)
-        e.attribute |= ATTR_READ_ONLY;
+    if (!info.writable) e.attribute |= ATTR_READ_ONLY;
     e.details_due = false;
 }
 
 bool is_parent(const char* name) { return std::strcmp(name, "..") == 0; }
 
 // A file without extension is matched as if its name ended with a dot.
-bool file_matches(const char* name, const char* wild)
-{
-    if (std::strchr(name, '.') != nullptr)
-        return wild_match(name, wild);
+bool file_matches(const char* name, const char* wild) {
+    if (std::strchr(name, '.') != nullptr) return wild_match(name, wild);
     char dotted[NAME_MAX + 2];
     std::snprintf(dotted, sizeof dotted, "%s.", name);
     return wild_match(dotted, wild);
 }
 
 // The read-only bit comes with the details.
-uint8_t attribute_of(const fsys::EntryInfo& info)
-{
+uint8_t attribute_of(const fsys::EntryInfo& info) {
     uint8_t attribute = info.kind == fsys::EntryKind::DIRECTORY ? ATTR_DIRECTORY : 0;
-    if (info.name[0] == '.' && !is_parent(info.name))
-        attribute |= ATTR_HIDDEN;
+    if (info.name[0] == '.' && !is_parent(info.name)) attribute |= ATTR_HIDDEN;
     return attribute;
 }
 
-unsigned char folded(char c)
-{
+unsigned char folded(char c) {
     const unsigned char u = static_cast<unsigned char>(c);
     return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
 }
 
 // Names compared without regard to case; a file name without extension
 // takes part with a dot after it.
-int compare_names(const FILE_ENTRY& a, const FILE_ENTRY& b)
-{
+int compare_names(const FILE_ENTRY& a, const FILE_ENTRY& b) {
     const char* p = a.name;
     const char* q = b.name;
     // Most names differ before either ends: the dots are looked for only then.
@@ -128,8 +112,7 @@ int compare_names(const FILE_ENTRY& a, const FILE_ENTRY& b)
         ++p;
         ++q;
     }
-    if (*p != '\0' && *q != '\0')
-        return folded(*p) - folded(*q);
+    if (*p != '\0' && *q != '\0') return folded(*p) - folded(*q);
     bool dot_a = !(a.attribute & ATTR_DIRECTORY) && std::strchr(a.name, '.') == nullptr;
     bool dot_b = !(b.attribute & ATTR_DIRECTORY) && std::strchr(b.name, '.') == nullptr;
     for (;;) {
@@ -143,29 +126,22 @@ int compare_names(const FILE_ENTRY& a, const FILE_ENTRY& b)
             dot_b = false;
         else
             ++q;
-        if (ca != cb)
-            return ca - cb;
-        if (ca == 0)
-            return 0;
+        if (ca != cb) return ca - cb;
+        if (ca == 0) return 0;
     }
 }
 
-bool listed_before(const FILE_ENTRY& a, const FILE_ENTRY& b)
-{
+bool listed_before(const FILE_ENTRY& a, const FILE_ENTRY& b) {
     const bool dir_a = (a.attribute & ATTR_DIRECTORY) != 0;
     const bool dir_b = (b.attribute & ATTR_DIRECTORY) != 0;
-    if (dir_a != dir_b)
-        return dir_a;
-    if (dir_a && is_parent(a.name) != is_parent(b.name))
-        return is_parent(a.name);
+    if (dir_a != dir_b) return dir_a;
+    if (dir_a && is_parent(a.name) != is_parent(b.name)) return is_parent(a.name);
     const int c = compare_names(a, b);
-    if (c != 0)
-        return c < 0;
+    if (c != 0) return c < 0;
     return std::strcmp(a.name, b.name) < 0;
 }
 
-void put_line(int i, const char* text, bool highlighted)
-{
+void put_line(int i, const char* text, bool highlighted) {
     con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
     con::textattr(highlighted ? ATTR_FIELD : ATTR_BOX_TEXT);
     dsp_fixed_text(LIST_COLUMN, LIST_FIRST_ROW + i, printable(text).c_str(),
@@ -174,8 +150,7 @@ void put_line(int i, const char* text, bool highlighted)
 
 }  // namespace
 
-bool open_file_list(FileList& list)
-{
+bool open_file_list(FileList& list) {
     list = FileList{};
     list.entries = static_cast<FILE_ENTRY*>(std::calloc(FIRST_ENTRIES, sizeof(FILE_ENTRY)));
     list.names = static_cast<char*>(std::calloc(FIRST_NAME_STORE, 1));
@@ -188,54 +163,42 @@ bool open_file_list(FileList& list)
     return true;
 }
 
-void close_file_list(FileList& list)
-{
+void close_file_list(FileList& list) {
     std::free(list.entries);
     std::free(list.names);
     list = FileList{};
 }
 
-ListResult read_file_list(FileList& list, const char* search_path)
-{
+ListResult read_file_list(FileList& list, const char* search_path) {
     list.count = 0;
     list.names_used = 0;
     const PathParts parts = split_path(search_path);
     const std::string wild = parts.name + parts.ext;
     list.dir = parts.dir.empty() ? "." : parts.dir;
     fsys::DirectoryReader dir(list.dir.c_str());
-    if (!dir.is_open())
-        return ListResult::UNREADABLE;
+    if (!dir.is_open()) return ListResult::UNREADABLE;
     fsys::EntryInfo info{};
     while (dir.next(info)) {
         // Devices, sockets and pipes count as system entries and are not listed.
-        if (info.kind == fsys::EntryKind::OTHER)
-            continue;
-        if (info.kind == fsys::EntryKind::FILE && !file_matches(info.name, wild.c_str()))
-            continue;
-        if (!add_entry(list, info.name, attribute_of(info)))
-            return ListResult::NO_MEMORY;
+        if (info.kind == fsys::EntryKind::OTHER) continue;
+        if (info.kind == fsys::EntryKind::FILE && !file_matches(info.name, wild.c_str())) continue;
+        if (!add_entry(list, info.name, attribute_of(info))) return ListResult::NO_MEMORY;
     }
-    if (dir.failed())
-        return ListResult::UNREADABLE;
+    if (dir.failed()) return ListResult::UNREADABLE;
     std::sort(list.entries, list.entries + list.count, listed_before);
-    for (int i = 0; i < list.count && i < FILE_LIST_ROWS; ++i)
-        read_details(list, list.entries[i]);
+    for (int i = 0; i < list.count && i < FILE_LIST_ROWS; ++i) read_details(list, list.entries[i]);
     return ListResult::LISTED;
 }
 
-const FILE_ENTRY& shown_entry(FileList& list, int index)
-{
+const FILE_ENTRY& shown_entry(FileList& list, int index) {
     FILE_ENTRY& e = list.entries[index];
-    if (e.details_due)
-        read_details(list, e);
+    if (e.details_due) read_details(list, e);
     return e;
 }
 
-std::string fit_name(const char* name, size_t width)
-{
+std::string fit_name(const char* name, size_t width) {
     const size_t n = std::strlen(name);
-    if (n <= width || width < 3)
-        return std::string(name, std::min(n, width));
+    if (n <= width || width < 3) return std::string(name, std::min(n, width));
     // The end keeps the extension and the character before it, where
     // numbered names differ; the beginning keeps at least one character.
     const char* dot = std::strrchr(name, '.');
@@ -246,16 +209,14 @@ std::string fit_name(const char* name, size_t width)
     return std::string(name, head) + "~" + std::string(name + n - tail, tail);
 }
 
-void set_message_line(FileList& list, const char* text)
-{
+void set_message_line(FileList& list, const char* text) {
     list.count = 0;
     list.entries[0] = FILE_ENTRY{};
     list.entries[0].name = text;
     list.entries[0].size = MESSAGE_LINE;
 }
 
-void dsp_file_line(int i, const FILE_ENTRY* entry, bool highlighted)
-{
+void dsp_file_line(int i, const FILE_ENTRY* entry, bool highlighted) {
     char line[128];
     if (entry == nullptr) {
         std::snprintf(line, sizeof line, "%60s", " ");

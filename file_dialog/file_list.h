@@ -51,7 +51,11 @@ struct FileList {
 bool open_file_list(FileList& list);
 void close_file_list(FileList& list);
 
-enum class ListResult { LISTED, UNREADABLE, NO_MEMORY };
+enum class ListResult {
+    LISTED,
+    UNREADABLE,
+    NO_MEMORY
+};
 
 // Lists the directory of search_path (a directory, "/" and a wild-card) into
 // list: every subdirectory but "." and every file matching the wild-card,

@@ -5,9 +5,9 @@
 
 #include "file_dialog/paths.h"
 #include "platform/console.h"
-#include "screen/attributes.h"
 #include "platform/file_system.h"
 #include "platform/key_words.h"
+#include "screen/attributes.h"
 #include "screen/entry_engine.h"
 #include "screen/message_box.h"
 #include "screen/toolkit.h"
@@ -21,14 +21,12 @@ constexpr int LABEL_COLUMN = 22, NAME_COLUMN = 33, NAME_ROW = 14;
 // "/" separates the path; "\" and ":" would not make portable names.
 constexpr const char REFUSED_IN_NAME[] = "/\\:";
 
-int dir_name_char(uint16_t k)
-{
+int dir_name_char(uint16_t k) {
     const int c = any_char(k);
     return c > 0 && std::strchr(REFUSED_IN_NAME, c) != nullptr ? -1 : c;
 }
 
-void put_at(int x, int y, const std::string& text, uint8_t attr)
-{
+void put_at(int x, int y, const std::string& text, uint8_t attr) {
     con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
     con::textattr(attr);
     dsp_fixed_text(x, y, printable(text).c_str(), static_cast<int>(text.size()));
@@ -36,18 +34,14 @@ void put_at(int x, int y, const std::string& text, uint8_t attr)
 
 }  // namespace
 
-void dsp_cur_path()
-{
+void dsp_cur_path() {
     std::string dir;
-    if (!fsys::current_directory(dir))
-        dir.clear();
-    if (dir.empty() || dir.back() != '/')
-        dir += '/';
+    if (!fsys::current_directory(dir)) dir.clear();
+    if (dir.empty() || dir.back() != '/') dir += '/';
     put_at(PATH_COLUMN, PATH_ROW, "Path " + fit_path(dir, PATH_WIDTH), ATTR_BOX_TEXT);
 }
 
-int16_t edit_dirname(const char* help_key, std::string& name, const char* label)
-{
+int16_t edit_dirname(const char* help_key, std::string& name, const char* label) {
     char shown_label[16];
     std::snprintf(shown_label, sizeof shown_label, "%-10.10s", label);
     put_at(LABEL_COLUMN, NAME_ROW, shown_label, ATTR_BOX_TITLE);
@@ -59,8 +53,7 @@ int16_t edit_dirname(const char* help_key, std::string& name, const char* label)
     return made ? 0 : 1;
 }
 
-void make_dir()
-{
+void make_dir() {
     TEXT_SAVE* under = save_text(BOX_LEFT, BOX_TOP, BOX_RIGHT + 2, BOX_BOTTOM + 1);
     dsp_funckey(ENTRY_KEYS);
     dsp_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 1, 1);

@@ -2,8 +2,8 @@
 
 #include "file_dialog/paths.h"
 #include "platform/console.h"
-#include "screen/attributes.h"
 #include "platform/key_words.h"
+#include "screen/attributes.h"
 #include "screen/entry_engine.h"
 #include "screen/toolkit.h"
 
@@ -24,8 +24,7 @@ constexpr size_t STEPS_BEFORE_STOP = 18;
 constexpr size_t STOP_OFFSET = 34;
 constexpr size_t STOP_REACH = STOP_OFFSET + FIELD_WIDTH;
 
-size_t scroll_offset(size_t cursor, size_t offset)
-{
+size_t scroll_offset(size_t cursor, size_t offset) {
     while (cursor < offset + NEAR_LEFT) {
         if (offset < SCROLL_STEP) {
             offset = 0;
@@ -46,17 +45,14 @@ size_t scroll_offset(size_t cursor, size_t offset)
 // The text field with Tab to leave, Home and End, and a window that follows the cursor.
 class PathField : public TextField {
 public:
-    PathField() : TextField(FIELD_COLUMN, FIELD_ROW, FIELD_WIDTH, path_limit(), any_char)
-    {
+    PathField() : TextField(FIELD_COLUMN, FIELD_ROW, FIELD_WIDTH, path_limit(), any_char) {
         shown_as = printable;
     }
 
     // The opening key decides the text the field starts with.
-    void open(uint16_t k)
-    {
+    void open(uint16_t k) {
         if (k == key::BACKSPACE) {
-            if (!text.empty())
-                text.pop_back();
+            if (!text.empty()) text.pop_back();
         } else if (const int c = filter(k); c >= 0) {
             text.assign(1, static_cast<char>(c));
         }
@@ -64,15 +60,13 @@ public:
         follow_cursor();
     }
 
-    bool back_space() override
-    {
+    bool back_space() override {
         TextField::back_space();
         follow_cursor();
         return true;
     }
 
-    EntryEnd other_key(uint16_t k) override
-    {
+    EntryEnd other_key(uint16_t k) override {
         switch (k) {
         case key::TAB:
             return EntryEnd::LEFT;
@@ -96,16 +90,14 @@ private:
 
 }  // namespace
 
-void dsp_path_field(const std::string& path)
-{
+void dsp_path_field(const std::string& path) {
     con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
     con::textattr(ATTR_BOX_TEXT);
     dsp_fixed_text(FIELD_COLUMN, FIELD_ROW, printable(fit_path(path, FIELD_WIDTH)).c_str(),
                    static_cast<int>(FIELD_WIDTH));
 }
 
-int16_t edit_pathname(std::string& path, uint16_t opening_key, const char* default_name)
-{
+int16_t edit_pathname(std::string& path, uint16_t opening_key, const char* default_name) {
     PathField field;
     field.text = path;
     if (default_name != nullptr) {
@@ -115,8 +107,7 @@ int16_t edit_pathname(std::string& path, uint16_t opening_key, const char* defau
     }
     field.open(opening_key);
     const EntryEnd end = run_entry(field, "edit_pathname");
-    if (end == EntryEnd::ACCEPTED)
-        path = field.text;
+    if (end == EntryEnd::ACCEPTED) path = field.text;
     con::textattr(ATTR_BOX_TEXT);
     return end == EntryEnd::CANCELLED ? PATH_CANCELLED : PATH_LEFT;
 }

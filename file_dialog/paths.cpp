@@ -2,8 +2,7 @@
 
 #include "program/program_globals.h"
 
-PathParts split_path(const std::string& path)
-{
+PathParts split_path(const std::string& path) {
     PathParts p;
     const size_t slash = path.rfind('/');
     const size_t base = slash == std::string::npos ? 0 : slash + 1;
@@ -24,16 +23,13 @@ std::string merge_path(const PathParts& parts) { return parts.dir + parts.name +
 
 size_t path_limit() { return PATH_BUF - 1; }
 
-std::string fit_path(const std::string& path, size_t width)
-{
-    if (path.size() <= width)
-        return path + std::string(width - path.size(), ' ');
+std::string fit_path(const std::string& path, size_t width) {
+    if (path.size() <= width) return path + std::string(width - path.size(), ' ');
     const size_t tail_width = width - 6;
     size_t start = 0;
     while (path.size() - start > tail_width) {
         const size_t slash = path.find('/', start);
-        if (slash == std::string::npos)
-            break;
+        if (slash == std::string::npos) break;
         start = slash + 1;
     }
     std::string tail = path.substr(start, tail_width);
@@ -41,13 +37,11 @@ std::string fit_path(const std::string& path, size_t width)
     return "  /..." + tail;
 }
 
-std::string printable(const std::string& text)
-{
+std::string printable(const std::string& text) {
     std::string out = text;
     for (char& c : out) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F)
-            c = '?';
+        if (u < 0x20 || u == 0x7F) c = '?';
     }
     return out;
 }

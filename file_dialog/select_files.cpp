@@ -7,8 +7,8 @@
 #include "file_dialog/path_field.h"
 #include "help/help_viewer.h"
 #include "platform/console.h"
-#include "screen/attributes.h"
 #include "platform/key_words.h"
+#include "screen/attributes.h"
 #include "screen/list_view.h"
 #include "screen/toolkit.h"
 
@@ -23,8 +23,7 @@ constexpr int LIST_COLUMN = 11, LIST_FIRST_ROW = 8, LIST_LAST_COLUMN = 70;
 
 // With nothing listed, entry 0 is the message line: it shows on the cursor
 // line only, over a blank line, since it does not fill the row.
-void draw_entry(const ListView& view, int line, int entry, bool current)
-{
+void draw_entry(const ListView& view, int line, int entry, bool current) {
     FileList& list = *static_cast<FileList*>(view.context);
     if (entry < list.count) {
         dsp_file_line(line, &shown_entry(list, entry), current);
@@ -37,8 +36,7 @@ void draw_entry(const ListView& view, int line, int entry, bool current)
 
 // A cursor key; true when the list was drawn again rather than only the
 // cursor moved.
-bool move(ListView& v, uint16_t k)
-{
+bool move(ListView& v, uint16_t k) {
     const int top = v.top;
     switch (k) {
     case key::UP:
@@ -48,23 +46,19 @@ bool move(ListView& v, uint16_t k)
         list_down(v);
         return v.top != top;
     case key::PGUP:
-        if (v.top == 0)
-            return false;
+        if (v.top == 0) return false;
         list_page(v, -FILE_LIST_ROWS);
         return true;
     case key::PGDN:
-        if (v.top + FILE_LIST_ROWS >= v.count)
-            return false;
+        if (v.top + FILE_LIST_ROWS >= v.count) return false;
         list_page(v, FILE_LIST_ROWS);
         return true;
     case key::HOME:
-        if (list_current(v) == 0)
-            return false;
+        if (list_current(v) == 0) return false;
         list_show(v, 0, 0);
         return true;
     case key::END:
-        if (list_current(v) == v.count - 1)
-            return false;
+        if (list_current(v) == v.count - 1) return false;
         list_end(v);
         return true;
     default:
@@ -74,9 +68,8 @@ bool move(ListView& v, uint16_t k)
 
 }  // namespace
 
-int16_t select_files(const char* title, std::string& path, FileList& list,
-                     int16_t propose, const char* default_name)
-{
+int16_t select_files(const char* title, std::string& path, FileList& list, int16_t propose,
+                     const char* default_name) {
     dsp_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 1, 1);
     dsp_kage(BOX_LEFT, BOX_TOP, BOX_RIGHT + 2, BOX_BOTTOM + 1);
     con::textattr(ATTR_BOX_TITLE);
@@ -116,8 +109,7 @@ int16_t select_files(const char* title, std::string& path, FileList& list,
         case key::DEL:
             return edit_pathname(path, k, nullptr);
         case key::ENTER:
-            if (v.count == 0)
-                return edit_pathname(path, key::TAB, nullptr);
+            if (v.count == 0) return edit_pathname(path, key::TAB, nullptr);
             path = current->name;
             return (current->attribute & ATTR_DIRECTORY) ? SELECT_LIST_AGAIN : SELECT_PICKED;
         case key::F1:
@@ -128,16 +120,13 @@ int16_t select_files(const char* title, std::string& path, FileList& list,
             make_dir();
             return SELECT_LIST_AGAIN;
         case key::F3:
-            if (v.count == 0)
-                break;
+            if (v.count == 0) break;
             delete_entry(current->attribute, current->name);
             return SELECT_LIST_AGAIN;
         default:
-            if (key::char_of(k) > 0x20)
-                return edit_pathname(path, k, nullptr);
+            if (key::char_of(k) > 0x20) return edit_pathname(path, k, nullptr);
             // Keys typed ahead are dropped whenever the list was drawn anew.
-            if (move(v, k))
-                discard_keys();
+            if (move(v, k)) discard_keys();
             break;
         }
     }

@@ -17,5 +17,5 @@ extern const char* const SELECT_KEYS[4];
 // Shows the list under title with path (the search path) in the path field.
 // With propose nonzero the path field opens at once with default_name.
 // The details of the entries shown are read into list as they are drawn.
-int16_t select_files(const char* title, std::string& path, FileList& list,
-                     int16_t propose, const char* default_name);
+int16_t select_files(const char* title, std::string& path, FileList& list, int16_t propose,
+                     const char* default_name);

@@ -9,8 +9,7 @@ bool same_letter(char a, char b) { return upper_case(a) == upper_case(b); }
 
 }  // namespace
 
-bool wild_match(const char* name, const char* wild)
-{
+bool wild_match(const char* name, const char* wild) {
     bool star = false;
     bool result = true;
     while (*wild != '\0' && result) {
@@ -28,8 +27,7 @@ bool wild_match(const char* name, const char* wild)
         } else if (star) {
             // Only the first occurrence is tried; a later one is never looked at.
             star = false;
-            while (*name != '\0' && !same_letter(*name, c))
-                ++name;
+            while (*name != '\0' && !same_letter(*name, c)) ++name;
             if (*name == '\0') {
                 result = false;
             } else {
@@ -43,7 +41,6 @@ bool wild_match(const char* name, const char* wild)
             result = false;
         }
     }
-    if (result && !star && *name != '\0')
-        result = false;
+    if (result && !star && *name != '\0') result = false;
     return result;
 }

@@ -1,7 +1,7 @@
 #include "fleet/fleet_actions.h"
 
-#include <cstring>
 #include <strings.h>
+#include <cstring>
 #include <vector>
 
 #include "fleet/image_compare.h"
@@ -36,7 +36,8 @@ struct Line {
 };
 
 Line line_of(const FleetRequest& r) {
-    Line l{RSCOMPORT == 1 ? int16_t{1} : int16_t{0}, r.speed >= 0 ? static_cast<int16_t>(r.speed) : RSSPEED, ""};
+    Line l{RSCOMPORT == 1 ? int16_t{1} : int16_t{0},
+           r.speed >= 0 ? static_cast<int16_t>(r.speed) : RSSPEED, ""};
     if (!r.port.empty()) {
         const int n = port_number(r.port);
         if (n >= 0) {
@@ -71,13 +72,15 @@ bool finished(StderrReport& report, TransferResult result, const Line& line) {
     com_close();
     report.end();
     if (result == TransferResult::NO_LINE)
-        report.say(line.path + ": the port cannot be had (no such device, not a serial line, in "
-                               "use by another program, or no DSR from the radio)");
+        report.say(line.path +
+                   ": the port cannot be had (no such device, not a serial line, in "
+                   "use by another program, or no DSR from the radio)");
     return result == TransferResult::DONE;
 }
 
 // Reads the radio and names every difference from `expected`; the exit code.
-int verify_against(const std::vector<uint8_t>& expected, const std::string& file, const Line& line) {
+int verify_against(const std::vector<uint8_t>& expected, const std::string& file,
+                   const Line& line) {
     StderrReport report("verify", stderr_bar());
     report.begin("", "");
     std::vector<uint8_t> radio(IMAGE_SIZE);

@@ -4,7 +4,12 @@
 
 #include <string>
 
-enum class FleetAction { NONE, READ_RADIO, WRITE_RADIO, VERIFY };
+enum class FleetAction {
+    NONE,
+    READ_RADIO,
+    WRITE_RADIO,
+    VERIFY
+};
 
 struct FleetRequest {
     FleetAction action = FleetAction::NONE;

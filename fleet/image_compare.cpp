@@ -11,7 +11,14 @@
 
 namespace {
 
-enum class Shown { MARKER, MODE, FREQUENCY, TEXT, NUMBER, HEX };
+enum class Shown {
+    MARKER,
+    MODE,
+    FREQUENCY,
+    TEXT,
+    NUMBER,
+    HEX
+};
 
 struct SlotField {
     size_t offset;
@@ -94,11 +101,11 @@ void compare_channels(const uint8_t* a, const uint8_t* b, std::vector<ImageDiffe
             const SlotField& s = SLOT_FIELDS[f];
             const uint8_t* pa = a + at + s.offset;
             const uint8_t* pb = b + at + s.offset;
-            const bool differ = s.shown == Shown::MARKER ? used_a != used_b
-                                                         : std::memcmp(pa, pb, s.size) != 0;
+            const bool differ =
+                s.shown == Shown::MARKER ? used_a != used_b : std::memcmp(pa, pb, s.size) != 0;
             if (differ)
-                out.push_back({i + 1, s.name, shown_as(s.shown, pa, s.size),
-                               shown_as(s.shown, pb, s.size)});
+                out.push_back(
+                    {i + 1, s.name, shown_as(s.shown, pa, s.size), shown_as(s.shown, pb, s.size)});
         }
         const size_t tuner = TUNER_AREA + 2 * static_cast<size_t>(i);
         if (get_be16(a + tuner) != get_be16(b + tuner))

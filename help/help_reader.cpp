@@ -4,7 +4,6 @@
 
 #include "screen/toolkit.h"
 
-
 namespace {
 
 constexpr int32_t BLOCK_READ = 1900;

@@ -25,7 +25,6 @@ struct HelpLine {
     uint8_t first;  // the line's first byte in the file, which tells its kind
 };
 
-
 // Obtains the window's memory; false when there is none.
 bool obtain_help_window(HelpWindow& window);
 // Fills the window from the file at position; false when the file refuses.

@@ -23,16 +23,20 @@ constexpr int PAGE_STEPS = 8;
 constexpr size_t KEY_KEPT = 79;
 constexpr size_t PICKED_KEY_KEPT = 70;
 
-const char* const HELP_KEYS[4] = {"F1/Help Index     ", "F2/               ",
-                                  "F3/               ", "F4/               "};
-const char* const INDEX_KEYS[4] = {"F1/Cancel         ", "F2/               ",
-                                   "F3/               ", "F4/               "};
+const char* const HELP_KEYS[4] = {"F1/Help Index     ", "F2/               ", "F3/               ",
+                                  "F4/               "};
+const char* const INDEX_KEYS[4] = {"F1/Cancel         ", "F2/               ", "F3/               ",
+                                   "F4/               "};
 const char TEXT_FOOT[] = "[\x18\x19] [PgUp/PgDn] [F1] [Esc]";
 const char INDEX_FOOT[] = "[\x18\x19] [PgUp/PgDn] [Enter] [Esc/F1]";
 constexpr int TEXT_FOOT_COLUMN = 43;
 constexpr int INDEX_FOOT_COLUMN = 37;
 
-enum class TextEnd { ESCAPE, INDEX, FAILED };
+enum class TextEnd {
+    ESCAPE,
+    INDEX,
+    FAILED
+};
 
 struct IndexPosition {
     int top = 0;
@@ -133,17 +137,24 @@ TextEnd dsp_help_text(HelpWindow& window) {
     for (;;) {
         discard_keys();
         switch (wait_key()) {
-        case key::ESC: return TextEnd::ESCAPE;
-        case key::F1: return TextEnd::INDEX;
-        case key::DOWN: down(); break;
-        case key::UP: up(); break;
+        case key::ESC:
+            return TextEnd::ESCAPE;
+        case key::F1:
+            return TextEnd::INDEX;
+        case key::DOWN:
+            down();
+            break;
+        case key::UP:
+            up();
+            break;
         case key::PGDN:
             for (int i = 0; i < PAGE_STEPS; ++i) down();
             break;
         case key::PGUP:
             for (int i = 0; i < PAGE_STEPS; ++i) up();
             break;
-        default: break;
+        default:
+            break;
         }
     }
 }
@@ -176,7 +187,9 @@ bool dsp_help_index(IndexPosition& position, char* key) {
         discard_keys();
         switch (wait_key()) {
         case key::ESC:
-        case key::F1: done = true; break;
+        case key::F1:
+            done = true;
+            break;
         case key::ENTER: {
             const HelpIndexLine& entry = HELPINDEX_TABLE[list_current(view)];
             if (!entry.has_key) break;
@@ -184,11 +197,20 @@ bool dsp_help_index(IndexPosition& position, char* key) {
             picked = done = true;
             break;
         }
-        case key::UP: list_up(view); break;
-        case key::DOWN: list_down(view); break;
-        case key::PGUP: page_index(view, true); break;
-        case key::PGDN: page_index(view, false); break;
-        default: break;
+        case key::UP:
+            list_up(view);
+            break;
+        case key::DOWN:
+            list_down(view);
+            break;
+        case key::PGUP:
+            page_index(view, true);
+            break;
+        case key::PGDN:
+            page_index(view, false);
+            break;
+        default:
+            break;
         }
     }
     position = {view.top, view.line};

@@ -179,7 +179,8 @@ void clrscr() {
 bool gettext(int left, int top, int right, int bottom, Cell* dest) {
     if (!rect_on_screen(left, top, right, bottom)) return false;
     const int w = right - left + 1;
-    for (int y = top; y <= bottom; ++y, dest += w) std::memcpy(dest, &at(left, y), sizeof(Cell) * w);
+    for (int y = top; y <= bottom; ++y, dest += w)
+        std::memcpy(dest, &at(left, y), sizeof(Cell) * w);
     return true;
 }
 

@@ -12,18 +12,14 @@
 namespace fsys {
 namespace {
 
-EntryKind kind_of_mode(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return EntryKind::FILE;
-    if (S_ISDIR(mode))
-        return EntryKind::DIRECTORY;
+EntryKind kind_of_mode(mode_t mode) {
+    if (S_ISREG(mode)) return EntryKind::FILE;
+    if (S_ISDIR(mode)) return EntryKind::DIRECTORY;
     return EntryKind::OTHER;
 }
 
 // NONE where the listing cannot tell: a link, or a file system without types.
-EntryKind kind_of_type(unsigned char type)
-{
+EntryKind kind_of_type(unsigned char type) {
     switch (type) {
     case DT_REG:
         return EntryKind::FILE;
@@ -40,9 +36,9 @@ EntryKind kind_of_type(unsigned char type)
 DIR* as_dir(void* p) { return static_cast<DIR*>(p); }
 
 // The root's ".." is the root itself: it leads nowhere.
-bool is_root(int fd)
-{
-    struct stat self {}, parent {};
+bool is_root(int fd) {
+    struct stat self {
+    }, parent{};
     return fstatat(fd, ".", &self, 0) == 0 && fstatat(fd, "..", &parent, 0) == 0 &&
            self.st_dev == parent.st_dev && self.st_ino == parent.st_ino;
 }
@@ -51,19 +47,15 @@ bool is_root(int fd)
 
 DirectoryReader::DirectoryReader(const char* path) : dir_(opendir(path)) {}
 
-DirectoryReader::~DirectoryReader()
-{
-    if (dir_ != nullptr)
-        closedir(as_dir(dir_));
+DirectoryReader::~DirectoryReader() {
+    if (dir_ != nullptr) closedir(as_dir(dir_));
 }
 
-bool DirectoryReader::next(EntryInfo& info)
-{
+bool DirectoryReader::next(EntryInfo& info) {
     info.writable = false;
     info.changed = 0;
     info.size = 0;
-    if (dir_ == nullptr)
-        return false;
+    if (dir_ == nullptr) return false;
     for (;;) {
         errno = 0;
         const dirent* d = readdir(as_dir(dir_));
@@ -71,38 +63,32 @@ bool DirectoryReader::next(EntryInfo& info)
             failed_ = errno != 0;
             return false;
         }
-        if (std::strcmp(d->d_name, ".") == 0)
-            continue;
+        if (std::strcmp(d->d_name, ".") == 0) continue;
         const int fd = dirfd(as_dir(dir_));
-        if (std::strcmp(d->d_name, "..") == 0 && is_root(fd))
-            continue;
+        if (std::strcmp(d->d_name, "..") == 0 && is_root(fd)) continue;
         info.name = d->d_name;
         info.kind = kind_of_type(d->d_type);
         if (info.kind == EntryKind::NONE) {
             // A link counts as what it points to; some file systems give no type.
             struct stat st {};
-            info.kind = fstatat(fd, d->d_name, &st, 0) == 0 ? kind_of_mode(st.st_mode)
-                                                            : EntryKind::OTHER;
+            info.kind =
+                fstatat(fd, d->d_name, &st, 0) == 0 ? kind_of_mode(st.st_mode) : EntryKind::OTHER;
         }
         return true;
     }
 }
 
-bool read_entry_details(const char* dir, const char* name, EntryInfo& info)
-{
+bool read_entry_details(const char* dir, const char* name, EntryInfo& info) {
     info.kind = EntryKind::OTHER;
     info.writable = false;
     info.changed = 0;
     info.size = 0;
     std::string path = dir;
-    if (path.empty())
-        path = ".";
-    if (path.back() != '/')
-        path += '/';
+    if (path.empty()) path = ".";
+    if (path.back() != '/') path += '/';
     path += name;
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        return false;
+    if (stat(path.c_str(), &st) != 0) return false;
     info.kind = kind_of_mode(st.st_mode);
     info.writable = access(path.c_str(), W_OK) == 0;
     info.changed = st.st_mtime;
@@ -110,10 +96,8 @@ bool read_entry_details(const char* dir, const char* name, EntryInfo& info)
     return true;
 }
 
-ChangeResult change_directory(const char* path)
-{
-    if (chdir(path) == 0)
-        return ChangeResult::CHANGED;
+ChangeResult change_directory(const char* path) {
+    if (chdir(path) == 0) return ChangeResult::CHANGED;
     switch (errno) {
     case EACCES:
     case EPERM:
@@ -124,23 +108,19 @@ ChangeResult change_directory(const char* path)
     }
 }
 
-bool current_directory(std::string& out)
-{
+bool current_directory(std::string& out) {
     char buf[PATH_MAX];
-    if (getcwd(buf, sizeof buf) == nullptr)
-        return false;
+    if (getcwd(buf, sizeof buf) == nullptr) return false;
     out = buf;
     return true;
 }
 
-std::string program_directory(const char* argv0)
-{
+std::string program_directory(const char* argv0) {
     char exe[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     const std::string path = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string(argv0);
     const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
+    if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
@@ -150,16 +130,13 @@ bool remove_directory(const char* name) { return rmdir(name) == 0; }
 
 bool delete_file(const char* name) { return unlink(name) == 0; }
 
-EntryKind kind_of(const char* path)
-{
+EntryKind kind_of(const char* path) {
     struct stat st {};
-    if (stat(path, &st) != 0)
-        return EntryKind::NONE;
+    if (stat(path, &st) != 0) return EntryKind::NONE;
     return kind_of_mode(st.st_mode);
 }
 
-std::FILE* open_plain_file(const char* path, OpenResult& result)
-{
+std::FILE* open_plain_file(const char* path, OpenResult& result) {
     // Without O_NONBLOCK a named pipe would hold the open until a writer came.
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -182,11 +159,9 @@ std::FILE* open_plain_file(const char* path, OpenResult& result)
     return file;
 }
 
-LocalTime local_time(std::time_t t)
-{
+LocalTime local_time(std::time_t t) {
     struct tm tm {};
-    if (localtime_r(&t, &tm) == nullptr)
-        return {1970, 1, 1, 0, 0, 0};
+    if (localtime_r(&t, &tm) == nullptr) return {1970, 1, 1, 0, 0, 0};
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 

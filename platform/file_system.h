@@ -12,13 +12,18 @@
 
 namespace fsys {
 
-enum class EntryKind { NONE, FILE, DIRECTORY, OTHER };
+enum class EntryKind {
+    NONE,
+    FILE,
+    DIRECTORY,
+    OTHER
+};
 
 // One directory entry; name points into the reader and lasts until its next call.
 struct EntryInfo {
     const char* name;
-    EntryKind kind;    // what a symbolic link points to; OTHER for a broken link
-    bool writable;     // the user may write it
+    EntryKind kind;  // what a symbolic link points to; OTHER for a broken link
+    bool writable;   // the user may write it
     std::time_t changed;
     int64_t size;
 };

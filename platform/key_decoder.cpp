@@ -23,16 +23,35 @@ struct NumberedKey {
     uint8_t shift;
 };
 constexpr NumberedKey TILDE_KEYS[] = {
-    {1, key::HOME, 0},    {2, key::INS, 0},     {3, key::DEL, 0},     {4, key::END, 0},
-    {5, key::PGUP, 0},    {6, key::PGDN, 0},    {7, key::HOME, 0},    {8, key::END, 0},
-    {11, key::F1, 0},     {12, key::F2, 0},     {13, key::F3, 0},     {14, key::F4, 0},
-    {15, key::F5, 0},     {17, key::F6, 0},     {18, key::F7, 0},     {19, key::F8, 0},
-    {20, key::F9, 0},     {21, key::F10, 0},    {23, F11, 0},         {24, F12, 0},
+    {1, key::HOME, 0},
+    {2, key::INS, 0},
+    {3, key::DEL, 0},
+    {4, key::END, 0},
+    {5, key::PGUP, 0},
+    {6, key::PGDN, 0},
+    {7, key::HOME, 0},
+    {8, key::END, 0},
+    {11, key::F1, 0},
+    {12, key::F2, 0},
+    {13, key::F3, 0},
+    {14, key::F4, 0},
+    {15, key::F5, 0},
+    {17, key::F6, 0},
+    {18, key::F7, 0},
+    {19, key::F8, 0},
+    {20, key::F9, 0},
+    {21, key::F10, 0},
+    {23, F11, 0},
+    {24, F12, 0},
     // The Linux console's Shift+F1..F8.
-    {25, key::F1, key::LEFT_SHIFT}, {26, key::F2, key::LEFT_SHIFT},
-    {28, key::F3, key::LEFT_SHIFT}, {29, key::F4, key::LEFT_SHIFT},
-    {31, key::F5, key::LEFT_SHIFT}, {32, key::F6, key::LEFT_SHIFT},
-    {33, key::F7, key::LEFT_SHIFT}, {34, key::F8, key::LEFT_SHIFT},
+    {25, key::F1, key::LEFT_SHIFT},
+    {26, key::F2, key::LEFT_SHIFT},
+    {28, key::F3, key::LEFT_SHIFT},
+    {29, key::F4, key::LEFT_SHIFT},
+    {31, key::F5, key::LEFT_SHIFT},
+    {32, key::F6, key::LEFT_SHIFT},
+    {33, key::F7, key::LEFT_SHIFT},
+    {34, key::F8, key::LEFT_SHIFT},
 };
 
 // `CSI [1;m] letter` and `SS3 letter` keys.
@@ -42,26 +61,46 @@ struct LetterKey {
     uint8_t shift;
 };
 constexpr LetterKey CSI_LETTER_KEYS[] = {
-    {'A', key::UP, 0},   {'B', key::DOWN, 0}, {'C', key::RIGHT, 0}, {'D', key::LEFT, 0},
-    {'H', key::HOME, 0}, {'F', key::END, 0},  {'P', key::F1, 0},    {'Q', key::F2, 0},
-    {'R', key::F3, 0},   {'S', key::F4, 0},   {'Z', SHIFT_TAB, key::LEFT_SHIFT},
+    {'A', key::UP, 0},
+    {'B', key::DOWN, 0},
+    {'C', key::RIGHT, 0},
+    {'D', key::LEFT, 0},
+    {'H', key::HOME, 0},
+    {'F', key::END, 0},
+    {'P', key::F1, 0},
+    {'Q', key::F2, 0},
+    {'R', key::F3, 0},
+    {'S', key::F4, 0},
+    {'Z', SHIFT_TAB, key::LEFT_SHIFT},
     // rxvt's shifted arrows.
-    {'a', key::UP, key::LEFT_SHIFT},   {'b', key::DOWN, key::LEFT_SHIFT},
-    {'c', key::RIGHT, key::LEFT_SHIFT}, {'d', key::LEFT, key::LEFT_SHIFT},
+    {'a', key::UP, key::LEFT_SHIFT},
+    {'b', key::DOWN, key::LEFT_SHIFT},
+    {'c', key::RIGHT, key::LEFT_SHIFT},
+    {'d', key::LEFT, key::LEFT_SHIFT},
 };
 constexpr LetterKey SS3_KEYS[] = {
-    {'A', key::UP, 0},   {'B', key::DOWN, 0}, {'C', key::RIGHT, 0}, {'D', key::LEFT, 0},
-    {'H', key::HOME, 0}, {'F', key::END, 0},  {'P', key::F1, 0},    {'Q', key::F2, 0},
-    {'R', key::F3, 0},   {'S', key::F4, 0},   {'M', key::ENTER, 0},
+    {'A', key::UP, 0},
+    {'B', key::DOWN, 0},
+    {'C', key::RIGHT, 0},
+    {'D', key::LEFT, 0},
+    {'H', key::HOME, 0},
+    {'F', key::END, 0},
+    {'P', key::F1, 0},
+    {'Q', key::F2, 0},
+    {'R', key::F3, 0},
+    {'S', key::F4, 0},
+    {'M', key::ENTER, 0},
     // rxvt's Ctrl+arrows.
-    {'a', key::UP, key::CTRL},   {'b', key::DOWN, key::CTRL},
-    {'c', key::RIGHT, key::CTRL}, {'d', key::LEFT, key::CTRL},
+    {'a', key::UP, key::CTRL},
+    {'b', key::DOWN, key::CTRL},
+    {'c', key::RIGHT, key::CTRL},
+    {'d', key::LEFT, key::CTRL},
 };
 // The keypad in application mode: SS3 letter -> the character it types.
 constexpr char SS3_KEYPAD[][2] = {
-    {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'}, {'p', '0'},
-    {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'}, {'v', '6'}, {'w', '7'},
-    {'x', '8'}, {'y', '9'}, {'X', '='},
+    {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'},
+    {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'},
+    {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'}, {'X', '='},
 };
 // The Linux console's F1..F5: ESC [ [ letter.
 constexpr LetterKey LINUX_FKEYS[] = {
@@ -98,14 +137,20 @@ bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
 // The word for a character typed with modifiers, 0 when the program has none.
 uint16_t word_for_codepoint(char32_t c, uint8_t flags) {
     switch (c) {
-    case 13: return key::ENTER;
-    case 9: return (flags & key::LEFT_SHIFT) ? SHIFT_TAB : key::TAB;
+    case 13:
+        return key::ENTER;
+    case 9:
+        return (flags & key::LEFT_SHIFT) ? SHIFT_TAB : key::TAB;
     case 8:
-    case 127: return key::BACKSPACE;
-    case 27: return key::ESC;
-    default: break;
+    case 127:
+        return key::BACKSPACE;
+    case 27:
+        return key::ESC;
+    default:
+        break;
     }
-    if ((flags & key::CTRL) && is_letter(c)) return key::word_for_char(static_cast<uint8_t>(c & 0x1F));
+    if ((flags & key::CTRL) && is_letter(c))
+        return key::word_for_char(static_cast<uint8_t>(c & 0x1F));
     if ((flags & key::ALT) && (is_letter(c) || is_digit(c)))
         return key::alt_word_for_char(static_cast<uint8_t>(c));
     if (c >= 0x20 && c < 0x7F) return key::word_for_char(static_cast<uint8_t>(c));
@@ -118,12 +163,17 @@ uint16_t word_for_codepoint(char32_t c, uint8_t flags) {
 Key single_byte_key(uint8_t b) {
     switch (b) {
     case 0x7F:
-    case 0x08: return {key::BACKSPACE, 0};
+    case 0x08:
+        return {key::BACKSPACE, 0};
     case 0x0D:
-    case 0x0A: return {key::ENTER, 0};
-    case 0x09: return {key::TAB, 0};
-    case ESC_BYTE: return {key::ESC, 0};
-    default: break;
+    case 0x0A:
+        return {key::ENTER, 0};
+    case 0x09:
+        return {key::TAB, 0};
+    case ESC_BYTE:
+        return {key::ESC, 0};
+    default:
+        break;
     }
     if (b < 0x20) return {key::word_for_char(b), key::CTRL};
     return {key::word_for_char(b), 0};
@@ -222,13 +272,15 @@ Decoded decode_csi(const uint8_t* bytes, size_t len, bool complete) {
     // Reports (private marker) and intermediates: nothing typed.
     if (p.private_marker || params_end != i) return skipped(length);
     switch (final_byte) {
-    case '~': return decode_csi_tilde(length, p);
-    case '$':  // rxvt: Shift with a numbered key
-    case '^':  // rxvt: Ctrl
+    case '~':
+        return decode_csi_tilde(length, p);
+    case '$':    // rxvt: Shift with a numbered key
+    case '^':    // rxvt: Ctrl
     case '@': {  // rxvt: Ctrl+Shift
         const uint8_t extra = final_byte == '$' ? key::LEFT_SHIFT
-                              : final_byte == '^' ? key::CTRL
-                                                  : static_cast<uint8_t>(key::CTRL | key::LEFT_SHIFT);
+                              : final_byte == '^'
+                                  ? key::CTRL
+                                  : static_cast<uint8_t>(key::CTRL | key::LEFT_SHIFT);
         Decoded d = decode_csi_tilde(length, p);
         if (d.outcome == Outcome::KEY) d.key.shift |= extra;
         return d;
@@ -237,7 +289,8 @@ Decoded decode_csi(const uint8_t* bytes, size_t len, bool complete) {
         const uint8_t flags = flags_of_modifier(p.at(1, 1));
         return got(length, word_for_codepoint(p.at(0, 0), flags), flags);
     }
-    default: break;
+    default:
+        break;
     }
     if (const LetterKey* k = find_letter(CSI_LETTER_KEYS, final_byte))
         return got(length, k->word, k->shift | flags_of_modifier(p.at(1, 1)));
@@ -254,12 +307,14 @@ Decoded decode_ss3(const uint8_t* bytes, size_t len, bool complete) {
     }
     if (i >= len) {
         // ESC O alone, after the wait, is Alt+Shift+O.
-        if (complete && len == 2) return got(2, key::alt_word_for_char('O'), key::ALT | key::LEFT_SHIFT);
+        if (complete && len == 2)
+            return got(2, key::alt_word_for_char('O'), key::ALT | key::LEFT_SHIFT);
         return complete ? skipped(len) : incomplete();
     }
     const uint8_t letter = bytes[i];
     const uint8_t flags = flags_of_modifier(modifier);
-    if (const LetterKey* k = find_letter(SS3_KEYS, letter)) return got(i + 1, k->word, k->shift | flags);
+    if (const LetterKey* k = find_letter(SS3_KEYS, letter))
+        return got(i + 1, k->word, k->shift | flags);
     for (const auto& pad : SS3_KEYPAD)
         if (static_cast<uint8_t>(pad[0]) == letter)
             return got(i + 1, key::word_for_char(static_cast<uint8_t>(pad[1])), flags);

@@ -23,11 +23,16 @@ constexpr uint8_t SCAN_OF_CHAR[95] = {
 
 uint16_t word_for_char(uint8_t c) {
     switch (c) {
-    case 0x0D: return ENTER;
-    case 0x09: return TAB;
-    case 0x08: return BACKSPACE;
-    case 0x1B: return ESC;
-    default: break;
+    case 0x0D:
+        return ENTER;
+    case 0x09:
+        return TAB;
+    case 0x08:
+        return BACKSPACE;
+    case 0x1B:
+        return ESC;
+    default:
+        break;
     }
     if (c >= 0x20 && c <= 0x7E) return static_cast<uint16_t>((SCAN_OF_CHAR[c - 0x20] << 8) | c);
     if (c >= 1 && c <= 26) {  // Ctrl with a letter

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 
-
 namespace prn {
 
 namespace {
@@ -126,9 +125,12 @@ uint8_t device_status(const std::string& path) {
 
 uint8_t printer_status(const Destination& dest) {
     switch (dest.kind) {
-    case Kind::CUPS: return cups_status(dest.name);
-    case Kind::DEVICE: return device_status(dest.name);
-    case Kind::FILE: return STATUS_SELECTED;
+    case Kind::CUPS:
+        return cups_status(dest.name);
+    case Kind::DEVICE:
+        return device_status(dest.name);
+    case Kind::FILE:
+        return STATUS_SELECTED;
     }
     return STATUS_IO_ERROR;
 }
@@ -187,13 +189,13 @@ bool send_cups_job(const std::string& queue, const std::string& title, const std
     }
     const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.c_str(), title.c_str(), 0, nullptr);
     if (job <= 0) return false;
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), job, title.c_str(), CUPS_FORMAT_TEXT, 1) !=
-        HTTP_STATUS_CONTINUE) {
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), job, title.c_str(), CUPS_FORMAT_TEXT,
+                          1) != HTTP_STATUS_CONTINUE) {
         cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), job, 0);
         return false;
     }
-    bool ok = cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.data(), data.size()) ==
-              HTTP_STATUS_CONTINUE;
+    bool ok =
+        cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.data(), data.size()) == HTTP_STATUS_CONTINUE;
     ok = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.c_str()) == IPP_STATUS_OK && ok;
     return ok;
 }

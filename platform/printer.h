@@ -9,7 +9,11 @@
 
 namespace prn {
 
-enum class Kind { CUPS, DEVICE, FILE };
+enum class Kind {
+    CUPS,
+    DEVICE,
+    FILE
+};
 
 struct Destination {
     Kind kind = Kind::CUPS;

@@ -10,7 +10,10 @@
 namespace serial {
 
 // What a wait for input ended with.
-enum class WaitResult { READY, TIMEOUT };
+enum class WaitResult {
+    READY,
+    TIMEOUT
+};
 
 class SerialDevice {
 public:

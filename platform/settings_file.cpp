@@ -25,7 +25,8 @@ std::string trim(const std::string& s) {
 // A "#" after white space starts a comment; one inside a word (a path) does not.
 std::string without_comment(const std::string& s) {
     for (size_t i = 1; i < s.size(); ++i)
-        if (s[i] == '#' && std::isspace(static_cast<unsigned char>(s[i - 1]))) return s.substr(0, i);
+        if (s[i] == '#' && std::isspace(static_cast<unsigned char>(s[i - 1])))
+            return s.substr(0, i);
     return s;
 }
 
@@ -50,8 +51,8 @@ size_t printable_utf8(const std::string& s, size_t i) {
     for (size_t k = 1; k < n; ++k)
         if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
     const auto b1 = static_cast<unsigned char>(s[i + 1]);
-    if (b0 == 0xC2 && b1 < 0xA0) return 0;                     // C1 controls
-    if ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xF0 && b1 < 0x90)) return 0;  // overlong
+    if (b0 == 0xC2 && b1 < 0xA0) return 0;                                   // C1 controls
+    if ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xF0 && b1 < 0x90)) return 0;    // overlong
     if ((b0 == 0xED && b1 >= 0xA0) || (b0 == 0xF4 && b1 >= 0x90)) return 0;  // surrogates, too high
     return n;
 }
@@ -79,7 +80,8 @@ bool read_settings_text(const std::string& path, std::string& text, std::string&
     }
     if (st.st_size > static_cast<off_t>(SETTINGS_FILE_LIMIT)) {
         ::close(fd);
-        error = shown + ": the settings file is larger than " + std::to_string(SETTINGS_FILE_LIMIT / 1024) + " KiB";
+        error = shown + ": the settings file is larger than " +
+                std::to_string(SETTINGS_FILE_LIMIT / 1024) + " KiB";
         return false;
     }
     text.clear();
@@ -96,7 +98,8 @@ bool read_settings_text(const std::string& path, std::string& text, std::string&
         text.append(buf, static_cast<size_t>(n));
         if (text.size() > SETTINGS_FILE_LIMIT) {  // it grew while being read
             ::close(fd);
-            error = shown + ": the settings file is larger than " + std::to_string(SETTINGS_FILE_LIMIT / 1024) + " KiB";
+            error = shown + ": the settings file is larger than " +
+                    std::to_string(SETTINGS_FILE_LIMIT / 1024) + " KiB";
             return false;
         }
     }

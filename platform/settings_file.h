@@ -18,10 +18,10 @@ struct ProgramSettings {
     std::string service_code;  // one letter, empty: service level off
     std::string com1 = "/dev/ttyS0";
     std::string com2 = "/dev/ttyS1";
-    std::string printer;       // printer device or command target, empty: none
+    std::string printer;          // printer device or command target, empty: none
     int keep_backups_days = 365;  // 0: no backups of transfers
-    std::string trace;         // file the serial trace is appended to, empty: none
-    std::string source;        // the file read, empty when none was found
+    std::string trace;            // file the serial trace is appended to, empty: none
+    std::string source;           // the file read, empty when none was found
 };
 
 extern ProgramSettings SETTINGS;

@@ -64,17 +64,37 @@ struct TerminalKey {
     uint8_t shift;
 };
 constexpr TerminalKey TERMINAL_KEYS[] = {
-    {"kf1", key::F1, 0},    {"kf2", key::F2, 0},     {"kf3", key::F3, 0},     {"kf4", key::F4, 0},
-    {"kf5", key::F5, 0},    {"kf6", key::F6, 0},     {"kf7", key::F7, 0},     {"kf8", key::F8, 0},
-    {"kf9", key::F9, 0},    {"kf10", key::F10, 0},   {"khome", key::HOME, 0}, {"kend", key::END, 0},
-    {"kich1", key::INS, 0}, {"kdch1", key::DEL, 0},  {"kpp", key::PGUP, 0},   {"knp", key::PGDN, 0},
-    {"kcuu1", key::UP, 0},  {"kcud1", key::DOWN, 0}, {"kcub1", key::LEFT, 0}, {"kcuf1", key::RIGHT, 0},
+    {"kf1", key::F1, 0},
+    {"kf2", key::F2, 0},
+    {"kf3", key::F3, 0},
+    {"kf4", key::F4, 0},
+    {"kf5", key::F5, 0},
+    {"kf6", key::F6, 0},
+    {"kf7", key::F7, 0},
+    {"kf8", key::F8, 0},
+    {"kf9", key::F9, 0},
+    {"kf10", key::F10, 0},
+    {"khome", key::HOME, 0},
+    {"kend", key::END, 0},
+    {"kich1", key::INS, 0},
+    {"kdch1", key::DEL, 0},
+    {"kpp", key::PGUP, 0},
+    {"knp", key::PGDN, 0},
+    {"kcuu1", key::UP, 0},
+    {"kcud1", key::DOWN, 0},
+    {"kcub1", key::LEFT, 0},
+    {"kcuf1", key::RIGHT, 0},
     {"kent", key::ENTER, 0},
-    {"kHOM", key::HOME, key::LEFT_SHIFT}, {"kEND", key::END, key::LEFT_SHIFT},
-    {"kIC", key::INS, key::LEFT_SHIFT},   {"kDC", key::DEL, key::LEFT_SHIFT},
-    {"kLFT", key::LEFT, key::LEFT_SHIFT}, {"kRIT", key::RIGHT, key::LEFT_SHIFT},
-    {"kri", key::UP, key::LEFT_SHIFT},    {"kind", key::DOWN, key::LEFT_SHIFT},
-    {"kPRV", key::PGUP, key::LEFT_SHIFT}, {"kNXT", key::PGDN, key::LEFT_SHIFT},
+    {"kHOM", key::HOME, key::LEFT_SHIFT},
+    {"kEND", key::END, key::LEFT_SHIFT},
+    {"kIC", key::INS, key::LEFT_SHIFT},
+    {"kDC", key::DEL, key::LEFT_SHIFT},
+    {"kLFT", key::LEFT, key::LEFT_SHIFT},
+    {"kRIT", key::RIGHT, key::LEFT_SHIFT},
+    {"kri", key::UP, key::LEFT_SHIFT},
+    {"kind", key::DOWN, key::LEFT_SHIFT},
+    {"kPRV", key::PGUP, key::LEFT_SHIFT},
+    {"kNXT", key::PGDN, key::LEFT_SHIFT},
 };
 
 // Line and block characters for a terminal that cannot show them as Unicode.
@@ -98,12 +118,15 @@ constexpr AcsFallback ACS_FALLBACK[] = {
 bool asks_for_utf8() {
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char* v = std::getenv(name);
-        if (v && *v) return std::strstr(v, "UTF-8") || std::strstr(v, "utf8") || std::strstr(v, "UTF8");
+        if (v && *v)
+            return std::strstr(v, "UTF-8") || std::strstr(v, "utf8") || std::strstr(v, "UTF8");
     }
     return false;
 }
 
-bool starts_with(const char* s, const char* prefix) { return std::strncmp(s, prefix, std::strlen(prefix)) == 0; }
+bool starts_with(const char* s, const char* prefix) {
+    return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
+}
 
 class TerminalConsole final : public con::ConsoleBackend {
 public:
@@ -215,7 +238,8 @@ bool TerminalConsole::start(std::string& error) {
     decoder_.set_utf8(utf8_);
     set_up_restore_bytes();
 
-    if (modify_other_keys_) write_all(STDOUT_FILENO, MODIFY_OTHER_KEYS_ON, sizeof MODIFY_OTHER_KEYS_ON - 1);
+    if (modify_other_keys_)
+        write_all(STDOUT_FILENO, MODIFY_OTHER_KEYS_ON, sizeof MODIFY_OTHER_KEYS_ON - 1);
     term_signals::arm();
     active_ = true;
     shown_valid_ = false;
@@ -274,7 +298,8 @@ void TerminalConsole::set_up_glyphs() {
 void TerminalConsole::set_up_restore_bytes() {
     if (modify_other_keys_) term_signals::add_reset_bytes(MODIFY_OTHER_KEYS_OFF);
     if (cursor_style_) term_signals::add_reset_bytes(CURSOR_STYLE_DEFAULT);
-    for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) term_signals::add_reset_bytes(capability(name));
+    for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"})
+        term_signals::add_reset_bytes(capability(name));
 }
 
 void TerminalConsole::cchar_of(con::Cell c, cchar_t& out) const {
@@ -310,14 +335,16 @@ void TerminalConsole::draw(bool full) {
         con::Cell* have = shown_ + y * COLS_NEEDED;
         int first = 0, last = COLS_NEEDED - 1;
         if (shown_valid_) {
-            while (first < COLS_NEEDED && want[first].ch == have[first].ch && want[first].attr == have[first].attr)
+            while (first < COLS_NEEDED && want[first].ch == have[first].ch &&
+                   want[first].attr == have[first].attr)
                 ++first;
             if (first == COLS_NEEDED) continue;
             while (want[last].ch == have[last].ch && want[last].attr == have[last].attr) --last;
         }
         for (int x = first; x <= last; ++x) cchar_of(want[x], row[x - first]);
         mvwadd_wchnstr(stdscr, y, first, row, last - first + 1);
-        std::memcpy(have + first, want + first, sizeof(con::Cell) * static_cast<size_t>(last - first + 1));
+        std::memcpy(have + first, want + first,
+                    sizeof(con::Cell) * static_cast<size_t>(last - first + 1));
     }
     shown_valid_ = true;
     show_cursor();
@@ -454,8 +481,10 @@ void TerminalConsole::shutdown() {
     if (!active_) return;
     active_ = false;
     endwin();
-    if (modify_other_keys_) write_all(STDOUT_FILENO, MODIFY_OTHER_KEYS_OFF, sizeof MODIFY_OTHER_KEYS_OFF - 1);
-    if (cursor_style_) write_all(STDOUT_FILENO, CURSOR_STYLE_DEFAULT, sizeof CURSOR_STYLE_DEFAULT - 1);
+    if (modify_other_keys_)
+        write_all(STDOUT_FILENO, MODIFY_OTHER_KEYS_OFF, sizeof MODIFY_OTHER_KEYS_OFF - 1);
+    if (cursor_style_)
+        write_all(STDOUT_FILENO, CURSOR_STYLE_DEFAULT, sizeof CURSOR_STYLE_DEFAULT - 1);
     term_signals::restore_settings();
     term_signals::give_back();
     delscreen(screen_);

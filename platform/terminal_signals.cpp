@@ -26,10 +26,9 @@ bool g_ending_installed = false;
 
 // Every signal whose default action ends the program; the real-time ones are
 // added when the handlers go in (their numbers are known only at run time).
-constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
-                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,  SIGSYS,
-                                  SIGTRAP, SIGSTKFLT, SIGPWR,  SIGSEGV, SIGBUS, SIGFPE,
-                                  SIGILL,  SIGABRT};
+constexpr int ENDING_SIGNALS[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                                  SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGSYS,  SIGTRAP, SIGSTKFLT,
+                                  SIGPWR,    SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
 // Ignored, so that a write fails with its error (EPIPE, EFBIG) and is reported.
 constexpr int WRITE_SIGNALS[] = {SIGPIPE, SIGXFSZ};
 

@@ -9,13 +9,9 @@ uint8_t SNAPSHOT_BUFF[IMAGE_SIZE];
 uint8_t COMPARE_BUFF[IMAGE_SIZE];
 }  // namespace
 
-void set_chg_buff()
-{
-    build_image(SNAPSHOT_BUFF);
-}
+void set_chg_buff() { build_image(SNAPSHOT_BUFF); }
 
-int16_t check_chg_buff()
-{
+int16_t check_chg_buff() {
     build_image(COMPARE_BUFF);
     return std::memcmp(SNAPSHOT_BUFF, COMPARE_BUFF, IMAGE_SIZE) != 0 ? 1 : 0;
 }

@@ -26,7 +26,11 @@ constexpr size_t AREA_RECORDS = (IMAGE_SIZE - OPTION_AREA) / CLONE_DATA_SIZE;
 // For the progress: every slot, the end of the channels, every area record.
 constexpr size_t MOST_RECORDS = CHANNEL_RECORD_LIMIT + 1 + AREA_RECORDS;
 
-enum class Got { RECORD, CANCELLED, FAILED };
+enum class Got {
+    RECORD,
+    CANCELLED,
+    FAILED
+};
 
 struct Reader {
     TransferReport& report;
@@ -113,8 +117,9 @@ TransferResult read_radio(TransferReport& report, uint8_t* image, int16_t speed,
     if (const Got g = r.read_channel_records(); g != Got::RECORD) return result_of(g);
     if (const Got g = r.read_area_records(); g != Got::RECORD) return result_of(g);
     if (check_image_marks(image) != 0) {
-        report.fault("Unable to use data in received data. Interrupting converion process of the "
-                     "channel data.");
+        report.fault(
+            "Unable to use data in received data. Interrupting converion process of the "
+            "channel data.");
         return TransferResult::FAILED;
     }
     keep_backup(report, image, BackupDirection::READ);

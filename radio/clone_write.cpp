@@ -142,8 +142,7 @@ TransferResult write_radio(TransferReport& report, const uint8_t* image, int16_t
     report.phase(TransferPhase::ERASING);
     if (w.erase_flash(ERASE_CHANNELS) != 0) return TransferResult::FAILED;
     if (w.write_channels() != 0) return TransferResult::FAILED;
-    if (send_frame(report, CLONE_END, END_CHANNELS, ZERO_BLOCK) != 0)
-        return TransferResult::FAILED;
+    if (send_frame(report, CLONE_END, END_CHANNELS, ZERO_BLOCK) != 0) return TransferResult::FAILED;
     keep_backup(report, image, BackupDirection::WRITTEN);
     return TransferResult::DONE;
 }

@@ -1,14 +1,14 @@
 #include "radio/hex_dump.h"
 
 #include "platform/console.h"
-#include "screen/attributes.h"
 #include "platform/key_words.h"
 #include "radio/radio_image.h"
+#include "screen/attributes.h"
 #include "screen/list_view.h"
 #include "screen/toolkit.h"
 
-const char* const DUMP_KEYS[4] = {
-    "F1/               ", "F2/               ", "F3/               ", "F4/               "};
+const char* const DUMP_KEYS[4] = {"F1/               ", "F2/               ", "F3/               ",
+                                  "F4/               "};
 
 namespace {
 
@@ -21,15 +21,13 @@ constexpr int BYTES_PER_LINE = 16;
 constexpr int DUMP_LINE_COUNT = DUMP_LAST_TOP / BYTES_PER_LINE + DUMP_LINES;
 
 // The list's entries are the dump's lines; the page top is an address.
-void draw_dump_line(const ListView& dump, int line, int /*entry*/, bool /*current*/)
-{
+void draw_dump_line(const ListView& dump, int line, int /*entry*/, bool /*current*/) {
     dump_row(line, static_cast<uint16_t>(dump.top * BYTES_PER_LINE));
 }
 
 }  // namespace
 
-void dump_row(int line, uint16_t top)
-{
+void dump_row(int line, uint16_t top) {
     const size_t address = static_cast<size_t>(top) + 16 * static_cast<size_t>(line);
     con::textattr(ATTR_BOX_TEXT);
     con::gotoxy(DUMP_LEFT, DUMP_FIRST_ROW + line);
@@ -48,14 +46,11 @@ void dump_row(int line, uint16_t top)
     con::cprintf("| %02X", sum);
 }
 
-void dump_page(uint16_t top)
-{
-    for (int line = 0; line < DUMP_LINES; ++line)
-        dump_row(line, top);
+void dump_page(uint16_t top) {
+    for (int line = 0; line < DUMP_LINES; ++line) dump_row(line, top);
 }
 
-void data_dump()
-{
+void data_dump() {
     TEXT_SAVE* saved = save_text(10, 5, 73, 24);
     dsp_box(10, 5, 71, 23, 1, 0);
     dsp_kage(10, 5, 73, 24);

@@ -23,34 +23,32 @@ struct LayoutRow {
 };
 
 template <typename T, size_t N>
-constexpr LayoutRow bytes(uint16_t offset, T (&field)[N], const char* name)
-{
+constexpr LayoutRow bytes(uint16_t offset, T (&field)[N], const char* name) {
     static_assert(sizeof(T) == 1);
-    return {{offset, static_cast<uint16_t>(N), FieldCoding::BYTES, field, name, 0}, 1, nullptr, nullptr};
+    return {{offset, static_cast<uint16_t>(N), FieldCoding::BYTES, field, name, 0},
+            1,
+            nullptr,
+            nullptr};
 }
 
 template <typename T>
-constexpr LayoutRow byte(uint16_t offset, T& field, const char* name, int16_t default_value = 0)
-{
+constexpr LayoutRow byte(uint16_t offset, T& field, const char* name, int16_t default_value = 0) {
     static_assert(sizeof(T) == 1);
     return {{offset, 1, FieldCoding::BYTES, &field, name, default_value}, 1, nullptr, nullptr};
 }
 
-constexpr LayoutRow low_byte(uint16_t offset, int16_t& field, const char* name)
-{
+constexpr LayoutRow low_byte(uint16_t offset, int16_t& field, const char* name) {
     return {{offset, 1, FieldCoding::LOW_BYTE, &field, name, 0}, 1, nullptr, nullptr};
 }
 
 constexpr LayoutRow tens_of_hz(uint16_t offset, int16_t& field, const char* name,
-                               int16_t default_value = 0)
-{
+                               int16_t default_value = 0) {
     return {{offset, 2, FieldCoding::TENS_OF_HZ, &field, name, default_value}, 1, nullptr, nullptr};
 }
 
 // Every member of TABLE, member_size bytes each, the first at offset.
 template <auto& TABLE, auto& NAMES>
-constexpr LayoutRow group(uint16_t offset, uint16_t member_size)
-{
+constexpr LayoutRow group(uint16_t offset, uint16_t member_size) {
     static_assert(std::size(TABLE) == std::size(NAMES));
     return {{offset, member_size, FieldCoding::BYTES, nullptr, nullptr, 0},
             static_cast<uint16_t>(std::size(TABLE)),
@@ -155,15 +153,13 @@ constexpr LayoutRow IMAGE_LAYOUT[] = {
 
 constexpr size_t IMAGE_FIELD_COUNT = [] {
     size_t n = 0;
-    for (const LayoutRow& row : IMAGE_LAYOUT)
-        n += row.count;
+    for (const LayoutRow& row : IMAGE_LAYOUT) n += row.count;
     return n;
 }();
 
 // Built on first use: the group tables are constant-initialised, so this is
 // safe even from another file's start-up code.
-const std::array<ImageField, IMAGE_FIELD_COUNT>& expanded_fields()
-{
+const std::array<ImageField, IMAGE_FIELD_COUNT>& expanded_fields() {
     static const std::array<ImageField, IMAGE_FIELD_COUNT> fields = [] {
         std::array<ImageField, IMAGE_FIELD_COUNT> out{};
         size_t n = 0;
@@ -202,35 +198,26 @@ constexpr SlotField SLOT_FIELDS[] = {
     {SLOT_FLAGS + 7, 1, FieldCoding::BYTES, offsetof(CH_REC, tx_off), "tx_off"},
 };
 
-void put_be32(uint8_t* at, uint32_t value)
-{
+void put_be32(uint8_t* at, uint32_t value) {
     at[0] = static_cast<uint8_t>(value >> 24);
     at[1] = static_cast<uint8_t>((value >> 16) & 0xFF);
     at[2] = static_cast<uint8_t>((value >> 8) & 0xFF);
     at[3] = static_cast<uint8_t>(value & 0xFF);
 }
 
-uint32_t get_be32(const uint8_t* at)
-{
+uint32_t get_be32(const uint8_t* at) {
     return (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) |
            uint32_t{at[3]};
 }
 
 // Hz to the radio's tens of Hz: signed division, truncating toward zero.
-uint32_t freq_to_image(int32_t hz)
-{
-    return static_cast<uint32_t>(hz / 10);
-}
+uint32_t freq_to_image(int32_t hz) { return static_cast<uint32_t>(hz / 10); }
 
 // Any stored value wraps as a 32-bit two's complement number of Hz.
-int32_t freq_from_image(uint32_t tens)
-{
-    return static_cast<int32_t>(tens * 10u);
-}
+int32_t freq_from_image(uint32_t tens) { return static_cast<int32_t>(tens * 10u); }
 
 // Values are copied in and out bytewise: the channel record is packed.
-void put_value(uint8_t* at, const void* value, uint16_t size, FieldCoding coding)
-{
+void put_value(uint8_t* at, const void* value, uint16_t size, FieldCoding coding) {
     switch (coding) {
     case FieldCoding::BYTES:
         std::memcpy(at, value, size);
@@ -258,8 +245,7 @@ void put_value(uint8_t* at, const void* value, uint16_t size, FieldCoding coding
     }
 }
 
-void get_value(const uint8_t* at, void* value, uint16_t size, FieldCoding coding)
-{
+void get_value(const uint8_t* at, void* value, uint16_t size, FieldCoding coding) {
     switch (coding) {
     case FieldCoding::BYTES:
         std::memcpy(value, at, size);
@@ -285,45 +271,34 @@ void get_value(const uint8_t* at, void* value, uint16_t size, FieldCoding coding
     }
 }
 
-void put_slot(uint8_t* slot, const CH_REC& rec)
-{
+void put_slot(uint8_t* slot, const CH_REC& rec) {
     const auto* bytes_of_rec = reinterpret_cast<const uint8_t*>(&rec);
     for (const SlotField& f : SLOT_FIELDS)
         put_value(slot + f.offset, bytes_of_rec + f.member, f.size, f.coding);
 }
 
-void get_slot(const uint8_t* slot, CH_REC& rec)
-{
+void get_slot(const uint8_t* slot, CH_REC& rec) {
     auto* bytes_of_rec = reinterpret_cast<uint8_t*>(&rec);
     for (const SlotField& f : SLOT_FIELDS)
         get_value(slot + f.offset, bytes_of_rec + f.member, f.size, f.coding);
 }
 
-void put_end_mark(uint8_t* image, size_t at)
-{
+void put_end_mark(uint8_t* image, size_t at) {
     image[at] = END_MARK_FIRST;
     image[at + 1] = END_MARK_SECOND;
 }
 
-bool has_end_mark(const uint8_t* image, size_t at)
-{
+bool has_end_mark(const uint8_t* image, size_t at) {
     return image[at] == END_MARK_FIRST && image[at + 1] == END_MARK_SECOND;
 }
 
 }  // namespace
 
-std::span<const ImageField> image_fields()
-{
-    return expanded_fields();
-}
+std::span<const ImageField> image_fields() { return expanded_fields(); }
 
-std::span<const SlotField> slot_fields()
-{
-    return SLOT_FIELDS;
-}
+std::span<const SlotField> slot_fields() { return SLOT_FIELDS; }
 
-void build_image(uint8_t* image)
-{
+void build_image(uint8_t* image) {
     std::memset(image, ERASED, IMAGE_SIZE);
     for (int i = 0; i < CHANNEL_COUNT; ++i) {
         const CH_REC rec = CHDATA[i];
@@ -336,10 +311,8 @@ void build_image(uint8_t* image)
     put_end_mark(image, FACTORY_END_MARK);
 }
 
-void unpack_image(const uint8_t* image, int16_t keep_blank)
-{
-    if (check_image_marks(image) != 0)
-        return;
+void unpack_image(const uint8_t* image, int16_t keep_blank) {
+    if (check_image_marks(image) != 0) return;
     for (int i = 0; i < CHANNEL_COUNT; ++i) {
         const uint8_t* slot = image + CHANNEL_AREA + SLOT_SIZE * static_cast<size_t>(i);
         CH_REC rec = CHDATA[i];
@@ -354,7 +327,6 @@ void unpack_image(const uint8_t* image, int16_t keep_blank)
         get_value(image + f.offset, f.field, f.size, f.coding);
 }
 
-int16_t check_image_marks(const uint8_t* image)
-{
+int16_t check_image_marks(const uint8_t* image) {
     return has_end_mark(image, OPTION_END_MARK) && has_end_mark(image, FACTORY_END_MARK) ? 0 : 1;
 }

@@ -28,11 +28,11 @@ constexpr uint8_t END_MARK_SECOND = 0x69;
 // Byte positions inside a channel slot.
 constexpr size_t SLOT_MARKER = 0;
 constexpr size_t SLOT_MODE = 1;
-constexpr size_t SLOT_RXFREQ = 2;     // 4 bytes, tens of Hz
-constexpr size_t SLOT_TXFREQ = 6;     // 4 bytes, tens of Hz
-constexpr size_t SLOT_ALPHA_TAG = 10; // 8 bytes
-constexpr size_t SLOT_FLAGS = 18;     // power .. tx_off, 8 bytes
-constexpr size_t SLOT_UNUSED = 26;    // 6 bytes left erased
+constexpr size_t SLOT_RXFREQ = 2;      // 4 bytes, tens of Hz
+constexpr size_t SLOT_TXFREQ = 6;      // 4 bytes, tens of Hz
+constexpr size_t SLOT_ALPHA_TAG = 10;  // 8 bytes
+constexpr size_t SLOT_FLAGS = 18;      // power .. tx_off, 8 bytes
+constexpr size_t SLOT_UNUSED = 26;     // 6 bytes left erased
 
 constexpr uint8_t SLOT_USED = 0xA5;
 constexpr uint8_t SLOT_EMPTY = 0xFF;

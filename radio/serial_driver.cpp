@@ -25,9 +25,7 @@ constexpr int EMPTY_READY_PAUSE_MS = 10;
 // Device reads per call of take_input: more than the system keeps for a line.
 constexpr int MAX_TAKE_ROUNDS = 64;
 
-serial::SerialDevice& device() {
-    return g_device ? *g_device : serial::system_serial_device();
-}
+serial::SerialDevice& device() { return g_device ? *g_device : serial::system_serial_device(); }
 
 // One wait of at most COM_TIMEOUT_MS from now.
 class Deadline {
@@ -38,9 +36,7 @@ public:
         return d > 0 ? static_cast<int>(d) : 0;
     }
     // A device wait of ms ran out: a hand-run clock has to be moved on by hand.
-    void spent(int ms) const {
-        clk::waited_ms(ms);
-    }
+    void spent(int ms) const { clk::waited_ms(ms); }
 
 private:
     int64_t end_;

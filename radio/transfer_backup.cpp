@@ -19,15 +19,19 @@ constexpr size_t SERIAL_ID_SIZE = 8;
 constexpr int64_t SECONDS_PER_DAY = 86400;
 constexpr char SUFFIX[] = ".q47";
 
-const char* direction_word(BackupDirection d) { return d == BackupDirection::READ ? "read" : "write"; }
+const char* direction_word(BackupDirection d) {
+    return d == BackupDirection::READ ? "read" : "write";
+}
 
 // The radio's serial ID as far as it is printable; empty when erased or unset.
 std::string serial_id(const uint8_t* image) {
     std::string id;
     for (size_t i = 0; i < SERIAL_ID_SIZE; ++i) {
         const uint8_t c = image[SERIAL_ID_AT + i];
-        if (std::isalnum(c)) id.push_back(static_cast<char>(c));
-        else if (c != ' ' && c != 0 && c != ERASED) return "";
+        if (std::isalnum(c))
+            id.push_back(static_cast<char>(c));
+        else if (c != ' ' && c != 0 && c != ERASED)
+            return "";
     }
     return id;
 }

@@ -8,7 +8,10 @@
 
 #include "radio/transfer_report.h"
 
-enum class BackupDirection { READ, WRITTEN };
+enum class BackupDirection {
+    READ,
+    WRITTEN
+};
 
 // Where the backups go; empty when neither XDG_STATE_HOME nor HOME is set.
 std::string backup_directory();

@@ -104,7 +104,10 @@ public:
 // Enter a field that holds a digit is filled up with pad (0: left blank).
 class DigitField : public EntryField {
 public:
-    enum Kind { DECIMAL, HEX };  // hex digits are stored upper-cased
+    enum Kind {
+        DECIMAL,
+        HEX
+    };  // hex digits are stored upper-cased
     static constexpr int MAX_DIGITS = 16;
 
     DigitField(int column, int row, int count, int shown_cells, Kind digit_kind, char fill = 0);

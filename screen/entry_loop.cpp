@@ -4,8 +4,8 @@
 #include "screen/help_hook.h"
 #include "screen/toolkit.h"
 
-const char* const ENTRY_KEYS[4] = {"F1/Help           ", "F2/               ",
-                                   "F3/               ", "F4/Cancel         "};
+const char* const ENTRY_KEYS[4] = {"F1/Help           ", "F2/               ", "F3/               ",
+                                   "F4/Cancel         "};
 
 EntryEnd run_entry(EntryField& field, const char* help_key) {
     dsp_funckey(ENTRY_KEYS);
@@ -15,7 +15,9 @@ EntryEnd run_entry(EntryField& field, const char* help_key) {
         const uint16_t k = wait_key();
         switch (k) {
         case key::ESC:
-        case key::F4: end = EntryEnd::CANCELLED; break;
+        case key::F4:
+            end = EntryEnd::CANCELLED;
+            break;
         case key::F1:
             call_help(help_key);
             // The help covers the key bar; the field's own comes back.
@@ -24,8 +26,12 @@ EntryEnd run_entry(EntryField& field, const char* help_key) {
         case key::BACKSPACE:
             if (!field.back_space()) end = EntryEnd::CANCELLED;
             break;
-        case key::ENTER: end = field.enter() ? EntryEnd::ACCEPTED : EntryEnd::CANCELLED; break;
-        default: end = field.other_key(k); break;
+        case key::ENTER:
+            end = field.enter() ? EntryEnd::ACCEPTED : EntryEnd::CANCELLED;
+            break;
+        default:
+            end = field.other_key(k);
+            break;
         }
     }
     cursor_disp(0);

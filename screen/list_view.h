@@ -10,13 +10,13 @@ using ListDrawLine = void (*)(const ListView& list, int line, int entry, bool cu
 
 struct ListView {
     int left = 1, first_row = 1, right = 80;  // the block on the screen
-    int rows = 1;                              // visible lines
-    int count = 0;                             // entries
-    int top = 0;                               // first visible entry
-    int line = 0;                              // cursor line, 0..rows-1
-    bool has_cursor = true;                    // false: a text that only scrolls
+    int rows = 1;                             // visible lines
+    int count = 0;                            // entries
+    int top = 0;                              // first visible entry
+    int line = 0;                             // cursor line, 0..rows-1
+    bool has_cursor = true;                   // false: a text that only scrolls
     ListDrawLine draw = nullptr;
-    void* context = nullptr;                   // for the draw callback
+    void* context = nullptr;  // for the draw callback
 };
 
 // The largest first entry: the last page shows the last entries.

@@ -1,9 +1,9 @@
 #include <cstring>
 
-#include "program/program_globals.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "program/program_globals.h"
 #include "screen/copyright.h"
 #include "screen/toolkit.h"
 

@@ -51,7 +51,9 @@ EntryEnd TextField::other_key(uint16_t k) {
     case key::DEL:
         if (cursor < text.size()) text.erase(cursor, 1);
         break;
-    case key::INS: overwrite = !overwrite; break;
+    case key::INS:
+        overwrite = !overwrite;
+        break;
     default:
         if (const int c = filter(k); c >= 0) type(static_cast<char>(c));
         break;

@@ -13,15 +13,25 @@
 
 int16_t CURSOR_TYPE = 1;
 
-const char* const BLANK_KEYS[4] = {
-    "F1/               ", "F2/               ", "F3/               ", "F4/               "};
+const char* const BLANK_KEYS[4] = {"F1/               ", "F2/               ", "F3/               ",
+                                   "F4/               "};
 
 namespace {
 
 enum BoxChar {
-    TOP_LEFT, TOP_EDGE, TOP_RIGHT, LEFT_EDGE, RIGHT_EDGE,
-    SEP_LEFT, SEP_MIDDLE, SEP_RIGHT, UNDER_SEP_LEFT, UNDER_SEP_RIGHT,
-    BOTTOM_LEFT, BOTTOM_EDGE, BOTTOM_RIGHT,
+    TOP_LEFT,
+    TOP_EDGE,
+    TOP_RIGHT,
+    LEFT_EDGE,
+    RIGHT_EDGE,
+    SEP_LEFT,
+    SEP_MIDDLE,
+    SEP_RIGHT,
+    UNDER_SEP_LEFT,
+    UNDER_SEP_RIGHT,
+    BOTTOM_LEFT,
+    BOTTOM_EDGE,
+    BOTTOM_RIGHT,
 };
 
 // Frame characters, single line and double line.
@@ -42,7 +52,8 @@ Rect box_normalize(int left, int top, int right, int bottom) {
             std::clamp(right, 1, con::SCREEN_COLS), std::clamp(bottom, 1, con::SCREEN_ROWS)};
 }
 
-void box_row(int left, int right, int y, uint8_t first, uint8_t middle, uint8_t last, uint8_t attr) {
+void box_row(int left, int right, int y, uint8_t first, uint8_t middle, uint8_t last,
+             uint8_t attr) {
     con::Cell cells[con::SCREEN_COLS];
     const int w = right - left + 1;
     for (int i = 0; i < w; ++i) cells[i] = {middle, attr};
@@ -94,7 +105,8 @@ void dsp_box(int left, int top, int right, int bottom, int type, int separator) 
         if (r.bottom - 2 > r.top)
             box_row(r.left, r.right, r.bottom - 2, f[SEP_LEFT], f[SEP_MIDDLE], f[SEP_RIGHT], attr);
         if (r.bottom - 1 > r.top)
-            box_row(r.left, r.right, r.bottom - 1, f[UNDER_SEP_LEFT], ' ', f[UNDER_SEP_RIGHT], attr);
+            box_row(r.left, r.right, r.bottom - 1, f[UNDER_SEP_LEFT], ' ', f[UNDER_SEP_RIGHT],
+                    attr);
     }
     if (r.bottom > r.top)
         box_row(r.left, r.right, r.bottom, f[BOTTOM_LEFT], f[BOTTOM_EDGE], f[BOTTOM_RIGHT], attr);

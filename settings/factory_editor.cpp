@@ -31,24 +31,28 @@ const FactItem* fact_items() {
         int n = 0;
         t[n++] = {"Serial ID no:", nullptr};
         const FactItem fixed[] = {
-            {"SQL Tight Data:", &SQLTITDATA},    {"SQL Level:", &SQLLVDATA},
-            {"CW PTT Send:", &CWPTTSEND},        {"SSB Po Hi 00-10:", &SSBPOHI10},
-            {"SSB Po Hi 10-20:", &SSBPOHI20},    {"SSB Po Hi 20-30:", &SSBPOHI30},
-            {"SSB Po Lo 00-10:", &SSBPOLO10},    {"SSB Po Lo 10-20:", &SSBPOLO20},
-            {"SSB Po Lo 20-30:", &SSBPOLO30},    {"AM Po Hi 00-10:", &AMPOHI10},
-            {"AM Po Hi 10-20:", &AMPOHI20},      {"AM Po Hi 20-30:", &AMPOHI30},
-            {"AM Po Lo 00-10:", &AMPOLO10},      {"AM Po Lo 10-20:", &AMPOLO20},
-            {"AM Po Lo 20-30:", &AMPOLO30},      {"Reverse ALC:", &REVALC},
+            {"SQL Tight Data:", &SQLTITDATA}, {"SQL Level:", &SQLLVDATA},
+            {"CW PTT Send:", &CWPTTSEND},     {"SSB Po Hi 00-10:", &SSBPOHI10},
+            {"SSB Po Hi 10-20:", &SSBPOHI20}, {"SSB Po Hi 20-30:", &SSBPOHI30},
+            {"SSB Po Lo 00-10:", &SSBPOLO10}, {"SSB Po Lo 10-20:", &SSBPOLO20},
+            {"SSB Po Lo 20-30:", &SSBPOLO30}, {"AM Po Hi 00-10:", &AMPOHI10},
+            {"AM Po Hi 10-20:", &AMPOHI20},   {"AM Po Hi 20-30:", &AMPOHI30},
+            {"AM Po Lo 00-10:", &AMPOLO10},   {"AM Po Lo 10-20:", &AMPOLO20},
+            {"AM Po Lo 20-30:", &AMPOLO30},   {"Reverse ALC:", &REVALC},
         };
         for (const FactItem& f : fixed) t[n++] = f;
         static const struct {
             const char* name;
             uint8_t* bytes[6];
         } GAINS[4] = {
-            {"SSB Tx Ga Hi", {&SSBTXGHI04, &SSBTXGHI06, &SSBTXGHI09, &SSBTXGHI13, &SSBTXGHI20, &SSBTXGHI30}},
-            {"SSB Tx Ga Lo", {&SSBTXGLO04, &SSBTXGLO06, &SSBTXGLO09, &SSBTXGLO13, &SSBTXGLO20, &SSBTXGLO30}},
-            {"AM Tx Ga Hi", {&AMTXGHI04, &AMTXGHI06, &AMTXGHI09, &AMTXGHI13, &AMTXGHI20, &AMTXGHI30}},
-            {"AM Tx Ga Lo", {&AMTXGLO04, &AMTXGLO06, &AMTXGLO09, &AMTXGLO13, &AMTXGLO20, &AMTXGLO30}},
+            {"SSB Tx Ga Hi",
+             {&SSBTXGHI04, &SSBTXGHI06, &SSBTXGHI09, &SSBTXGHI13, &SSBTXGHI20, &SSBTXGHI30}},
+            {"SSB Tx Ga Lo",
+             {&SSBTXGLO04, &SSBTXGLO06, &SSBTXGLO09, &SSBTXGLO13, &SSBTXGLO20, &SSBTXGLO30}},
+            {"AM Tx Ga Hi",
+             {&AMTXGHI04, &AMTXGHI06, &AMTXGHI09, &AMTXGHI13, &AMTXGHI20, &AMTXGHI30}},
+            {"AM Tx Ga Lo",
+             {&AMTXGLO04, &AMTXGLO06, &AMTXGLO09, &AMTXGLO13, &AMTXGLO20, &AMTXGLO30}},
         };
         for (int g = 0; g < 4; ++g)
             for (int s = 0; s < 6; ++s) {
@@ -66,8 +70,8 @@ const FactItem* fact_items() {
     return table;
 }
 
-const char* const FACT_KEYS[4] = {"F1/Help           ", "F2/Write Factory  ",
-                                  "F3/               ", "F7/Return Editor  "};
+const char* const FACT_KEYS[4] = {"F1/Help           ", "F2/Write Factory  ", "F3/               ",
+                                  "F7/Return Editor  "};
 constexpr int VALUE_COLUMN = 43;
 
 void draw_line(const ListView& list, int line, int, bool current) {
@@ -126,12 +130,21 @@ void edit_fact_data() {
         switch (k) {
         case key::ESC:
         case key::F4:
-        case key::F7: load_text(saved); return;
-        case key::F1: dsp_help("edit_factory"); break;
-        case key::F2: send_clone(1); break;
+        case key::F7:
+            load_text(saved);
+            return;
+        case key::F1:
+            dsp_help("edit_factory");
+            break;
+        case key::F2:
+            send_clone(1);
+            break;
         case key::LEFT:
-        case key::RIGHT: continue;
-        default: edit_item(list_current(list), k, SETTINGS_FIRST_ROW + list.line); break;
+        case key::RIGHT:
+            continue;
+        default:
+            edit_item(list_current(list), k, SETTINGS_FIRST_ROW + list.line);
+            break;
         }
         dsp_funckey(FACT_KEYS);
     }

@@ -8,12 +8,12 @@
 #include <cstdint>
 
 constexpr int OPTION_COUNT = 63;
-constexpr int USER_OPTION_COUNT = 43;  // what the normal level reaches
+constexpr int USER_OPTION_COUNT = 43;   // what the normal level reaches
 constexpr int OPTION_LABEL_WIDTH = 21;  // a space and 20 label columns
 constexpr int OPTION_VALUE_WIDTH = 18;
 constexpr int OPTION_LINE_WIDTH = OPTION_LABEL_WIDTH + OPTION_VALUE_WIDTH;
-constexpr int OPTION_COLUMN = 21;       // where a list line starts on the screen
-constexpr int OPTION_FIRST_ROW = 7;     // screen row of list line 0
+constexpr int OPTION_COLUMN = 21;    // where a list line starts on the screen
+constexpr int OPTION_FIRST_ROW = 7;  // screen row of list line 0
 
 // Writes the item at column 21 of row 7 + line in the current attribute.
 using OptionDisplay = void (*)(int line);

@@ -12,8 +12,8 @@
 
 namespace {
 
-const char* const USER_KEYS[4] = {"F1/Help           ", "F2/               ",
-                                  "F3/Return Editor  ", "F4/               "};
+const char* const USER_KEYS[4] = {"F1/Help           ", "F2/               ", "F3/Return Editor  ",
+                                  "F4/               "};
 const char* const SERVICE_KEYS[4] = {"F1/Help           ", "F2/               ",
                                      "F3/Return Editor  ", "F9/Write Factory  "};
 
@@ -48,14 +48,21 @@ void edit_common() {
         if (settings_list_key(list, k)) continue;
         switch (k) {
         case key::ESC:
-        case key::F3: load_text(saved); return;
-        case key::F1: dsp_help("edit_option"); break;
+        case key::F3:
+            load_text(saved);
+            return;
+        case key::F1:
+            dsp_help("edit_option");
+            break;
         case key::F9:
             if (EXTEND >= 1) send_clone(1);
             break;
         case key::LEFT:
-        case key::RIGHT: continue;
-        default: OPTION_EDITS[static_cast<size_t>(list_current(list))](k, list.line); break;
+        case key::RIGHT:
+            continue;
+        default:
+            OPTION_EDITS[static_cast<size_t>(list_current(list))](k, list.line);
+            break;
         }
         option_keys();
     }

@@ -12,8 +12,8 @@
 
 namespace {
 
-const char* const ENTRY_KEYS[4] = {"F1/Help           ", "F2/               ",
-                                   "F3/               ", "F4/Cancel         "};
+const char* const ENTRY_KEYS[4] = {"F1/Help           ", "F2/               ", "F3/               ",
+                                   "F4/Cancel         "};
 constexpr int MAX_WIDTH = 8;
 
 using Accepts = bool (*)(uint8_t c);

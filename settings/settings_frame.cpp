@@ -29,10 +29,19 @@ ListView settings_list(int left, int right, int count, ListDrawLine draw) {
 
 bool settings_list_key(ListView& list, uint16_t k) {
     switch (k) {
-    case key::UP: list_up(list); return true;
-    case key::DOWN: list_down(list); return true;
-    case key::PGUP: list_page(list, -SETTINGS_LIST_ROWS); return true;
-    case key::PGDN: list_page(list, SETTINGS_LIST_ROWS); return true;
-    default: return false;
+    case key::UP:
+        list_up(list);
+        return true;
+    case key::DOWN:
+        list_down(list);
+        return true;
+    case key::PGUP:
+        list_page(list, -SETTINGS_LIST_ROWS);
+        return true;
+    case key::PGDN:
+        list_page(list, SETTINGS_LIST_ROWS);
+        return true;
+    default:
+        return false;
     }
 }

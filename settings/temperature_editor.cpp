@@ -16,17 +16,16 @@
 namespace {
 
 const char* const TEMP_LABELS[TEMP_ROWS] = {
-    "DTCXO1:",      "DTCXO2:",      "DTCXO3:",      "DTCXO4:",      "Rx Gain:",
-    "SSB Hi00-10:", "SSB Hi10-20:", "SSB Hi20-30:", "SSB Lo00-10:", "SSB Lo10-20:",
-    "SSB Lo20-30:", "AM Hi00-10:",  "AM Hi10-20:",  "AM Hi20-30:",  "AM Lo00-10:",
-    "AM Lo10-20:",  "AM Lo20-30:",  "REV 00-10:",   "REV 10-20:",   "REV 20-30:",
-    "S G Hi00-10:", "S G Hi10-20:", "S G Hi20-30:", "S G Lo00-10:", "S G Lo10-20:",
-    "S G Lo20-30:", "A G Hi00-10:", "A G Hi10-20:", "A G Hi20-30:", "A G Lo00-10:",
+    "DTCXO1:",      "DTCXO2:",      "DTCXO3:",      "DTCXO4:",      "Rx Gain:",     "SSB Hi00-10:",
+    "SSB Hi10-20:", "SSB Hi20-30:", "SSB Lo00-10:", "SSB Lo10-20:", "SSB Lo20-30:", "AM Hi00-10:",
+    "AM Hi10-20:",  "AM Hi20-30:",  "AM Lo00-10:",  "AM Lo10-20:",  "AM Lo20-30:",  "REV 00-10:",
+    "REV 10-20:",   "REV 20-30:",   "S G Hi00-10:", "S G Hi10-20:", "S G Hi20-30:", "S G Lo00-10:",
+    "S G Lo10-20:", "S G Lo20-30:", "A G Hi00-10:", "A G Hi10-20:", "A G Hi20-30:", "A G Lo00-10:",
     "A G Lo10-20:", "A G Lo20-30:"};
 static_assert(TEMP_ROWS == TEMP_TABLE_COUNT);
 
-const char* const TEMP_KEYS[4] = {"F1/Help           ", "F2/Write Factory  ",
-                                  "F3/               ", "F8/Return Editor  "};
+const char* const TEMP_KEYS[4] = {"F1/Help           ", "F2/Write Factory  ", "F3/               ",
+                                  "F8/Return Editor  "};
 constexpr int LAST_COLUMN = TEMP_POINTS - 1;
 
 int cell_x(int column) { return 26 + 5 * column; }
@@ -97,12 +96,24 @@ void edit_temp_data() {
         switch (k) {
         case key::ESC:
         case key::F4:
-        case key::F8: load_text(saved); return;
-        case key::RIGHT: column = column == LAST_COLUMN ? 0 : column + 1; continue;
-        case key::LEFT: column = column == 0 ? LAST_COLUMN : column - 1; continue;
-        case key::F1: dsp_help("edit_factory"); break;
-        case key::F2: send_clone(1); break;
-        default: edit_tempin(k, column, list.line, list.top); break;
+        case key::F8:
+            load_text(saved);
+            return;
+        case key::RIGHT:
+            column = column == LAST_COLUMN ? 0 : column + 1;
+            continue;
+        case key::LEFT:
+            column = column == 0 ? LAST_COLUMN : column - 1;
+            continue;
+        case key::F1:
+            dsp_help("edit_factory");
+            break;
+        case key::F2:
+            send_clone(1);
+            break;
+        default:
+            edit_tempin(k, column, list.line, list.top);
+            break;
         }
         dsp_funckey(TEMP_KEYS);
     }

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "editor/channel_table.h"
-#include "program/program_globals.h"
 #include "fake_serial_device.h"
 #include "platform/key_words.h"
 #include "platform/keyboard.h"
 #include "platform/settings_file.h"
+#include "program/program_globals.h"
 #include "radio/change_tracking.h"
 #include "radio/clone_read.h"
 #include "radio/clone_write.h"
@@ -35,8 +35,10 @@ inline const std::string ERASE_ERROR = "Flash Memorye Erase Error!";
 inline const std::string FLASH_WRITE_ERROR = "Flash Memorye Write Error!";
 inline const std::string BAD_MARKS =
     "Unable to use data in received data. Interrupting converion process of the channel data.";
-inline const std::string WRITE_DONE = "Data output complete. Channel data has now been transferred. ";
-inline const std::string READ_DONE = "Data input complete.  Channel data has now been transferred. ";
+inline const std::string WRITE_DONE =
+    "Data output complete. Channel data has now been transferred. ";
+inline const std::string READ_DONE =
+    "Data input complete.  Channel data has now been transferred. ";
 inline const std::string UNSAVED =
     "Data under the current programming not saved. Executing load OK?";
 inline const char* const NO_PORT = "/dev/cq47-no-such-port";
@@ -114,8 +116,22 @@ inline std::vector<uint8_t> fresh_radio() {
 
 // The radio's 16-byte answer to the identification.
 inline std::vector<uint8_t> ident_reply(uint16_t cpu_version = 0x0105) {
-    return {static_cast<uint8_t>(cpu_version >> 8), static_cast<uint8_t>(cpu_version & 0xFF),
-            'k', 't', '4', '1', '7', 'm', 0, 0, 0, 0, 0, 0, 0, 0};
+    return {static_cast<uint8_t>(cpu_version >> 8),
+            static_cast<uint8_t>(cpu_version & 0xFF),
+            'k',
+            't',
+            '4',
+            '1',
+            '7',
+            'm',
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0};
 }
 
 inline uint8_t sum_of(const std::vector<uint8_t>& bytes) {
@@ -235,7 +251,8 @@ protected:
     // Whether the message list is exactly `want` (each found in its box).
     ::testing::AssertionResult shown(const std::vector<std::string>& want) {
         bool ok = messages.size() == want.size();
-        for (size_t i = 0; ok && i < want.size(); ++i) ok = messages[i].find(want[i]) != std::string::npos;
+        for (size_t i = 0; ok && i < want.size(); ++i)
+            ok = messages[i].find(want[i]) != std::string::npos;
         if (ok) return ::testing::AssertionSuccess();
         auto r = ::testing::AssertionFailure() << "boxes shown:";
         for (const std::string& m : messages) r << " [" << m << "]";

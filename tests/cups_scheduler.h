@@ -41,8 +41,8 @@ public:
         }
         root_ = templ;
         chmod(root_.c_str(), 0755);
-        for (const char* d : {"/bin", "/bin/backend", "/etc", "/spool", "/cache", "/state", "/logs",
-                              "/out"})
+        for (const char* d :
+             {"/bin", "/bin/backend", "/etc", "/spool", "/cache", "/state", "/logs", "/out"})
             mkdir((root_ + d).c_str(), 0755);
         chmod((root_ + "/out").c_str(), 0777);
         chmod((root_ + "/spool").c_str(), 0777);
@@ -74,7 +74,8 @@ public:
             printers += "DeviceURI capture:" + output_of(q.name) + "\n";
             printers += std::string("State ") + (q.stopped ? "Stopped" : "Idle") + "\n";
             printers += std::string("Accepting ") + (q.accepting ? "Yes" : "No") + "\n";
-            printers += std::string("Shared No\n") + (first ? "</DefaultPrinter>\n" : "</Printer>\n");
+            printers +=
+                std::string("Shared No\n") + (first ? "</DefaultPrinter>\n" : "</Printer>\n");
             first = false;
         }
         write(root_ + "/etc/printers.conf", printers);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "doubles/headless_console.h"
+#include "platform/console.h"
 #include "platform/key_words.h"
 #include "screen/toolkit.h"
 
@@ -23,9 +23,8 @@ inline std::vector<ScriptKey> parse_keys(const char* script) {
     static const struct {
         const char* name;
         uint16_t word;
-    } NAMED[] = {{"F1", key::F1},     {"F4", key::F4},       {"ESC", key::ESC},
-                 {"LEFT", key::LEFT}, {"RIGHT", key::RIGHT}, {"INS", key::INS},
-                 {"DEL", key::DEL}};
+    } NAMED[] = {{"F1", key::F1},       {"F4", key::F4},   {"ESC", key::ESC}, {"LEFT", key::LEFT},
+                 {"RIGHT", key::RIGHT}, {"INS", key::INS}, {"DEL", key::DEL}};
     std::vector<ScriptKey> out;
     uint8_t shift = 0;
     for (const char* p = script; *p;) {
@@ -74,5 +73,6 @@ void run_editor(Editor edit, const char* script, BeforeLast before_last, AfterLa
 
 template <typename Editor>
 void run_editor(Editor edit, const char* script) {
-    run_editor(edit, script, [] {}, [] {});
+    run_editor(
+        edit, script, [] {}, [] {});
 }

@@ -23,8 +23,7 @@
 // back and the tree goes away afterwards.
 class DirectoryTest : public HeadlessTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         HeadlessTest::SetUp();
         char cwd[PATH_MAX];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
@@ -36,27 +35,23 @@ protected:
         chmod(root_.c_str(), 0755);
         ASSERT_EQ(chdir(root_.c_str()), 0);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         EXPECT_EQ(chdir(start_dir_.c_str()), 0);
         // Directories a test locked are opened again before they are entered.
         std::error_code ec;
         chmod(root_.c_str(), 0755);
         for (const auto& e : std::filesystem::recursive_directory_iterator(root_, ec))
-            if (e.is_directory(ec) && !e.is_symlink(ec))
-                chmod(e.path().c_str(), 0755);
+            if (e.is_directory(ec) && !e.is_symlink(ec)) chmod(e.path().c_str(), 0755);
         std::filesystem::remove_all(root_, ec);
         HeadlessTest::TearDown();
     }
 
     std::string path(const std::string& name) const { return root_ + "/" + name; }
-    static void make_file(const std::string& name, size_t size = 0)
-    {
+    static void make_file(const std::string& name, size_t size = 0) {
         std::ofstream(name, std::ios::binary) << std::string(size, 'x');
     }
     static void make_directory(const std::string& name) { ASSERT_EQ(mkdir(name.c_str(), 0755), 0); }
-    static std::string cwd()
-    {
+    static std::string cwd() {
         char buf[PATH_MAX];
         return getcwd(buf, sizeof buf) ? buf : "";
     }
@@ -68,10 +63,8 @@ protected:
 // What a child's checks found: every failed check, one a line.
 struct ChildChecks {
     std::string failures;
-    void expect(bool ok, const std::string& what)
-    {
-        if (!ok)
-            failures += what + "\n";
+    void expect(bool ok, const std::string& what) {
+        if (!ok) failures += what + "\n";
     }
 };
 
@@ -80,11 +73,9 @@ constexpr const char CHILD_SKIPPED[] = "(no unprivileged user)";
 // Runs body in a child process as user and group 65534 when running as root,
 // as the user itself otherwise.  Gives the failed checks, CHILD_SKIPPED when
 // the child cannot become that user or reach the current directory.
-inline std::string as_unprivileged(const std::function<void(ChildChecks&)>& body)
-{
+inline std::string as_unprivileged(const std::function<void(ChildChecks&)>& body) {
     int fds[2];
-    if (pipe(fds) != 0)
-        return "no pipe";
+    if (pipe(fds) != 0) return "no pipe";
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -106,19 +97,19 @@ inline std::string as_unprivileged(const std::function<void(ChildChecks&)>& body
     std::string out;
     char buf[512];
     ssize_t n = 0;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0)
-        out.append(buf, static_cast<size_t>(n));
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
     close(fds[0]);
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
         return out + "(child died)";
     return out;
 }
 
-#define RUN_UNPRIVILEGED(...)                                                             \
-    do {                                                                                  \
-        const std::string found = as_unprivileged(__VA_ARGS__);                           \
-        if (found == CHILD_SKIPPED)                                                       \
+#define RUN_UNPRIVILEGED(...)                                                              \
+    do {                                                                                   \
+        const std::string found = as_unprivileged(__VA_ARGS__);                            \
+        if (found == CHILD_SKIPPED)                                                        \
             GTEST_SKIP() << "cannot run as an unprivileged user for the permission check"; \
-        EXPECT_EQ(found, "");                                                             \
+        EXPECT_EQ(found, "");                                                              \
     } while (0)

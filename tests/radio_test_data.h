@@ -20,16 +20,14 @@
 
 namespace radio_test {
 
-inline void reset_radio_data()
-{
+inline void reset_radio_data() {
     init_settings_block();
     init_chdata();
     std::memset(CLONEBUFF, 0, IMAGE_SIZE);
 }
 
 // The raw bytes of every setting held in the image, and the three editor words.
-inline std::vector<uint8_t> settings_bytes()
-{
+inline std::vector<uint8_t> settings_bytes() {
     std::vector<uint8_t> out;
     for (const ImageField& f : image_fields()) {
         const size_t size = f.coding == FieldCoding::BYTES ? f.size : sizeof(int16_t);
@@ -44,19 +42,16 @@ inline std::vector<uint8_t> settings_bytes()
     return out;
 }
 
-inline std::vector<CH_REC> channels()
-{
+inline std::vector<CH_REC> channels() {
     return std::vector<CH_REC>(std::begin(CHDATA), std::end(CHDATA));
 }
 
-inline bool same_channels(const std::vector<CH_REC>& a)
-{
+inline bool same_channels(const std::vector<CH_REC>& a) {
     return std::memcmp(a.data(), CHDATA, sizeof CHDATA) == 0;
 }
 
 // Every channel and every setting of the image given arbitrary values.
-inline void scramble_editor_data(uint32_t seed)
-{
+inline void scramble_editor_data(uint32_t seed) {
     std::mt19937 rng(seed);
     auto byte = [&] { return static_cast<uint8_t>(rng() & 0xFF); };
     for (CH_REC& rec : CHDATA) {
@@ -65,8 +60,7 @@ inline void scramble_editor_data(uint32_t seed)
         r.mode = byte();
         r.rxfreq = static_cast<int32_t>(rng());
         r.txfreq = static_cast<int32_t>(rng());
-        for (char& c : r.alpha_tag)
-            c = static_cast<char>(byte());
+        for (char& c : r.alpha_tag) c = static_cast<char>(byte());
         r.power = byte();
         r.spare = byte();
         r.selcall = byte();
@@ -81,14 +75,12 @@ inline void scramble_editor_data(uint32_t seed)
     for (const ImageField& f : image_fields()) {
         const size_t size = f.coding == FieldCoding::BYTES ? f.size : sizeof(int16_t);
         auto* p = static_cast<uint8_t*>(f.field);
-        for (size_t k = 0; k < size; ++k)
-            p[k] = byte();
+        for (size_t k = 0; k < size; ++k) p[k] = byte();
     }
 }
 
 // What a save of the current data must write.
-inline std::vector<uint8_t> file_bytes_of_current_data()
-{
+inline std::vector<uint8_t> file_bytes_of_current_data() {
     std::vector<uint8_t> image(IMAGE_SIZE);
     build_image(image.data());
     std::vector<uint8_t> out(static_cast<size_t>(DATA_FILE_SIZE));
@@ -98,28 +90,25 @@ inline std::vector<uint8_t> file_bytes_of_current_data()
     return out;
 }
 
-inline std::vector<uint8_t> read_bytes(const std::string& path)
-{
+inline std::vector<uint8_t> read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-inline void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
+inline void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 // A fresh directory, removed with everything in it at the end of the test.
 class ScratchDir {
 public:
-    ScratchDir()
-    {
+    ScratchDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "cq47-radio-XXXXXX").string();
         path_ = mkdtemp(tmpl.data()) ? tmpl : std::string();
     }
-    ~ScratchDir()
-    {
+    ~ScratchDir() {
         std::error_code ec;
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
@@ -130,8 +119,7 @@ public:
 
     const std::string& path() const { return path_; }
     std::string file(const char* name) const { return path_ + "/" + name; }
-    std::vector<std::string> names() const
-    {
+    std::vector<std::string> names() const {
         std::vector<std::string> out;
         for (const auto& e : std::filesystem::directory_iterator(path_))
             out.push_back(e.path().filename().string());

@@ -19,8 +19,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ChangeTrackingTest, WhatCountsAsAChange)
-{
+TEST_F(ChangeTrackingTest, WhatCountsAsAChange) {
     struct Case {
         const char* what;
         std::function<void()> edit;
@@ -49,8 +48,7 @@ TEST_F(ChangeTrackingTest, WhatCountsAsAChange)
     }
 }
 
-TEST_F(ChangeTrackingTest, SnapshotIsRetakenOnlyBySetChgBuff)
-{
+TEST_F(ChangeTrackingTest, SnapshotIsRetakenOnlyBySetChgBuff) {
     set_chg_buff();
     SELCALID[0] = 7;
     EXPECT_EQ(check_chg_buff(), 1);

@@ -57,7 +57,11 @@ TEST_F(ChannelScreenTest, ColumnFormats) {
         {[](CH_REC& c) { c.rxfreq = 30000000; }, 1, "30.00000"},
         {[](CH_REC& c) { c.rxfreq = 1800010; }, 1, "01.80001"},
         {[](CH_REC& c) { c.rxfreq = 14070000; }, 1, "14.07000"},
-        {[](CH_REC& c) { c.txfreq = 7050000; c.tx_off = 0; }, 2, "07.05000"},
+        {[](CH_REC& c) {
+             c.txfreq = 7050000;
+             c.tx_off = 0;
+         },
+         2, "07.05000"},
         {[](CH_REC& c) { c.tx_off = 1; }, 2, "Tx off  "},
         {[](CH_REC& c) { c.mode = 0; }, 3, "LSB "},
         {[](CH_REC& c) { c.mode = 4; }, 3, "DATA"},
@@ -69,11 +73,15 @@ TEST_F(ChannelScreenTest, ColumnFormats) {
         {[](CH_REC& c) { c.tunermode = 0; }, 6, "Aut"},
         {[](CH_REC& c) { c.tunermode = 2; }, 6, "Off"},
         {[](CH_REC& c) { c.tunermode = 3; }, 6, "???"},
-        {[](CH_REC& c) { c.scmb_on = 1; c.scmb_code = 15; }, 7, "16 "},
+        {[](CH_REC& c) {
+             c.scmb_on = 1;
+             c.scmb_code = 15;
+         },
+         7, "16 "},
         {[](CH_REC& c) { c.scmb_on = 0; }, 7, "Off"},
         {[](CH_REC& c) { c.selcall = 5; }, 8, "on "},
         {[](CH_REC& c) { c.clksft = 0; }, 9, "off"},
-        {[](CH_REC& c) { c.tudata = 0xA123; }, 10, "     "},  // below the factory level
+        {[](CH_REC& c) { c.tudata = 0xA123; }, 10, "     "},       // below the factory level
         {[](CH_REC& c) { c.rxfreq = INT32_MIN; }, 1, "-2147.-4"},  // never wider than its column
     };
     for (const Case& c : cases) {
@@ -86,8 +94,8 @@ TEST_F(ChannelScreenTest, ColumnFormats) {
 TEST_F(ChannelScreenTest, EmptyChannelShowsDashes) {
     CH_REC& r = CHDATA[1];
     r.tx_off = 1;
-    const char* const dashes[11] = {"002", "--.-----", "--.-----", "----", "---", "--------",
-                                    "---", "---", "---", "---", "     "};
+    const char* const dashes[11] = {"002", "--.-----", "--.-----", "----", "---",  "--------",
+                                    "---", "---",      "---",      "---",  "     "};
     for (int col = 0; col < 11; ++col) EXPECT_EQ(cell_text(col, 1), dashes[col]) << col;
     std::string line = " 002  --.-----  --.-----  ----  ---  --------   ---   ---   ---   ---";
     line.resize(78, ' ');
@@ -179,7 +187,8 @@ TEST_F(ChannelScreenTest, FileNameField) {
     for (const Case& c : cases) {
         char out[32];
         format_file_name(c.name, out);
-        EXPECT_EQ(std::string(out), std::string(c.shown) + std::string(31 - std::strlen(c.shown), ' '))
+        EXPECT_EQ(std::string(out),
+                  std::string(c.shown) + std::string(31 - std::strlen(c.shown), ' '))
             << c.name;
     }
 }
@@ -191,9 +200,9 @@ TEST_F(ChannelScreenTest, EachColumnsCursorCoversItsCellsUnderItsTitle) {
         const char* lower_title;
     };
     const Case columns[] = {
-        {3, 3, "Ch"},   {8, 8, "Rx Freq."}, {18, 8, "Tx Freq."}, {28, 4, "Mode"},
-        {34, 3, "Pwr"}, {39, 8, "Alpha Tag"}, {50, 3, "Mode"},   {56, 3, "Code"},
-        {62, 3, "Call"}, {68, 3, "Sft"},    {73, 5, "LnCnZ"},
+        {3, 3, "Ch"},    {8, 8, "Rx Freq."},   {18, 8, "Tx Freq."}, {28, 4, "Mode"},
+        {34, 3, "Pwr"},  {39, 8, "Alpha Tag"}, {50, 3, "Mode"},     {56, 3, "Code"},
+        {62, 3, "Call"}, {68, 3, "Sft"},       {73, 5, "LnCnZ"},
     };
     EXTEND = 2;
     dsp_header();

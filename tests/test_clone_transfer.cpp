@@ -127,7 +127,8 @@ TEST_F(CloneTransfer, WriteFailuresShowTheirMessageAndLeaveTheEditorAlone) {
     };
     use_channels({0, 7});
     for (const Case& c : cases) {
-        const std::string what = std::to_string(c.factory) + (c.faults.empty() ? "" : " " + c.faults[0]);
+        const std::string what =
+            std::to_string(c.factory) + (c.faults.empty() ? "" : " " + c.faults[0]);
         SimProcess radio;
         SETTINGS.com1 = NO_PORT;
         if (c.radio) {
@@ -162,7 +163,8 @@ TEST_F(CloneTransfer, HandshakeLinesOffStopBothTransfersAtOnce) {
     struct Case {
         bool dsr, cts;
         bool read;
-    } cases[] = {{false, true, false}, {true, false, false}, {false, true, true}, {true, false, true}};
+    } cases[] = {
+        {false, true, false}, {true, false, false}, {false, true, true}, {true, false, true}};
     use_channels({1});
     for (const Case& c : cases) {
         FakeSerialDevice dev;
@@ -212,7 +214,8 @@ std::vector<uint8_t> radio_with_channels() {
         s[SLOT_MARKER] = SLOT_USED;
         s[SLOT_MODE] = 2;
         const uint32_t f = 700'000u + static_cast<uint32_t>(i);  // tens of Hz
-        for (int k = 0; k < 4; ++k) s[SLOT_RXFREQ + k] = s[SLOT_TXFREQ + k] = static_cast<uint8_t>(f >> (24 - 8 * k));
+        for (int k = 0; k < 4; ++k)
+            s[SLOT_RXFREQ + k] = s[SLOT_TXFREQ + k] = static_cast<uint8_t>(f >> (24 - 8 * k));
         char tag[16];
         std::snprintf(tag, sizeof tag, "RADIO%03d", i);
         std::memcpy(s + SLOT_ALPHA_TAG, tag, 8);
@@ -231,16 +234,11 @@ TEST_F(CloneTransfer, ReadFailuresShowTheirMessageAndLeaveTheEditorAlone) {
         std::string message;
         const char* unanswered;  // a record the PC must not accept, or nullptr
     } cases[] = {
-        {"short-ident=3", LINE_ERROR, nullptr},
-        {"wrong-model", WRONG_RADIO, nullptr},
-        {"model-tail", WRONG_RADIO, nullptr},
-        {"silent-after=1", LINE_ERROR, nullptr},
-        {"bad-sum=1", LINE_ERROR, "NO-ACK 1"},
-        {"bad-sum=4", LINE_ERROR, nullptr},
-        {"bad-sum=30", LINE_ERROR, "NO-ACK 30"},
-        {"cut-after=2", LINE_ERROR, nullptr},
-        {"cut-after=10", LINE_ERROR, nullptr},
-        {"bad-marks", BAD_MARKS, nullptr},
+        {"short-ident=3", LINE_ERROR, nullptr},  {"wrong-model", WRONG_RADIO, nullptr},
+        {"model-tail", WRONG_RADIO, nullptr},    {"silent-after=1", LINE_ERROR, nullptr},
+        {"bad-sum=1", LINE_ERROR, "NO-ACK 1"},   {"bad-sum=4", LINE_ERROR, nullptr},
+        {"bad-sum=30", LINE_ERROR, "NO-ACK 30"}, {"cut-after=2", LINE_ERROR, nullptr},
+        {"cut-after=10", LINE_ERROR, nullptr},   {"bad-marks", BAD_MARKS, nullptr},
     };
     const std::vector<uint8_t> memory = radio_with_channels();
     use_channels({2, 3});
@@ -278,7 +276,8 @@ TEST_F(CloneTransfer, ReadTakesRecordsInAnyOrderAndTheLastOfTwins) {
     struct Case {
         const char* fault;
         const char* records;
-    } cases[] = {{"reverse", "READ-DONE 64"}, {"duplicate", "READ-DONE 65"}, {"end-ffff", "READ-DONE 64"}};
+    } cases[] = {
+        {"reverse", "READ-DONE 64"}, {"duplicate", "READ-DONE 65"}, {"end-ffff", "READ-DONE 64"}};
     for (const auto& [fault, records] : cases) {
         SimProcess radio;
         ASSERT_TRUE(radio.start({"--fault", fault}, &memory)) << fault;
@@ -389,7 +388,8 @@ TEST_F(CloneTransfer, OnlyTheSpaceBarStartsAndOnlyThePromptCancels) {
             RSCOMPORT = 0;
             forget_boxes();
             const auto screen = screen_rows();
-            for (uint16_t k : c.keys) headless::key(k < 0x100 ? key::word_for_char(static_cast<uint8_t>(k)) : k);
+            for (uint16_t k : c.keys)
+                headless::key(k < 0x100 ? key::word_for_char(static_cast<uint8_t>(k)) : k);
             if (c.starts) {
                 // Esc and F4 typed right after the space bar do not cancel.
                 headless::at_wait([] {
@@ -423,10 +423,14 @@ TEST_F(CloneTransfer, WindowNamesTheTransferAndPortAndOpensAtThatRate) {
         const char* path;
         uint32_t rate;
     } cases[] = {
-        {false, 0, 0, " Writing the channel data into radio ", "[COM1:9600bps]", "/dev/fake-com1", 9600},
-        {false, 1, 1, " Writing the channel data into radio ", "[COM2:2400bps]", "/dev/fake-com2", 2400},
-        {true, 0, 1, " Reading the channel data from radio ", "[COM1:2400bps]", "/dev/fake-com1", 2400},
-        {true, 1, 0, " Reading the channel data from radio ", "[COM2:9600bps]", "/dev/fake-com2", 9600},
+        {false, 0, 0, " Writing the channel data into radio ", "[COM1:9600bps]", "/dev/fake-com1",
+         9600},
+        {false, 1, 1, " Writing the channel data into radio ", "[COM2:2400bps]", "/dev/fake-com2",
+         2400},
+        {true, 0, 1, " Reading the channel data from radio ", "[COM1:2400bps]", "/dev/fake-com1",
+         2400},
+        {true, 1, 0, " Reading the channel data from radio ", "[COM2:9600bps]", "/dev/fake-com2",
+         9600},
     };
     SETTINGS.com1 = "/dev/fake-com1";
     SETTINGS.com2 = "/dev/fake-com2";
@@ -475,7 +479,8 @@ TEST_F(CloneTransfer, WindowNamesTheTransferAndPortAndOpensAtThatRate) {
         EXPECT_EQ(seen.port, c.port_text) << what;
         EXPECT_EQ(seen.port_attr, 0x3B) << what;
         auto inside = [](std::string t) { return t.append(68 - t.size(), ' '); };
-        EXPECT_EQ(seen.line1, inside(" Connect one end of the interface cable to the radio,")) << what;
+        EXPECT_EQ(seen.line1, inside(" Connect one end of the interface cable to the radio,"))
+            << what;
         EXPECT_EQ(seen.line2, inside(" Then press the space bar on PC.")) << what;
         EXPECT_EQ(seen.line3, std::string(68, ' ')) << what;
         EXPECT_EQ(seen.text_attr, 0x30) << what;
@@ -499,7 +504,14 @@ TEST_F(CloneTransfer, WindowNamesTheTransferAndPortAndOpensAtThatRate) {
 // by hand, so each time-out costs nothing.  The progress line stays visible
 // beside the message box.
 TEST_F(CloneTransfer, ProgressLineAndMessageWhenTheRadioStopsAtEachStep) {
-    enum Stop { NO_IDENT, NO_ERASE_ACK, NO_WRITE_ACK, END_NOT_SENT, NO_RECORD, NO_LAST_AREA };
+    enum Stop {
+        NO_IDENT,
+        NO_ERASE_ACK,
+        NO_WRITE_ACK,
+        END_NOT_SENT,
+        NO_RECORD,
+        NO_LAST_AREA
+    };
     struct Case {
         bool read;
         Stop stop;
@@ -544,7 +556,7 @@ TEST_F(CloneTransfer, ProgressLineAndMessageWhenTheRadioStopsAtEachStep) {
         forget_boxes();
         std::string status, progress;
         headless::key(key::SPACE);
-        headless::at_wait([&] {  // at the message box
+        headless::at_wait([&] {       // at the message box
             status = text(7, 12, 6);  // the box's frame covers the rest
             progress = text(7, 13, 7);
         });

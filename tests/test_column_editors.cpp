@@ -41,7 +41,8 @@ protected:
     }
     static CH_REC& rec() { return CHDATA[INDEX]; }
     // Everything but the fields named must be as before.
-    static void expect_only_changed(const CH_REC& before, std::initializer_list<size_t> offsets_sizes) {
+    static void expect_only_changed(const CH_REC& before,
+                                    std::initializer_list<size_t> offsets_sizes) {
         CH_REC a = before;
         CH_REC b = rec();
         auto* pa = reinterpret_cast<unsigned char*>(&a);
@@ -134,7 +135,7 @@ namespace {
 struct TagCase {
     const char* name;
     uint8_t empty;
-    const char* tag;    // 8 bytes, may hold a NUL
+    const char* tag;  // 8 bytes, may hold a NUL
     const char* keys;
     const char* field;  // the field while the last key is awaited, or null
     int cursor_x;       // ... with the cursor there
@@ -150,20 +151,29 @@ const TagCase TAG_CASES[] = {
     {"letter starts a new tag", 0, "  CH-025", "a\r", "A       ", 40, INSERT, "A       ", 0},
     {"Enter opens the stored tag", 0, "  CH-025", "\r\r", "  CH-025", 47, INSERT, "  CH-025", 0},
     {"insert refuses a ninth", 0, "  CH-025", "\rX\r", "  CH-025", 47, INSERT, "  CH-025", 0},
-    {"overwrite after Left", 0, "  CH-025", "\r{INS}{LEFT}Z\r", "  CH-02Z", 47, OVERWRITE, "  CH-02Z", 0},
-    {"overwrite two", 0, "  CH-025", "\r{INS}{LEFT}{LEFT}YZ\r", "  CH-0YZ", 47, OVERWRITE, "  CH-0YZ", 0},
-    {"overwrite full at end", 0, "  CH-025", "\r{INS}X\r", "  CH-025", 47, OVERWRITE, "  CH-025", 0},
-    {"Ins twice is insert again", 0, "  CH-025", "\r{INS}{INS}\b7\r", "  CH-027", 47, INSERT, "  CH-027", 0},
+    {"overwrite after Left", 0, "  CH-025", "\r{INS}{LEFT}Z\r", "  CH-02Z", 47, OVERWRITE,
+     "  CH-02Z", 0},
+    {"overwrite two", 0, "  CH-025", "\r{INS}{LEFT}{LEFT}YZ\r", "  CH-0YZ", 47, OVERWRITE,
+     "  CH-0YZ", 0},
+    {"overwrite full at end", 0, "  CH-025", "\r{INS}X\r", "  CH-025", 47, OVERWRITE, "  CH-025",
+     0},
+    {"Ins twice is insert again", 0, "  CH-025", "\r{INS}{INS}\b7\r", "  CH-027", 47, INSERT,
+     "  CH-027", 0},
     {"Backspace then insert", 0, "  CH-025", "\r\bX\r", "  CH-02X", 47, INSERT, "  CH-02X", 0},
-    {"Del then insert", 0, "  CH-025", "\r{LEFT}{LEFT}{DEL}Q\r", "  CH-0Q5", 46, INSERT, "  CH-0Q5", 0},
+    {"Del then insert", 0, "  CH-025", "\r{LEFT}{LEFT}{DEL}Q\r", "  CH-0Q5", 46, INSERT, "  CH-0Q5",
+     0},
     {"insert in the middle", 0, "  CH-025", "ac{LEFT}b\r", "ABC     ", 41, INSERT, "ABC     ", 0},
-    {"overwrite appends at end", 0, "  CH-025", "a{INS}b\r", "AB      ", 41, OVERWRITE, "AB      ", 0},
-    {"overwrite inside", 0, "  CH-025", "ab{LEFT}{INS}c\r", "AC      ", 41, OVERWRITE, "AC      ", 0},
+    {"overwrite appends at end", 0, "  CH-025", "a{INS}b\r", "AB      ", 41, OVERWRITE, "AB      ",
+     0},
+    {"overwrite inside", 0, "  CH-025", "ab{LEFT}{INS}c\r", "AC      ", 41, OVERWRITE, "AC      ",
+     0},
     {"Left stops at 0", 0, "  CH-025", "a{LEFT}{LEFT}b\r", "BA      ", 40, INSERT, "BA      ", 0},
-    {"Right stops at end", 0, "  CH-025", "ab{LEFT}{LEFT}{RIGHT}{RIGHT}{RIGHT}c\r", "ABC     ", 42, INSERT, "ABC     ", 0},
+    {"Right stops at end", 0, "  CH-025", "ab{LEFT}{LEFT}{RIGHT}{RIGHT}{RIGHT}c\r", "ABC     ", 42,
+     INSERT, "ABC     ", 0},
     {"Backspace at 0", 0, "  CH-025", "a{LEFT}\b\r", "A       ", 39, INSERT, "A       ", 0},
     {"Del at end", 0, "  CH-025", "a{DEL}\r", "A       ", 40, INSERT, "A       ", 0},
-    {"lower case and refused signs", 0, "  CH-025", "a#b.c!\r", "ABC     ", 42, INSERT, "ABC     ", 0},
+    {"lower case and refused signs", 0, "  CH-025", "a#b.c!\r", "ABC     ", 42, INSERT, "ABC     ",
+     0},
     {"all the signs", 0, "  CH-025", "-/$%&()*\r", "-/$%&()*", 47, INSERT, "-/$%&()*", 0},
     {"blank and plus", 0, "  CH-025", " +9\r", " +9     ", 42, INSERT, " +9     ", 0},
     {"more than eight", 0, "  CH-025", "abcdefghij\r", "ABCDEFGH", 47, INSERT, "ABCDEFGH", 0},
@@ -208,7 +218,8 @@ TEST_F(ColumnEditorTest, AlphaTag) {
 TEST(TagChar, AcceptsDigitsLettersAndSigns) {
     std::string accepted;
     for (int c = 1; c < 256; ++c)
-        if (int t = tag_char(key::word_for_char(static_cast<uint8_t>(c))); t >= 0) accepted += static_cast<char>(t);
+        if (int t = tag_char(key::word_for_char(static_cast<uint8_t>(c))); t >= 0)
+            accepted += static_cast<char>(t);
     EXPECT_EQ(accepted, " $%&()*+-/0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ");
     EXPECT_EQ(tag_char(key::F1), -1);
     EXPECT_EQ(tag_char(key::ENTER), -1);
@@ -365,7 +376,8 @@ TEST_F(ChannelEditProgramTest, EditsShowInTheTable) {
         EXPECT_EQ(text(2, 25, 18), "F1/Help (H)       ");
     });
     headless::text("35.\r");
-    headless::at_wait([] { EXPECT_NE(row(13).find("The Freq. Over! max range."), std::string::npos); });
+    headless::at_wait(
+        [] { EXPECT_NE(row(13).find("The Freq. Over! max range."), std::string::npos); });
     headless::key(key::ENTER);
     headless::at_wait([] {
         EXPECT_EQ(text(8, 8, 8), "14.07000");

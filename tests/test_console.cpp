@@ -24,11 +24,10 @@ TEST_F(ConsoleTest, ControlCharacters) {
         int x, y;
     };
     const Case cases[] = {
-        {"ab\b", 2, 1},      // back one column, nothing erased
-        {"\b\b", 1, 1},      // never past the left edge
-        {"a\t", 9, 1},       // next multiple of 8 from the window's left edge
-        {"abcdefghi\t", 17, 1},
-        {"ab\n", 3, 2},      // line feed keeps the column
+        {"ab\b", 2, 1},                          // back one column, nothing erased
+        {"\b\b", 1, 1},                          // never past the left edge
+        {"a\t", 9, 1},                           // next multiple of 8 from the window's left edge
+        {"abcdefghi\t", 17, 1}, {"ab\n", 3, 2},  // line feed keeps the column
         {"abc\r", 1, 1},
     };
     for (const Case& c : cases) {

@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "editor/channel_table.h"
-#include "program/program_globals.h"
 #include "platform/key_words.h"
+#include "program/program_globals.h"
 #include "radio/change_tracking.h"
 #include "radio/data_file.h"
 #include "radio/disk_load_save.h"
@@ -36,47 +36,39 @@ protected:
 };
 
 // A valid file of arbitrary data, then one thing damaged.
-std::vector<uint8_t> valid_file()
-{
+std::vector<uint8_t> valid_file() {
     scramble_editor_data(2024);
     std::vector<uint8_t> bytes = file_bytes_of_current_data();
     reset_radio_data();
     return bytes;
 }
 
-void fix_check_byte(std::vector<uint8_t>& file)
-{
+void fix_check_byte(std::vector<uint8_t>& file) {
     file.back() = image_check_byte(file.data() + MODEL_ID_SIZE);
 }
 
 // Runs f in a child process and gives back its exit code (-1 if it died).
-int in_child(const std::function<int()>& f)
-{
+int in_child(const std::function<int()>& f) {
     const pid_t pid = fork();
-    if (pid == 0)
-        _exit(f());
+    if (pid == 0) _exit(f());
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
 
 constexpr int CHILD_CANNOT_DROP_PRIVILEGES = 77;
 
 // Root ignores permission bits, so a permission check saves as nobody.
-int save_as_unprivileged_user(const std::string& path, const std::vector<uint8_t>& image)
-{
+int save_as_unprivileged_user(const std::string& path, const std::vector<uint8_t>& image) {
     return in_child([&] {
-        if (!drop_privileges())
-            return CHILD_CANNOT_DROP_PRIVILEGES;
+        if (!drop_privileges()) return CHILD_CANNOT_DROP_PRIVILEGES;
         return static_cast<int>(write_data_file(path.c_str(), image.data()));
     });
 }
 
 }  // namespace
 
-TEST_F(DataFileTest, RefusedFiles)
-{
+TEST_F(DataFileTest, RefusedFiles) {
     struct Case {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> damage;
@@ -103,8 +95,7 @@ TEST_F(DataFileTest, RefusedFiles)
     }
 }
 
-TEST_F(DataFileTest, RefusedBeforeAnythingIsRead)
-{
+TEST_F(DataFileTest, RefusedBeforeAnythingIsRead) {
     std::vector<uint8_t> file = valid_file();
     file.push_back(0);
     const std::string path = dir.file("long.q47");
@@ -115,8 +106,7 @@ TEST_F(DataFileTest, RefusedBeforeAnythingIsRead)
     EXPECT_EQ(CLONEBUFF[IMAGE_SIZE - 1], 0x5A);
 }
 
-TEST_F(DataFileTest, CannotOpen)
-{
+TEST_F(DataFileTest, CannotOpen) {
     for (const std::string& path : {dir.file("missing.q47"), dir.path()}) {
         EXPECT_EQ(read_data_file(path.c_str()), LoadResult::CANNOT_OPEN) << path;
     }
@@ -124,8 +114,7 @@ TEST_F(DataFileTest, CannotOpen)
                  "File not found. Appoint an appropriate file.");
 }
 
-TEST_F(DataFileTest, DevicesAndPipesAreRefusedWithoutWaiting)
-{
+TEST_F(DataFileTest, DevicesAndPipesAreRefusedWithoutWaiting) {
     // Opening a pipe that no one writes would wait for ever.
     const std::string fifo = dir.file("pipe.q47");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -136,22 +125,20 @@ TEST_F(DataFileTest, DevicesAndPipesAreRefusedWithoutWaiting)
     EXPECT_EQ(CLONEBUFF[0], 0x5A);
 }
 
-TEST_F(DataFileTest, FileThatEndsEarly)
-{
+TEST_F(DataFileTest, FileThatEndsEarly) {
     // The file shrank after its length was taken: the stream ends inside the image.
     const std::vector<uint8_t> file = valid_file();
     for (size_t size : {size_t{3}, size_t{500}, file.size() - 1}) {
         std::FILE* stream = fmemopen(const_cast<uint8_t*>(file.data()), size, "rb");
         ASSERT_NE(stream, nullptr);
-        const LoadResult expect = size < MODEL_ID_SIZE ? LoadResult::WRONG_IDENTIFICATION
-                                                       : LoadResult::ENDS_EARLY;
+        const LoadResult expect =
+            size < MODEL_ID_SIZE ? LoadResult::WRONG_IDENTIFICATION : LoadResult::ENDS_EARLY;
         EXPECT_EQ(read_data_stream(stream, DATA_FILE_SIZE, CLONEBUFF), expect) << size;
         std::fclose(stream);
     }
 }
 
-TEST_F(DataFileTest, SumPreservingChangeIsNotDetected)
-{
+TEST_F(DataFileTest, SumPreservingChangeIsNotDetected) {
     std::vector<uint8_t> file = valid_file();
     file[MODEL_ID_SIZE + 10] = static_cast<uint8_t>(file[MODEL_ID_SIZE + 10] + 1);
     file[MODEL_ID_SIZE + 20] = static_cast<uint8_t>(file[MODEL_ID_SIZE + 20] - 1);
@@ -160,8 +147,7 @@ TEST_F(DataFileTest, SumPreservingChangeIsNotDetected)
     EXPECT_EQ(read_data_file(path.c_str()), LoadResult::LOADED);
 }
 
-TEST_F(DataFileTest, ReaderFillsTheBufferButNotTheEditor)
-{
+TEST_F(DataFileTest, ReaderFillsTheBufferButNotTheEditor) {
     std::vector<uint8_t> file = valid_file();
     file.back() ^= 0xFF;
     const std::string path = dir.file("bad-sum.q47");
@@ -174,8 +160,7 @@ TEST_F(DataFileTest, ReaderFillsTheBufferButNotTheEditor)
     EXPECT_EQ(settings_bytes(), settings);
 }
 
-TEST_F(DataFileTest, SavedDefaultsAreTheBuiltImageAndLoadBackUnchanged)
-{
+TEST_F(DataFileTest, SavedDefaultsAreTheBuiltImageAndLoadBackUnchanged) {
     const std::string path = dir.file("noname.q47");
     std::vector<uint8_t> image(IMAGE_SIZE);
     build_image(image.data());
@@ -190,8 +175,7 @@ TEST_F(DataFileTest, SavedDefaultsAreTheBuiltImageAndLoadBackUnchanged)
     EXPECT_EQ(dir.names(), std::vector<std::string>{"noname.q47"});
 }
 
-TEST_F(DataFileTest, OverwriteReplacesTheOldFile)
-{
+TEST_F(DataFileTest, OverwriteReplacesTheOldFile) {
     const std::string path = dir.file("old.q47");
     write_bytes(path, {1, 2, 3});
     ASSERT_EQ(chmod(path.c_str(), 0604), 0);
@@ -205,8 +189,7 @@ TEST_F(DataFileTest, OverwriteReplacesTheOldFile)
     EXPECT_EQ(dir.names(), std::vector<std::string>{"old.q47"});
 }
 
-TEST_F(DataFileTest, NewFileModeFollowsTheUmask)
-{
+TEST_F(DataFileTest, NewFileModeFollowsTheUmask) {
     std::vector<uint8_t> image(IMAGE_SIZE);
     build_image(image.data());
     for (mode_t mask : {mode_t{022}, mode_t{0}, mode_t{077}}) {
@@ -221,8 +204,7 @@ TEST_F(DataFileTest, NewFileModeFollowsTheUmask)
     }
 }
 
-TEST_F(DataFileTest, BadNamesAreRefused)
-{
+TEST_F(DataFileTest, BadNamesAreRefused) {
     std::vector<uint8_t> image(IMAGE_SIZE);
     build_image(image.data());
     for (const std::string& path :
@@ -242,8 +224,7 @@ TEST_F(DataFileTest, BadNamesAreRefused)
                  "Error in the file name. Unable to save.");
 }
 
-TEST_F(DataFileTest, FailedWriteKeepsTheOldFile)
-{
+TEST_F(DataFileTest, FailedWriteKeepsTheOldFile) {
     const std::string path = dir.file("keep.q47");
     const std::vector<uint8_t> old = {'o', 'l', 'd'};
     write_bytes(path, old);
@@ -264,8 +245,7 @@ TEST_F(DataFileTest, FailedWriteKeepsTheOldFile)
     EXPECT_STREQ(save_failure_text(SaveResult::WRITE_ERROR), "Write error in file.");
 }
 
-TEST_F(DataFileTest, ReadOnlyDirectoryIsWriteProtect)
-{
+TEST_F(DataFileTest, ReadOnlyDirectoryIsWriteProtect) {
     const std::string path = dir.file("locked.q47");
     const std::vector<uint8_t> old = {'o', 'l', 'd'};
     write_bytes(path, old);
@@ -282,8 +262,7 @@ TEST_F(DataFileTest, ReadOnlyDirectoryIsWriteProtect)
     EXPECT_STREQ(save_failure_text(SaveResult::WRITE_PROTECT), "Write protect on file or disk.");
 }
 
-TEST_F(DataFileTest, AFileTheUserMayNotWriteIsNotReplaced)
-{
+TEST_F(DataFileTest, AFileTheUserMayNotWriteIsNotReplaced) {
     const std::string path = dir.file("readonly.q47");
     const std::vector<uint8_t> old = {'o', 'l', 'd'};
     write_bytes(path, old);
@@ -305,21 +284,18 @@ namespace {
 
 class DiskLoadTest : public HeadlessTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         HeadlessTest::SetUp();
         std::memset(CLONEBUFF, 0, IMAGE_SIZE);
     }
     ScratchDir dir;
 
     // Runs the start-up load and gives back the message box text it showed.
-    std::string start_up_load(const std::string& path, int16_t& result)
-    {
+    std::string start_up_load(const std::string& path, int16_t& result) {
         std::snprintf(EDITNAME, sizeof EDITNAME, "%s", path.c_str());
         std::string shown;
         headless::at_wait([&] {
-            for (int y = 1; y <= 25; ++y)
-                shown += row(y);
+            for (int y = 1; y <= 25; ++y) shown += row(y);
         });
         headless::key(key::ENTER);
         headless::key(key::ESC);  // back in the file selector: give up
@@ -328,15 +304,13 @@ protected:
     }
 };
 
-bool shows(const std::string& screen, const char* text)
-{
+bool shows(const std::string& screen, const char* text) {
     return screen.find(text) != std::string::npos;
 }
 
 }  // namespace
 
-TEST_F(DiskLoadTest, StartUpLoadTakesTheFileIn)
-{
+TEST_F(DiskLoadTest, StartUpLoadTakesTheFileIn) {
     std::vector<uint8_t> file = valid_file();
     const std::string path = dir.file("good.q47");
     write_bytes(path, file);
@@ -348,8 +322,7 @@ TEST_F(DiskLoadTest, StartUpLoadTakesTheFileIn)
     EXPECT_EQ(check_chg_buff(), 0);
 }
 
-TEST_F(DiskLoadTest, RefusedFileShowsItsMessage)
-{
+TEST_F(DiskLoadTest, RefusedFileShowsItsMessage) {
     struct Case {
         const char* name;
         std::function<void(std::vector<uint8_t>&)> damage;
@@ -376,8 +349,7 @@ TEST_F(DiskLoadTest, RefusedFileShowsItsMessage)
     }
 }
 
-TEST_F(DiskLoadTest, FileWithoutEndMarksLoadsButChangesNothing)
-{
+TEST_F(DiskLoadTest, FileWithoutEndMarksLoadsButChangesNothing) {
     std::vector<uint8_t> file = valid_file();
     file[MODEL_ID_SIZE + FACTORY_END_MARK] = 0xFF;
     fix_check_byte(file);
@@ -393,8 +365,7 @@ TEST_F(DiskLoadTest, FileWithoutEndMarksLoadsButChangesNothing)
     EXPECT_EQ(check_chg_buff(), 0);
 }
 
-TEST_F(DataFileTest, SavingThroughALinkUpdatesTheLinkedFile)
-{
+TEST_F(DataFileTest, SavingThroughALinkUpdatesTheLinkedFile) {
     const std::string real = dir.file("real.q47");
     const std::string link = dir.file("link.q47");
     write_bytes(real, {1});

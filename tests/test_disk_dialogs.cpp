@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include "editor/channel_table.h"
-#include "program/program_globals.h"
 #include "file_dialog/paths.h"
 #include "file_dialog_test_support.h"
 #include "platform/key_words.h"
+#include "program/program_globals.h"
 #include "radio/change_tracking.h"
 #include "radio/data_file.h"
 #include "radio/disk_load_save.h"
@@ -25,35 +25,29 @@ namespace {
 const char NOT_SAVED[] = "Data under the current programming not saved. Executing load OK?";
 const char OVERWRITE[] = "The same file name already exists. Overwrite?";
 
-std::string screen()
-{
+std::string screen() {
     std::string all;
-    for (int y = 1; y <= 25; ++y)
-        all += headless::row(y) + "\n";
+    for (int y = 1; y <= 25; ++y) all += headless::row(y) + "\n";
     return all;
 }
 
 bool on_screen(const char* what) { return screen().find(what) != std::string::npos; }
 
 // Rows 7 to 21, where the dialogs draw.
-std::string dialog_area()
-{
+std::string dialog_area() {
     std::string all;
-    for (int y = 7; y <= 21; ++y)
-        all += headless::row(y);
+    for (int y = 7; y <= 21; ++y) all += headless::row(y);
     return all;
 }
 
 class DiskDialogTest : public DirectoryTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DirectoryTest::SetUp();
         set_chg_buff();
     }
     // The data file of other data than the editor holds.
-    static std::vector<uint8_t> other_file()
-    {
+    static std::vector<uint8_t> other_file() {
         CHDATA[1].empty = 0;
         CHDATA[1].rxfreq = 7050000;
         const std::vector<uint8_t> bytes = file_bytes_of_current_data();
@@ -61,20 +55,17 @@ protected:
         return bytes;
     }
     static void change_a_channel() { CHDATA[4].empty = 0; }
-    static void expect_box(const char* text)
-    {
+    static void expect_box(const char* text) {
         headless::at_wait([=] { EXPECT_TRUE(on_screen(text)) << text; });
     }
-    static void expect_selector(const char* title)
-    {
+    static void expect_selector(const char* title) {
         headless::at_wait([=] { EXPECT_EQ(headless::text_at(11, 19, 13), title); });
     }
 };
 
 }  // namespace
 
-TEST_F(DiskDialogTest, LoadAsksBeforeReplacingUnsavedData)
-{
+TEST_F(DiskDialogTest, LoadAsksBeforeReplacingUnsavedData) {
     const std::vector<uint8_t> file = other_file();
     write_bytes("good.q47", file);
     change_a_channel();
@@ -107,8 +98,7 @@ TEST_F(DiskDialogTest, LoadAsksBeforeReplacingUnsavedData)
     EXPECT_EQ(headless::pending(), 0u);
 }
 
-TEST_F(DiskDialogTest, ARefusedFileShowsItsMessageThenTheSelectorAgain)
-{
+TEST_F(DiskDialogTest, ARefusedFileShowsItsMessageThenTheSelectorAgain) {
     std::vector<uint8_t> good = other_file();
     struct Case {
         const char* name;
@@ -131,8 +121,7 @@ TEST_F(DiskDialogTest, ARefusedFileShowsItsMessageThenTheSelectorAgain)
     };
     for (const Case& c : cases) {
         headless::start();
-        if (!c.bytes.empty())
-            write_bytes(c.name, c.bytes);
+        if (!c.bytes.empty()) write_bytes(c.name, c.bytes);
         const std::vector<CH_REC> before = channels();
         headless::text(c.name);
         headless::key(key::ENTER);
@@ -148,8 +137,7 @@ TEST_F(DiskDialogTest, ARefusedFileShowsItsMessageThenTheSelectorAgain)
     }
 }
 
-TEST_F(DiskDialogTest, TheStartUpLoadTakesTheNameAsGiven)
-{
+TEST_F(DiskDialogTest, TheStartUpLoadTakesTheNameAsGiven) {
     const std::vector<uint8_t> file = other_file();
     write_bytes("good.q47", file);
     std::strcpy(EDITNAME, "good.q47");
@@ -168,8 +156,7 @@ TEST_F(DiskDialogTest, TheStartUpLoadTakesTheNameAsGiven)
     EXPECT_EQ(headless::pending(), 0u);
 }
 
-TEST_F(DiskDialogTest, TheLoadPatternComesFromTheCurrentName)
-{
+TEST_F(DiskDialogTest, TheLoadPatternComesFromTheCurrentName) {
     struct Case {
         const char* editname;
         const char* wild;
@@ -178,15 +165,15 @@ TEST_F(DiskDialogTest, TheLoadPatternComesFromTheCurrentName)
                           Case{"two.dots.txt", "/*.txt"}}) {
         headless::start();
         std::strcpy(EDITNAME, c.editname);
-        headless::at_wait([&] { EXPECT_EQ(text(26, 19, 45), fit_path(root_ + c.wild, 45)) << c.editname; });
+        headless::at_wait(
+            [&] { EXPECT_EQ(text(26, 19, 45), fit_path(root_ + c.wild, 45)) << c.editname; });
         headless::key(key::ESC);
         EXPECT_EQ(disk_load(0), 1);
         EXPECT_STREQ(EDITNAME, c.editname);
     }
 }
 
-TEST_F(DiskDialogTest, SaveWritesTheFileAndTakesItsName)
-{
+TEST_F(DiskDialogTest, SaveWritesTheFileAndTakesItsName) {
     change_a_channel();
     const std::string before = dialog_area();
     headless::at_wait([&] {
@@ -209,8 +196,7 @@ TEST_F(DiskDialogTest, SaveWritesTheFileAndTakesItsName)
     EXPECT_EQ(check_chg_buff(), 1);
 }
 
-TEST_F(DiskDialogTest, SavingOverAFileAsksFirst)
-{
+TEST_F(DiskDialogTest, SavingOverAFileAsksFirst) {
     const std::vector<uint8_t> old = {'o', 'l', 'd'};
     write_bytes("old.q47", old);
     std::strcpy(EDITNAME, "old.q47");
@@ -233,8 +219,7 @@ TEST_F(DiskDialogTest, SavingOverAFileAsksFirst)
     EXPECT_EQ(check_chg_buff(), 0);
 }
 
-TEST_F(DiskDialogTest, ASaveIntoAMissingDirectoryIsAnErrorInTheName)
-{
+TEST_F(DiskDialogTest, ASaveIntoAMissingDirectoryIsAnErrorInTheName) {
     change_a_channel();
     // Tab to the list, then a new path typed from there.
     headless::key(key::TAB);
@@ -249,8 +234,7 @@ TEST_F(DiskDialogTest, ASaveIntoAMissingDirectoryIsAnErrorInTheName)
     EXPECT_EQ(check_chg_buff(), 1);
 }
 
-TEST_F(DiskDialogTest, SaveFailuresOfTheDisk)
-{
+TEST_F(DiskDialogTest, SaveFailuresOfTheDisk) {
     make_directory("ro");
     make_directory("open");
     ASSERT_EQ(chmod("ro", 0555), 0);
@@ -287,8 +271,7 @@ TEST_F(DiskDialogTest, SaveFailuresOfTheDisk)
     }
 }
 
-TEST_F(DiskDialogTest, AReadOnlyFileIsNotOverwritten)
-{
+TEST_F(DiskDialogTest, AReadOnlyFileIsNotOverwritten) {
     make_directory("open");
     ASSERT_EQ(chmod("open", 0777), 0);
     const std::vector<uint8_t> old = {'o', 'l', 'd'};

@@ -149,13 +149,13 @@ TEST(EndingSignals, WritesPastTheSizeLimitFailInsteadOfEnding) {
         const int fd = mkstemp(path);
         unlink(path);
         char block[8192] = {};
-        const ssize_t n = write(fd, block, sizeof block);   // short: up to the limit
-        const ssize_t m = write(fd, block, sizeof block);   // fails with EFBIG
+        const ssize_t n = write(fd, block, sizeof block);  // short: up to the limit
+        const ssize_t m = write(fd, block, sizeof block);  // fails with EFBIG
         const int m_error = errno;
         int pipes[2];
         if (pipe(pipes) != 0) _exit(5);
         close(pipes[0]);
-        const ssize_t p = write(pipes[1], block, 1);        // fails with EPIPE
+        const ssize_t p = write(pipes[1], block, 1);  // fails with EPIPE
         _exit(n == 4096 && m < 0 && m_error == EFBIG && p < 0 && errno == EPIPE ? 0 : 1);
     }
     int status = 0;

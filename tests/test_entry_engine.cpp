@@ -26,10 +26,14 @@ void script(const char* keys) {
 
 const char* end_name(EntryEnd e) {
     switch (e) {
-    case EntryEnd::OPEN: return "open";
-    case EntryEnd::ACCEPTED: return "accepted";
-    case EntryEnd::CANCELLED: return "cancelled";
-    case EntryEnd::LEFT: return "left";
+    case EntryEnd::OPEN:
+        return "open";
+    case EntryEnd::ACCEPTED:
+        return "accepted";
+    case EntryEnd::CANCELLED:
+        return "cancelled";
+    case EntryEnd::LEFT:
+        return "left";
     }
     return "?";
 }
@@ -128,10 +132,10 @@ TEST_F(EntryEngineTest, DigitFields) {
         int digits, cells;
         DigitField::Kind kind;
         char pad;
-        char opening;  // 0: Enter
-        const char* keys;  // before the closing Enter
-        const char* shown;  // while waiting for Enter
-        int cursor;        // columns from the field's start
+        char opening;        // 0: Enter
+        const char* keys;    // before the closing Enter
+        const char* shown;   // while waiting for Enter
+        int cursor;          // columns from the field's start
         const char* stored;  // after Enter
         int32_t value;
     };

@@ -99,13 +99,13 @@ TEST_F(FactoryEditor, EntryExamples) {
     };
     const Case cases[] = {
         {2, "{DOWN}1234\r", 234, "00000000"},
-        {2, "{DOWN}300\r", 50, "00000000"},    // above 255: nothing stored
-        {2, "{DOWN}\r\r", 50, "00000000"},     // empty entry
-        {2, "{DOWN}\r\b", 50, "00000000"},     // Backspace on an empty field ends it
+        {2, "{DOWN}300\r", 50, "00000000"},  // above 255: nothing stored
+        {2, "{DOWN}\r\r", 50, "00000000"},   // empty entry
+        {2, "{DOWN}\r\b", 50, "00000000"},   // Backspace on an empty field ends it
         {2, "{DOWN}12\b\b\b", 50, "00000000"},
         {2, "{DOWN}12\b3\r", 13, "00000000"},
-        {2, "{DOWN}a-x5\r", 5, "00000000"},    // only a digit opens the entry
-        {2, "{DOWN}7{ESC}", 50, "00000000"},   // cancelled
+        {2, "{DOWN}a-x5\r", 5, "00000000"},   // only a digit opens the entry
+        {2, "{DOWN}7{ESC}", 50, "00000000"},  // cancelled
         {2, "{DOWN}7{F4}", 50, "00000000"},
         {2, "{DOWN}0{F3}a+9\r", 9, "00000000"},  // others ignored in the field
         {2, "1a\r", 50, "1A000000"},
@@ -113,7 +113,7 @@ TEST_F(FactoryEditor, EntryExamples) {
         {2, "123456789\r", 50, "23456789"},
         {2, "g\r\r", 50, "00000000"},
         {2, "f{ESC}", 50, "00000000"},
-        {1, "1a\r", 50, "00000000"},           // the serial ID is the factory's
+        {1, "1a\r", 50, "00000000"},  // the serial ID is the factory's
         {1, "{DOWN}8\r", 8, "00000000"},
     };
     for (const Case& c : cases) {
@@ -152,8 +152,9 @@ TEST_F(FactoryEditor, OnlyEscF4AndF7Leave) {
 }
 
 TEST_F(FactoryEditor, TheListEndsAtRxGain) {
-    run_fact("{PGDN}{PGDN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}"
-             "{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}9\r{ESC}");
+    run_fact(
+        "{PGDN}{PGDN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}"
+        "{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}9\r{ESC}");
     EXPECT_EQ(RXGAIN, 9);
 }
 
@@ -179,6 +180,8 @@ TEST_F(FactoryEditorWrite, F2SendsTheFactoryBlockAsItIsNow) {
     EXPECT_EQ(sim.memory(), expected);
     std::vector<uint8_t> image(IMAGE_SIZE);
     build_image(image.data());
-    EXPECT_EQ(std::vector<uint8_t>(image.begin() + FACTORY_AREA, image.begin() + FACTORY_AREA + FACTORY_AREA_SIZE),
-              std::vector<uint8_t>(expected.begin() + FACTORY_AREA, expected.begin() + FACTORY_AREA + FACTORY_AREA_SIZE));
+    EXPECT_EQ(std::vector<uint8_t>(image.begin() + FACTORY_AREA,
+                                   image.begin() + FACTORY_AREA + FACTORY_AREA_SIZE),
+              std::vector<uint8_t>(expected.begin() + FACTORY_AREA,
+                                   expected.begin() + FACTORY_AREA + FACTORY_AREA_SIZE));
 }

@@ -13,28 +13,22 @@ namespace {
 
 class FileListTest : public DirectoryTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DirectoryTest::SetUp();
         ASSERT_TRUE(open_file_list(list));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         close_file_list(list);
         DirectoryTest::TearDown();
     }
-    std::vector<std::string> names() const
-    {
+    std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (int i = 0; i < list.count; ++i)
-            out.push_back(list.entries[i].name);
+        for (int i = 0; i < list.count; ++i) out.push_back(list.entries[i].name);
         return out;
     }
-    const FILE_ENTRY* entry(const std::string& name) const
-    {
+    const FILE_ENTRY* entry(const std::string& name) const {
         for (int i = 0; i < list.count; ++i)
-            if (name == list.entries[i].name)
-                return &list.entries[i];
+            if (name == list.entries[i].name) return &list.entries[i];
         return nullptr;
     }
     FileList list;
@@ -42,13 +36,11 @@ protected:
 
 }  // namespace
 
-TEST_F(FileListTest, DirectoriesFirstThenMatchingFilesByNameWithoutRegardToCase)
-{
-    for (const char* f : {"b.q47", "A.Q47", "readme", "readme-1.q47", ".hidden.q47", "x.txt",
-                          "RADIO.Q47"})
+TEST_F(FileListTest, DirectoriesFirstThenMatchingFilesByNameWithoutRegardToCase) {
+    for (const char* f :
+         {"b.q47", "A.Q47", "readme", "readme-1.q47", ".hidden.q47", "x.txt", "RADIO.Q47"})
         make_file(f, 3);
-    for (const char* d : {"sub", "Zdir", ".git", "-dash"})
-        make_directory(d);
+    for (const char* d : {"sub", "Zdir", ".git", "-dash"}) make_directory(d);
     ASSERT_EQ(mkfifo("pipe.q47", 0644), 0);  // neither file nor directory: not listed
     ASSERT_EQ(symlink("b.q47", "link.q47"), 0);
     ASSERT_EQ(symlink("nothing-there", "gone.q47"), 0);
@@ -63,8 +55,9 @@ TEST_F(FileListTest, DirectoriesFirstThenMatchingFilesByNameWithoutRegardToCase)
         // .hidden.q47 has its first dot before "hidden": no match without going back
         {"*.q47", {"A.Q47", "b.q47", "link.q47", "RADIO.Q47", "readme-1.q47"}},
         // readme counts as "readme.", and "." follows "-"
-        {"*.*", {".hidden.q47", "A.Q47", "b.q47", "link.q47", "RADIO.Q47", "readme-1.q47", "readme",
-                 "x.txt"}},
+        {"*.*",
+         {".hidden.q47", "A.Q47", "b.q47", "link.q47", "RADIO.Q47", "readme-1.q47", "readme",
+          "x.txt"}},
         {"*.", {"readme"}},
         {"*.TXT", {"x.txt"}},
         {"nothing*", {}},
@@ -82,9 +75,10 @@ TEST_F(FileListTest, DirectoriesFirstThenMatchingFilesByNameWithoutRegardToCase)
         uint8_t attribute;
         int64_t size;
     };
-    for (const Attr& a : {Attr{"..", ATTR_DIRECTORY, 0}, Attr{".git", ATTR_DIRECTORY | ATTR_HIDDEN, 0},
-                          Attr{"dirlink", ATTR_DIRECTORY, 0}, Attr{".hidden.q47", ATTR_HIDDEN, 3},
-                          Attr{"b.q47", 0, 3}}) {
+    for (const Attr& a :
+         {Attr{"..", ATTR_DIRECTORY, 0}, Attr{".git", ATTR_DIRECTORY | ATTR_HIDDEN, 0},
+          Attr{"dirlink", ATTR_DIRECTORY, 0}, Attr{".hidden.q47", ATTR_HIDDEN, 3},
+          Attr{"b.q47", 0, 3}}) {
         const FILE_ENTRY* e = entry(a.name);
         ASSERT_NE(e, nullptr) << a.name;
         EXPECT_EQ(e->attribute, a.attribute) << a.name;
@@ -92,8 +86,7 @@ TEST_F(FileListTest, DirectoriesFirstThenMatchingFilesByNameWithoutRegardToCase)
     }
 }
 
-TEST_F(FileListTest, EveryMatchingEntryIsListed)
-{
+TEST_F(FileListTest, EveryMatchingEntryIsListed) {
     // Far more entries and name bytes than the list starts with.
     for (int i = 0; i < 700; ++i)
         make_file("a-rather-long-name-for-a-data-file-" + std::to_string(1000 + i) + ".q47");
@@ -104,8 +97,7 @@ TEST_F(FileListTest, EveryMatchingEntryIsListed)
     EXPECT_STREQ(list.entries[700].name, "a-rather-long-name-for-a-data-file-1699.q47");
 }
 
-TEST_F(FileListTest, TheDateIsTheLocalTimeOfTheLastChange)
-{
+TEST_F(FileListTest, TheDateIsTheLocalTimeOfTheLastChange) {
     make_file("stamp.q47");
     struct tm when {};
     when.tm_year = 124;
@@ -126,8 +118,7 @@ TEST_F(FileListTest, TheDateIsTheLocalTimeOfTheLastChange)
     EXPECT_EQ(e->stamp.minute, 7);
 }
 
-TEST_F(FileListTest, ADirectoryThatCannotBeReadIsReported)
-{
+TEST_F(FileListTest, ADirectoryThatCannotBeReadIsReported) {
     EXPECT_EQ(read_file_list(list, (root_ + "/nosuch/*.q47").c_str()), ListResult::UNREADABLE);
     make_directory("locked");
     make_file("mine.q47");
@@ -138,7 +129,8 @@ TEST_F(FileListTest, ADirectoryThatCannotBeReadIsReported)
     RUN_UNPRIVILEGED([&](ChildChecks& check) {
         FileList l;
         check.expect(open_file_list(l), "list memory");
-        check.expect(read_file_list(l, locked.c_str()) == ListResult::UNREADABLE, "locked is unreadable");
+        check.expect(read_file_list(l, locked.c_str()) == ListResult::UNREADABLE,
+                     "locked is unreadable");
         check.expect(read_file_list(l, here.c_str()) == ListResult::LISTED, "here is listed");
         bool read_only = false;
         for (int i = 0; i < l.count; ++i)
@@ -149,11 +141,10 @@ TEST_F(FileListTest, ADirectoryThatCannotBeReadIsReported)
     });
 }
 
-TEST_F(FileListTest, OneLineOfTheList)
-{
+TEST_F(FileListTest, OneLineOfTheList) {
     auto stamp = [](int year, int month, int day, int hour, int minute) {
-        return FileStamp{static_cast<int16_t>(year), static_cast<uint8_t>(month),
-                         static_cast<uint8_t>(day), static_cast<uint8_t>(hour),
+        return FileStamp{static_cast<int16_t>(year),   static_cast<uint8_t>(month),
+                         static_cast<uint8_t>(day),    static_cast<uint8_t>(hour),
                          static_cast<uint8_t>(minute), 0};
     };
     struct Case {
@@ -164,11 +155,20 @@ TEST_F(FileListTest, OneLineOfTheList)
         {{"sub", ATTR_DIRECTORY, stamp(2024, 3, 5, 14, 7), 0},
          " <sub       >   " + std::string(14, ' ') + "03-05-24    " + " 2:07p     " + "d      "},
         {{"noname.q47", ATTR_READ_ONLY | ATTR_HIDDEN, stamp(1999, 12, 31, 0, 5), 17927},
-         " noname.q47     " "     17927    " "12-31-99    " "12:05a     " " rh    "},
+         " noname.q47     "
+         "     17927    "
+         "12-31-99    "
+         "12:05a     "
+         " rh    "},
         {{"a-very-long-directory", ATTR_DIRECTORY | ATTR_HIDDEN, stamp(1980, 1, 1, 12, 0), 0},
          " <a-ver~tory>   " + std::string(14, ' ') + "01-01-80    " + "12:00p     " + "d h    "},
-        {{"a-very-long-name.q47", ATTR_ARCHIVE | ATTR_SYSTEM, stamp(2080, 6, 9, 23, 59), 12345678901},
-         " a-very~e.q47   " "9999999999    " "06-09-80    " "11:59p     " "   as  "},
+        {{"a-very-long-name.q47", ATTR_ARCHIVE | ATTR_SYSTEM, stamp(2080, 6, 9, 23, 59),
+          12345678901},
+         " a-very~e.q47   "
+         "9999999999    "
+         "06-09-80    "
+         "11:59p     "
+         "   as  "},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(c.line.size(), 60u);
@@ -192,8 +192,7 @@ TEST_F(FileListTest, OneLineOfTheList)
     EXPECT_EQ(attr(44, 17), 0x07);
 }
 
-TEST_F(FileListTest, LongNamesKeepTheirBeginningAndEnd)
-{
+TEST_F(FileListTest, LongNamesKeepTheirBeginningAndEnd) {
     struct Case {
         const char* name;
         bool directory;
@@ -202,7 +201,7 @@ TEST_F(FileListTest, LongNamesKeepTheirBeginningAndEnd)
     const Case cases[] = {
         {"long file name 1.q47", false, "long f~1.q47"},
         {"long file name 2.q47", false, "long f~2.q47"},
-        {"twelve-c.q47", false, "twelve-c.q47"},     // fits as it is
+        {"twelve-c.q47", false, "twelve-c.q47"},  // fits as it is
         {"thirteen-.q47", false, "thirte~-.q47"},
         {"no-extension-at-all", false, "no-ext~t-all"},
         {".a-long-hidden-name", false, ".a-lon~-name"},  // a leading dot is no extension
@@ -228,8 +227,7 @@ TEST_F(FileListTest, LongNamesKeepTheirBeginningAndEnd)
     }
 }
 
-TEST_F(FileListTest, OnlyTheFirstPageHasItsDetailsRead)
-{
+TEST_F(FileListTest, OnlyTheFirstPageHasItsDetailsRead) {
     for (int i = 0; i < 25; ++i)
         make_file("f" + std::to_string(10 + i) + ".q47", static_cast<size_t>(i + 1));
     ASSERT_EQ(chmod("f30.q47", 0444), 0);

@@ -7,40 +7,34 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "program/program_globals.h"
 #include "file_dialog/file_list.h"
 #include "file_dialog/file_select.h"
 #include "file_dialog/paths.h"
 #include "file_dialog/select_files.h"
 #include "file_dialog_test_support.h"
 #include "platform/key_words.h"
+#include "program/program_globals.h"
 
 namespace {
 
 // The name shown in list row i (0 to 9), "" for a blank row.
-std::string row_name(int i)
-{
+std::string row_name(int i) {
     const std::string cells = headless::text_at(12, 8 + i, 13);
-    if (cells[0] == '<')
-        return cells.substr(1, cells.find_last_not_of(" >", 11));
+    if (cells[0] == '<') return cells.substr(1, cells.find_last_not_of(" >", 11));
     const size_t end = cells.find_last_not_of(' ', 11);
     return end == std::string::npos ? "" : cells.substr(0, end + 1);
 }
 
-std::vector<std::string> shown_names()
-{
+std::vector<std::string> shown_names() {
     std::vector<std::string> out;
     for (int i = 0; i < 10; ++i)
-        if (!row_name(i).empty())
-            out.push_back(row_name(i));
+        if (!row_name(i).empty()) out.push_back(row_name(i));
     return out;
 }
 
-int highlighted_row()
-{
+int highlighted_row() {
     for (int i = 0; i < 10; ++i)
-        if (headless::attr(11, 8 + i) == 0x1F)
-            return i;
+        if (headless::attr(11, 8 + i) == 0x1F) return i;
     return -1;
 }
 
@@ -48,23 +42,20 @@ std::string field(const std::string& path) { return fit_path(path, 45); }
 
 class FileSelectTest : public DirectoryTest {
 protected:
-    int16_t select(const char* start, int16_t propose, const char* title = " Load CH Data")
-    {
+    int16_t select(const char* start, int16_t propose, const char* title = " Load CH Data") {
         std::snprintf(buffer_, sizeof buffer_, "%s", start);
         const int16_t result = file_select(title, buffer_, propose);
         chosen = buffer_;
         EXPECT_EQ(headless::pending(), 0u) << "the script was not used up";
         return result;
     }
-    static void expect_list(std::vector<std::string> names, int highlighted = 0)
-    {
+    static void expect_list(std::vector<std::string> names, int highlighted = 0) {
         headless::at_wait([=] {
             EXPECT_EQ(shown_names(), names);
             EXPECT_EQ(highlighted_row(), highlighted);
         });
     }
-    static void expect_field(const std::string& shown)
-    {
+    static void expect_field(const std::string& shown) {
         headless::at_wait([=] { EXPECT_EQ(headless::text_at(26, 19, 45), shown); });
     }
     std::string chosen;
@@ -75,10 +66,8 @@ private:
 
 }  // namespace
 
-TEST_F(FileSelectTest, LoadingListsDirectoriesFirstAndEnterTakesTheFile)
-{
-    for (const char* f : {"B.Q47", "a.q47", "notes.txt"})
-        make_file(f);
+TEST_F(FileSelectTest, LoadingListsDirectoriesFirstAndEnterTakesTheFile) {
+    for (const char* f : {"B.Q47", "a.q47", "notes.txt"}) make_file(f);
     make_directory("sub");
     expect_list({"..", "sub", "a.q47", "B.Q47"});
     headless::at_wait([&] {
@@ -100,8 +89,7 @@ TEST_F(FileSelectTest, LoadingListsDirectoriesFirstAndEnterTakesTheFile)
     EXPECT_EQ(text(26, 19, 45), field(root_ + "/a.q47"));
 }
 
-TEST_F(FileSelectTest, APathThatNamesAFileIsTakenAtOnce)
-{
+TEST_F(FileSelectTest, APathThatNamesAFileIsTakenAtOnce) {
     struct Case {
         const char* start;
         const char* chosen;
@@ -115,8 +103,7 @@ TEST_F(FileSelectTest, APathThatNamesAFileIsTakenAtOnce)
     }
 }
 
-TEST_F(FileSelectTest, APathThatNamesADirectoryIsListed)
-{
+TEST_F(FileSelectTest, APathThatNamesADirectoryIsListed) {
     make_directory("sub");
     make_file("sub/x.q47");
     make_file("sub/y.txt");
@@ -139,8 +126,7 @@ TEST_F(FileSelectTest, APathThatNamesADirectoryIsListed)
     }
 }
 
-TEST_F(FileSelectTest, SavingOffersTheNameInThePathField)
-{
+TEST_F(FileSelectTest, SavingOffersTheNameInThePathField) {
     make_file("old.q47");
     struct Case {
         const char* start;
@@ -172,8 +158,7 @@ TEST_F(FileSelectTest, SavingOffersTheNameInThePathField)
     EXPECT_EQ(chosen, root_ + "/old.q47");
 }
 
-TEST_F(FileSelectTest, EnterOnADirectoryListsItWithTheSameWildCard)
-{
+TEST_F(FileSelectTest, EnterOnADirectoryListsItWithTheSameWildCard) {
     make_directory("sub");
     make_file("sub/x.q47");
     make_file("top.q47");
@@ -190,10 +175,8 @@ TEST_F(FileSelectTest, EnterOnADirectoryListsItWithTheSameWildCard)
     EXPECT_EQ(cwd(), root_ + "/sub");
 }
 
-TEST_F(FileSelectTest, ATypedWildCardKeepsTheDirectory)
-{
-    for (const char* f : {"a.q47", "b.txt", "README"})
-        make_file(f);
+TEST_F(FileSelectTest, ATypedWildCardKeepsTheDirectory) {
+    for (const char* f : {"a.q47", "b.txt", "README"}) make_file(f);
     headless::text("*.*\r");
     expect_list({"..", "a.q47", "b.txt", "README"});
     headless::text("*.TXT\r");
@@ -205,8 +188,7 @@ TEST_F(FileSelectTest, ATypedWildCardKeepsTheDirectory)
     EXPECT_EQ(select("*.q47", 0), FILE_CANCELLED);
 }
 
-TEST_F(FileSelectTest, ThePathFieldFromTheList)
-{
+TEST_F(FileSelectTest, ThePathFieldFromTheList) {
     make_file("a.q47");
     // A letter opens the field with that letter alone; Esc there cancels the dialog.
     headless::key(key::word_for_char('x'));
@@ -227,12 +209,12 @@ TEST_F(FileSelectTest, ThePathFieldFromTheList)
     EXPECT_EQ(chosen, root_ + "/a.q47");
 }
 
-TEST_F(FileSelectTest, ListKeys)
-{
+TEST_F(FileSelectTest, ListKeys) {
     // 15 entries: ".." and f01.q47 to f14.q47.
-    for (int i = 1; i <= 14; ++i)
-        make_file((i < 10 ? "f0" : "f") + std::to_string(i) + ".q47");
-    const auto down = [](int n) { return std::vector<uint16_t>(static_cast<size_t>(n), key::DOWN); };
+    for (int i = 1; i <= 14; ++i) make_file((i < 10 ? "f0" : "f") + std::to_string(i) + ".q47");
+    const auto down = [](int n) {
+        return std::vector<uint16_t>(static_cast<size_t>(n), key::DOWN);
+    };
     const auto up = [](int n) { return std::vector<uint16_t>(static_cast<size_t>(n), key::UP); };
     const auto then = [](std::vector<uint16_t> a, std::vector<uint16_t> b) {
         a.insert(a.end(), b.begin(), b.end());
@@ -262,11 +244,11 @@ TEST_F(FileSelectTest, ListKeys)
     for (const Case& c : cases) {
         ASSERT_EQ(chdir(root_.c_str()), 0);
         headless::start();
-        for (uint16_t k : c.keys)
-            headless::key(k);
+        for (uint16_t k : c.keys) headless::key(k);
         headless::at_wait([&] {
-            const std::string first = c.top == 0 ? ".." : "f" + std::string(c.top < 10 ? "0" : "") +
-                                                              std::to_string(c.top) + ".q47";
+            const std::string first = c.top == 0 ? ".."
+                                                 : "f" + std::string(c.top < 10 ? "0" : "") +
+                                                       std::to_string(c.top) + ".q47";
             EXPECT_EQ(row_name(0), first) << c.keys.size() << " keys";
             EXPECT_EQ(highlighted_row(), c.row) << c.keys.size() << " keys";
         });
@@ -275,8 +257,7 @@ TEST_F(FileSelectTest, ListKeys)
     }
 }
 
-TEST_F(FileSelectTest, AnEmptyList)
-{
+TEST_F(FileSelectTest, AnEmptyList) {
     FileList list;
     ASSERT_TRUE(open_file_list(list));
     set_message_line(list, NO_MATCH_LINE);
@@ -303,8 +284,7 @@ TEST_F(FileSelectTest, AnEmptyList)
     close_file_list(list);
 }
 
-TEST_F(FileSelectTest, MakeAndDeleteShowInTheListAtOnce)
-{
+TEST_F(FileSelectTest, MakeAndDeleteShowInTheListAtOnce) {
     make_file("a.q47");
     headless::key(key::F2);
     headless::text("newdir\r");
@@ -319,8 +299,7 @@ TEST_F(FileSelectTest, MakeAndDeleteShowInTheListAtOnce)
     EXPECT_FALSE(std::filesystem::exists("a.q47"));
 }
 
-TEST_F(FileSelectTest, APickedNameIsTakenAsItStands)
-{
+TEST_F(FileSelectTest, APickedNameIsTakenAsItStands) {
     for (const char* name : {"a*b.q47", ".q47"}) {
         ASSERT_EQ(chdir(root_.c_str()), 0);
         make_file(name);
@@ -333,12 +312,11 @@ TEST_F(FileSelectTest, APickedNameIsTakenAsItStands)
     }
 }
 
-TEST_F(FileSelectTest, ADirectoryThatCannotBeReadShowsTheUnreadableLine)
-{
+TEST_F(FileSelectTest, ADirectoryThatCannotBeReadShowsTheUnreadableLine) {
     make_directory("locked");
     make_directory("blind");
-    ASSERT_EQ(chmod("locked", 0), 0);     // cannot be entered
-    ASSERT_EQ(chmod("blind", 0111), 0);   // can be entered, not listed
+    ASSERT_EQ(chmod("locked", 0), 0);    // cannot be entered
+    ASSERT_EQ(chmod("blind", 0111), 0);  // can be entered, not listed
     const std::string root = root_;
     RUN_UNPRIVILEGED([root](ChildChecks& check) {
         struct Case {
@@ -346,11 +324,10 @@ TEST_F(FileSelectTest, ADirectoryThatCannotBeReadShowsTheUnreadableLine)
             const char* dir;      // the directory the path field shows
             const char* current;  // the current directory afterwards
         };
-        for (const Case& c : {Case{"locked/*.q47\r", "/locked", ""},
-                              Case{"blind/*.q47\r", "/blind", "/blind"}}) {
+        for (const Case& c :
+             {Case{"locked/*.q47\r", "/locked", ""}, Case{"blind/*.q47\r", "/blind", "/blind"}}) {
             headless::start();
-            if (chdir(root.c_str()) != 0)
-                check.expect(false, "back to the test directory");
+            if (chdir(root.c_str()) != 0) check.expect(false, "back to the test directory");
             headless::text(c.typed);
             std::string line, path;
             headless::at_wait([&] {
@@ -361,7 +338,8 @@ TEST_F(FileSelectTest, ADirectoryThatCannotBeReadShowsTheUnreadableLine)
             headless::key(key::ESC);
             char buf[PATH_BUF] = "*.q47";
             check.expect(file_select(" Load CH Data", buf, 0) == FILE_CANCELLED, "cancelled");
-            check.expect(line == " < The appointed drive cannot be read. > ", c.typed + (": " + line));
+            check.expect(line == " < The appointed drive cannot be read. > ",
+                         c.typed + (": " + line));
             check.expect(path == fit_path(root + c.dir + "/*.q47", 45), c.typed + (": " + path));
             char here[PATH_BUF];
             check.expect(getcwd(here, sizeof here) && std::string(here) == root + c.current,
@@ -370,8 +348,7 @@ TEST_F(FileSelectTest, ADirectoryThatCannotBeReadShowsTheUnreadableLine)
     });
 }
 
-TEST_F(FileSelectTest, LinesScrolledOrPagedInShowTheirOwnDetails)
-{
+TEST_F(FileSelectTest, LinesScrolledOrPagedInShowTheirOwnDetails) {
     // ".." and f10.q47 to f34.q47; entry k is a file of k bytes.
     for (int i = 0; i < 25; ++i)
         make_file("f" + std::to_string(10 + i) + ".q47", static_cast<size_t>(i + 1));
@@ -390,8 +367,7 @@ TEST_F(FileSelectTest, LinesScrolledOrPagedInShowTheirOwnDetails)
             EXPECT_EQ(headless::text_at(26, 19, 45), field(root_ + "/*.q47")) << top;
         });
     };
-    for (int i = 0; i < 10; ++i)
-        headless::key(key::DOWN);
+    for (int i = 0; i < 10; ++i) headless::key(key::DOWN);
     expect_page(1, 9);  // one line scrolled in
     headless::key(key::PGDN);
     expect_page(11, 9);

@@ -34,7 +34,7 @@ std::string slurp(const std::string& path) {
 
 // The editor binary with these words, in dir, its settings from `conf`.
 CliRun run_cq47(const std::string& dir, const std::vector<std::string>& words,
-             const std::string& conf = "") {
+                const std::string& conf = "") {
     const std::string conf_path = dir + "/test.conf";
     std::ofstream(conf_path) << conf;
     std::string cmd = "cd '" + dir + "' && CQ47_CONFIG='" + conf_path + "' XDG_STATE_HOME='" + dir +
@@ -129,16 +129,17 @@ TEST_F(Fleet, VerifyNamesWhatTheRadioChanged) {
 TEST_F(Fleet, CompareNamesChannelsAndSettings) {
     const std::vector<uint8_t> a = image_with_channels({0, 1});
     std::vector<uint8_t> b = a;
-    b[CHANNEL_AREA + SLOT_SIZE * 1 + SLOT_MARKER] = SLOT_EMPTY;   // channel 2 emptied
-    b[CHANNEL_AREA + SLOT_SIZE * 0 + SLOT_MODE] = 3;              // channel 1 to AM
-    b[CHANNEL_AREA + SLOT_SIZE * 9 + SLOT_ALPHA_TAG] = 'Z';       // unused slot: not shown
-    b[TUNER_AREA + 2 * 9 + 1] ^= 1;                               // its tuner data: shown
+    b[CHANNEL_AREA + SLOT_SIZE * 1 + SLOT_MARKER] = SLOT_EMPTY;  // channel 2 emptied
+    b[CHANNEL_AREA + SLOT_SIZE * 0 + SLOT_MODE] = 3;             // channel 1 to AM
+    b[CHANNEL_AREA + SLOT_SIZE * 9 + SLOT_ALPHA_TAG] = 'Z';      // unused slot: not shown
+    b[TUNER_AREA + 2 * 9 + 1] ^= 1;                              // its tuner data: shown
     for (const ImageField& f : image_fields())
         if (std::string(f.name) == "TOTTIME") b[f.offset] ^= 0xFF;
-    b[FACTORY_AREA] ^= 0xFF;                                      // HARDNOID, factory area
+    b[FACTORY_AREA] ^= 0xFF;  // HARDNOID, factory area
     const auto normal = compare_images(a.data(), b.data(), CompareScope::NORMAL_WRITE);
     std::vector<std::string> lines;
-    for (const auto& d : normal) lines.push_back(d.channel ? std::to_string(d.channel) + " " + d.field : d.field);
+    for (const auto& d : normal)
+        lines.push_back(d.channel ? std::to_string(d.channel) + " " + d.field : d.field);
     EXPECT_EQ(lines, (std::vector<std::string>{"1 mode", "2 in use", "10 tuner data", "TOTTIME"}));
     const auto whole = compare_images(a.data(), b.data(), CompareScope::WHOLE_IMAGE);
     ASSERT_EQ(whole.size(), 5u);
@@ -158,7 +159,10 @@ TEST_F(Fleet, FailuresGiveTheirMessageAndExitCode) {
         {{}, {"--read-radio", "x.q47", "--port", NO_PORT}, 1, LINE_ERROR},
         {{}, {"--write-radio", "fleet.q47", "--port", NO_PORT}, 1, "the port cannot be had"},
         {{"--fault", "wrong-model"}, {"--read-radio", "x.q47", "--port", "PORT"}, 1, WRONG_RADIO},
-        {{"--fault", "erase-nak"}, {"--write-radio", "fleet.q47", "--port", "PORT"}, 1, ERASE_ERROR},
+        {{"--fault", "erase-nak"},
+         {"--write-radio", "fleet.q47", "--port", "PORT"},
+         1,
+         ERASE_ERROR},
         {{"--fault", "bad-marks"}, {"--verify", "fleet.q47", "--port", "PORT"}, 1, BAD_MARKS},
         {{"--fault", "cut-after=3"}, {"--read-radio", "x.q47", "--port", "PORT"}, 1, LINE_ERROR},
         {{}, {"--write-radio", "missing.q47", "--port", NO_PORT}, 1, "missing.q47: "},
@@ -212,8 +216,14 @@ TEST_F(Fleet, BackupsOfReadsAndWritesAndOldOnesPruned) {
     utime(old_backup.c_str(), &old);
     utime(other.c_str(), &old);
 
-    ASSERT_EQ(run_cq47(dir, {"--write-radio", "fleet.q47", "--port", sim.line()}, "keep_backups_days = 30\n").code, 0);
-    ASSERT_EQ(run_cq47(dir, {"--read-radio", "a.q47", "--port", sim.line()}, "keep_backups_days = 30\n").code, 0);
+    ASSERT_EQ(run_cq47(dir, {"--write-radio", "fleet.q47", "--port", sim.line()},
+                       "keep_backups_days = 30\n")
+                  .code,
+              0);
+    ASSERT_EQ(
+        run_cq47(dir, {"--read-radio", "a.q47", "--port", sim.line()}, "keep_backups_days = 30\n")
+            .code,
+        0);
     std::vector<std::string> names = files_in(backups);
     EXPECT_FALSE(fs::exists(old_backup));
     EXPECT_TRUE(fs::exists(other));
@@ -234,7 +244,10 @@ TEST_F(Fleet, BackupsOfReadsAndWritesAndOldOnesPruned) {
 
     // keep_backups_days = 0 keeps none.
     const size_t before = files_in(backups).size();
-    ASSERT_EQ(run_cq47(dir, {"--read-radio", "a.q47", "--port", sim.line()}, "keep_backups_days = 0\n").code, 0);
+    ASSERT_EQ(
+        run_cq47(dir, {"--read-radio", "a.q47", "--port", sim.line()}, "keep_backups_days = 0\n")
+            .code,
+        0);
     EXPECT_EQ(files_in(backups).size(), before);
 }
 
@@ -267,7 +280,10 @@ TEST_F(Fleet, TraceShowsEveryFrameAndTheEnd) {
     start_radio();
     write_file("fleet.q47", image_with_channels({0, 1}));
     const std::string trace = dir + "/trace.txt";
-    ASSERT_EQ(run_cq47(dir, {"--write-radio", "fleet.q47", "--port", sim.line()}, "trace = " + trace + "\n").code, 0);
+    ASSERT_EQ(run_cq47(dir, {"--write-radio", "fleet.q47", "--port", sim.line()},
+                       "trace = " + trace + "\n")
+                  .code,
+              0);
     std::istringstream in(slurp(trace));
     size_t frames = 0, acks = 0, ends = 0;
     for (std::string l; std::getline(in, l);) {

@@ -42,70 +42,120 @@ protected:
 
 struct FreqCase {
     const char* name;
-    int col;                  // 1 receive, 2 transmit
+    int col;  // 1 receive, 2 transmit
     uint8_t rxrange, txrange;
     uint8_t empty, tx_off;
     int32_t rx, tx;
     const char* keys;
-    const char* field;        // the field while the last key is awaited, or null
-    bool refused;             // the over-range message comes up
+    const char* field;  // the field while the last key is awaited, or null
+    bool refused;       // the over-range message comes up
     uint8_t empty_after, tx_off_after;
     int32_t rx_after, tx_after;
-    const char* cell;         // the column as the main loop redraws it
+    const char* cell;  // the column as the main loop redraws it
 };
 
 const FreqCase FREQ_CASES[] = {
-    // name, col, rxr, txr, empty, tx_off, rx, tx, keys, field, refused, empty', tx_off', rx', tx', cell
-    {"MHz point decimals", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "14.070\r", "14.070  ", false, 0, 0, 14070000, 14070000, "14.07000"},
-    {"tens from old below 10", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "7.1\r", "07.1    ", false, 0, 0, 7100000, 7100000, "07.10000"},
-    {"tens from old at 14", 1, 0, 0, 0, 0, 14 * MHZ, 14 * MHZ, "7.1\r", "17.1    ", false, 0, 0, 17100000, 17100000, "17.10000"},
-    {"point first keeps MHz", 1, 0, 0, 0, 0, 14500000, 14500000, ".2\r", "14.2    ", false, 0, 0, 14200000, 14200000, "14.20000"},
-    {"Enter then point keeps MHz", 1, 0, 0, 0, 0, 14 * MHZ, 14 * MHZ, "\r.5\r", "14.5    ", false, 0, 0, 14500000, 14500000, "14.50000"},
-    {"eight digits scroll", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "12345678\r", "23.45678", false, 0, 0, 23456780, 23456780, "23.45678"},
-    {"one digit is tens", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "2\r", "2 .     ", false, 0, 0, 20 * MHZ, 20 * MHZ, "20.00000"},
-    {"point after all digits", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "12345678.{ESC}", "78.     ", false, 0, 0, 3 * MHZ, 3 * MHZ, "03.00000"},
-    {"point after decimals", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "14.5.{ESC}", "45.     ", false, 0, 0, 3 * MHZ, 3 * MHZ, "03.00000"},
-    {"Backspace over point", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "145\b\b3\r", "13.     ", false, 0, 0, 13 * MHZ, 13 * MHZ, "13.00000"},
-    {"Enter Enter cancels", 1, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, "\r\r", "  .     ", false, 0, 0, 7 * MHZ, 7 * MHZ, "07.00000"},
-    {"Backspace first cancels", 1, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, "\r\b", "  .     ", false, 0, 0, 7 * MHZ, 7 * MHZ, "07.00000"},
-    {"Backspace to start cancels", 1, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, "14\b\b\b", "  .     ", false, 0, 0, 7 * MHZ, 7 * MHZ, "07.00000"},
-    {"Esc cancels", 1, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, "14.2{ESC}", nullptr, false, 0, 0, 7 * MHZ, 7 * MHZ, "07.00000"},
-    {"F4 cancels", 2, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, "14.2{F4}", nullptr, false, 0, 0, 7 * MHZ, 7 * MHZ, "07.00000"},
-    {"F1 then go on", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "1{F1}{ESC}4\r", "14.     ", false, 0, 0, 14 * MHZ, 14 * MHZ, "14.00000"},
-    {"other keys ignored", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "1x{LEFT}4\r", "14.     ", false, 0, 0, 14 * MHZ, 14 * MHZ, "14.00000"},
-    {"30 MHz accepted", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "30.\r", nullptr, false, 0, 0, 30 * MHZ, 30 * MHZ, "30.00000"},
-    {"30.00001 refused", 1, 1, 1, 0, 0, 7 * MHZ, 7 * MHZ, "30.00001\r", nullptr, true, 0, 0, 7 * MHZ, 7 * MHZ, "07.00000"},
-    {"rx 3 MHz accepted", 1, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, "3.\r", nullptr, false, 0, 0, 3 * MHZ, 3 * MHZ, "03.00000"},
-    {"rx 2.99999 refused", 1, 0, 1, 0, 0, 7 * MHZ, 7 * MHZ, "2.99999\r", nullptr, true, 0, 0, 7 * MHZ, 7 * MHZ, "07.00000"},
-    {"wide rx 0.5 accepted", 1, 1, 0, 0, 0, 7 * MHZ, 7 * MHZ, "0.5\r", nullptr, false, 0, 0, 500000, 3 * MHZ, "00.50000"},
-    {"wide rx 0.49999 refused", 1, 1, 1, 0, 0, 7 * MHZ, 7 * MHZ, "0.49999\r", nullptr, true, 0, 0, 7 * MHZ, 7 * MHZ, "07.00000"},
-    {"rx 1 wide tx", 1, 1, 1, 0, 0, 7 * MHZ, 7 * MHZ, "1.\r", nullptr, false, 0, 0, 1 * MHZ, 1800000, "01.00000"},
-    {"rx 1 normal tx", 1, 1, 0, 0, 0, 7 * MHZ, 7 * MHZ, "1.\r", nullptr, false, 0, 0, 1 * MHZ, 3 * MHZ, "01.00000"},
-    {"rx 2 wide tx", 1, 1, 1, 0, 0, 7 * MHZ, 7 * MHZ, "2.\r", nullptr, false, 0, 0, 2 * MHZ, 2 * MHZ, "02.00000"},
-    {"rx 2 normal tx", 1, 1, 0, 0, 0, 7 * MHZ, 7 * MHZ, "2.\r", nullptr, false, 0, 0, 2 * MHZ, 3 * MHZ, "02.00000"},
-    {"rx sets tx, keeps tx_off", 1, 0, 0, 0, 1, 7 * MHZ, 9 * MHZ, "14.\r", nullptr, false, 0, 1, 14 * MHZ, 14 * MHZ, "14.00000"},
-    {"rx on empty makes used", 1, 0, 0, 1, 0, 7 * MHZ, 7 * MHZ, "14.\r", nullptr, false, 0, 0, 14 * MHZ, 14 * MHZ, "14.00000"},
-    {"rx refused on empty", 1, 0, 0, 1, 0, 7 * MHZ, 7 * MHZ, "31.\r", nullptr, true, 1, 0, 7 * MHZ, 7 * MHZ, "--.-----"},
-    {"rx Space used to empty", 1, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, " ", nullptr, false, 1, 0, 7 * MHZ, 7 * MHZ, "--.-----"},
-    {"rx Space empty to used", 1, 0, 0, 1, 0, 7 * MHZ, 7 * MHZ, " ", nullptr, false, 0, 0, 7 * MHZ, 7 * MHZ, "07.00000"},
-    {"rx ignores a letter", 1, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, "x", nullptr, false, 0, 0, 7 * MHZ, 7 * MHZ, "07.00000"},
-    {"rx ignores Backspace", 1, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, "\b", nullptr, false, 0, 0, 7 * MHZ, 7 * MHZ, "07.00000"},
-    {"tx Space on empty", 2, 0, 0, 1, 1, 7 * MHZ, 7 * MHZ, " ", nullptr, false, 0, 1, 7 * MHZ, 7 * MHZ, "Tx off  "},
-    {"tx Space inhibits", 2, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, " ", nullptr, false, 0, 1, 7 * MHZ, 7 * MHZ, "Tx off  "},
-    {"tx Space allows", 2, 0, 0, 0, 1, 7 * MHZ, 7 * MHZ, " ", nullptr, false, 0, 0, 7 * MHZ, 7 * MHZ, "07.00000"},
-    {"tx entry clears tx off", 2, 0, 0, 0, 1, 7 * MHZ, 7 * MHZ, "14.\r", nullptr, false, 0, 0, 7 * MHZ, 14 * MHZ, "14.00000"},
-    {"tx entry on empty", 2, 0, 0, 1, 1, 7 * MHZ, 7 * MHZ, "14.\r", nullptr, false, 0, 0, 7 * MHZ, 14 * MHZ, "14.00000"},
-    {"tx wide 1.8 accepted", 2, 0, 1, 0, 0, 7 * MHZ, 7 * MHZ, "1.8\r", nullptr, false, 0, 0, 7 * MHZ, 1800000, "01.80000"},
-    {"tx wide 1.79999 refused", 2, 1, 1, 0, 0, 7 * MHZ, 7 * MHZ, "1.79999\r", nullptr, true, 0, 0, 7 * MHZ, 7 * MHZ, "07.00000"},
-    {"tx normal 3 accepted", 2, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, "3.\r", nullptr, false, 0, 0, 7 * MHZ, 3 * MHZ, "03.00000"},
-    {"tx normal 2.99999 refused", 2, 1, 0, 0, 0, 7 * MHZ, 7 * MHZ, "2.99999\r", nullptr, true, 0, 0, 7 * MHZ, 7 * MHZ, "07.00000"},
-    {"tx 30.00001 refused", 2, 0, 1, 0, 1, 7 * MHZ, 7 * MHZ, "30.00001\r", nullptr, true, 0, 1, 7 * MHZ, 7 * MHZ, "Tx off  "},
-    {"tx 30 accepted", 2, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, "30.00000\r", nullptr, false, 0, 0, 7 * MHZ, 30 * MHZ, "30.00000"},
+    // name, col, rxr, txr, empty, tx_off, rx, tx, keys, field, refused, empty', tx_off', rx', tx',
+    // cell
+    {"MHz point decimals", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "14.070\r", "14.070  ", false, 0, 0,
+     14070000, 14070000, "14.07000"},
+    {"tens from old below 10", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "7.1\r", "07.1    ", false, 0, 0,
+     7100000, 7100000, "07.10000"},
+    {"tens from old at 14", 1, 0, 0, 0, 0, 14 * MHZ, 14 * MHZ, "7.1\r", "17.1    ", false, 0, 0,
+     17100000, 17100000, "17.10000"},
+    {"point first keeps MHz", 1, 0, 0, 0, 0, 14500000, 14500000, ".2\r", "14.2    ", false, 0, 0,
+     14200000, 14200000, "14.20000"},
+    {"Enter then point keeps MHz", 1, 0, 0, 0, 0, 14 * MHZ, 14 * MHZ, "\r.5\r", "14.5    ", false,
+     0, 0, 14500000, 14500000, "14.50000"},
+    {"eight digits scroll", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "12345678\r", "23.45678", false, 0, 0,
+     23456780, 23456780, "23.45678"},
+    {"one digit is tens", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "2\r", "2 .     ", false, 0, 0, 20 * MHZ,
+     20 * MHZ, "20.00000"},
+    {"point after all digits", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "12345678.{ESC}", "78.     ", false,
+     0, 0, 3 * MHZ, 3 * MHZ, "03.00000"},
+    {"point after decimals", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "14.5.{ESC}", "45.     ", false, 0, 0,
+     3 * MHZ, 3 * MHZ, "03.00000"},
+    {"Backspace over point", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "145\b\b3\r", "13.     ", false, 0, 0,
+     13 * MHZ, 13 * MHZ, "13.00000"},
+    {"Enter Enter cancels", 1, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, "\r\r", "  .     ", false, 0, 0,
+     7 * MHZ, 7 * MHZ, "07.00000"},
+    {"Backspace first cancels", 1, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, "\r\b", "  .     ", false, 0, 0,
+     7 * MHZ, 7 * MHZ, "07.00000"},
+    {"Backspace to start cancels", 1, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, "14\b\b\b", "  .     ", false,
+     0, 0, 7 * MHZ, 7 * MHZ, "07.00000"},
+    {"Esc cancels", 1, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, "14.2{ESC}", nullptr, false, 0, 0, 7 * MHZ,
+     7 * MHZ, "07.00000"},
+    {"F4 cancels", 2, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, "14.2{F4}", nullptr, false, 0, 0, 7 * MHZ,
+     7 * MHZ, "07.00000"},
+    {"F1 then go on", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "1{F1}{ESC}4\r", "14.     ", false, 0, 0,
+     14 * MHZ, 14 * MHZ, "14.00000"},
+    {"other keys ignored", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "1x{LEFT}4\r", "14.     ", false, 0, 0,
+     14 * MHZ, 14 * MHZ, "14.00000"},
+    {"30 MHz accepted", 1, 0, 0, 0, 0, 3 * MHZ, 3 * MHZ, "30.\r", nullptr, false, 0, 0, 30 * MHZ,
+     30 * MHZ, "30.00000"},
+    {"30.00001 refused", 1, 1, 1, 0, 0, 7 * MHZ, 7 * MHZ, "30.00001\r", nullptr, true, 0, 0,
+     7 * MHZ, 7 * MHZ, "07.00000"},
+    {"rx 3 MHz accepted", 1, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, "3.\r", nullptr, false, 0, 0, 3 * MHZ,
+     3 * MHZ, "03.00000"},
+    {"rx 2.99999 refused", 1, 0, 1, 0, 0, 7 * MHZ, 7 * MHZ, "2.99999\r", nullptr, true, 0, 0,
+     7 * MHZ, 7 * MHZ, "07.00000"},
+    {"wide rx 0.5 accepted", 1, 1, 0, 0, 0, 7 * MHZ, 7 * MHZ, "0.5\r", nullptr, false, 0, 0, 500000,
+     3 * MHZ, "00.50000"},
+    {"wide rx 0.49999 refused", 1, 1, 1, 0, 0, 7 * MHZ, 7 * MHZ, "0.49999\r", nullptr, true, 0, 0,
+     7 * MHZ, 7 * MHZ, "07.00000"},
+    {"rx 1 wide tx", 1, 1, 1, 0, 0, 7 * MHZ, 7 * MHZ, "1.\r", nullptr, false, 0, 0, 1 * MHZ,
+     1800000, "01.00000"},
+    {"rx 1 normal tx", 1, 1, 0, 0, 0, 7 * MHZ, 7 * MHZ, "1.\r", nullptr, false, 0, 0, 1 * MHZ,
+     3 * MHZ, "01.00000"},
+    {"rx 2 wide tx", 1, 1, 1, 0, 0, 7 * MHZ, 7 * MHZ, "2.\r", nullptr, false, 0, 0, 2 * MHZ,
+     2 * MHZ, "02.00000"},
+    {"rx 2 normal tx", 1, 1, 0, 0, 0, 7 * MHZ, 7 * MHZ, "2.\r", nullptr, false, 0, 0, 2 * MHZ,
+     3 * MHZ, "02.00000"},
+    {"rx sets tx, keeps tx_off", 1, 0, 0, 0, 1, 7 * MHZ, 9 * MHZ, "14.\r", nullptr, false, 0, 1,
+     14 * MHZ, 14 * MHZ, "14.00000"},
+    {"rx on empty makes used", 1, 0, 0, 1, 0, 7 * MHZ, 7 * MHZ, "14.\r", nullptr, false, 0, 0,
+     14 * MHZ, 14 * MHZ, "14.00000"},
+    {"rx refused on empty", 1, 0, 0, 1, 0, 7 * MHZ, 7 * MHZ, "31.\r", nullptr, true, 1, 0, 7 * MHZ,
+     7 * MHZ, "--.-----"},
+    {"rx Space used to empty", 1, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, " ", nullptr, false, 1, 0, 7 * MHZ,
+     7 * MHZ, "--.-----"},
+    {"rx Space empty to used", 1, 0, 0, 1, 0, 7 * MHZ, 7 * MHZ, " ", nullptr, false, 0, 0, 7 * MHZ,
+     7 * MHZ, "07.00000"},
+    {"rx ignores a letter", 1, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, "x", nullptr, false, 0, 0, 7 * MHZ,
+     7 * MHZ, "07.00000"},
+    {"rx ignores Backspace", 1, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, "\b", nullptr, false, 0, 0, 7 * MHZ,
+     7 * MHZ, "07.00000"},
+    {"tx Space on empty", 2, 0, 0, 1, 1, 7 * MHZ, 7 * MHZ, " ", nullptr, false, 0, 1, 7 * MHZ,
+     7 * MHZ, "Tx off  "},
+    {"tx Space inhibits", 2, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, " ", nullptr, false, 0, 1, 7 * MHZ,
+     7 * MHZ, "Tx off  "},
+    {"tx Space allows", 2, 0, 0, 0, 1, 7 * MHZ, 7 * MHZ, " ", nullptr, false, 0, 0, 7 * MHZ,
+     7 * MHZ, "07.00000"},
+    {"tx entry clears tx off", 2, 0, 0, 0, 1, 7 * MHZ, 7 * MHZ, "14.\r", nullptr, false, 0, 0,
+     7 * MHZ, 14 * MHZ, "14.00000"},
+    {"tx entry on empty", 2, 0, 0, 1, 1, 7 * MHZ, 7 * MHZ, "14.\r", nullptr, false, 0, 0, 7 * MHZ,
+     14 * MHZ, "14.00000"},
+    {"tx wide 1.8 accepted", 2, 0, 1, 0, 0, 7 * MHZ, 7 * MHZ, "1.8\r", nullptr, false, 0, 0,
+     7 * MHZ, 1800000, "01.80000"},
+    {"tx wide 1.79999 refused", 2, 1, 1, 0, 0, 7 * MHZ, 7 * MHZ, "1.79999\r", nullptr, true, 0, 0,
+     7 * MHZ, 7 * MHZ, "07.00000"},
+    {"tx normal 3 accepted", 2, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, "3.\r", nullptr, false, 0, 0, 7 * MHZ,
+     3 * MHZ, "03.00000"},
+    {"tx normal 2.99999 refused", 2, 1, 0, 0, 0, 7 * MHZ, 7 * MHZ, "2.99999\r", nullptr, true, 0, 0,
+     7 * MHZ, 7 * MHZ, "07.00000"},
+    {"tx 30.00001 refused", 2, 0, 1, 0, 1, 7 * MHZ, 7 * MHZ, "30.00001\r", nullptr, true, 0, 1,
+     7 * MHZ, 7 * MHZ, "Tx off  "},
+    {"tx 30 accepted", 2, 0, 0, 0, 0, 7 * MHZ, 7 * MHZ, "30.00000\r", nullptr, false, 0, 0, 7 * MHZ,
+     30 * MHZ, "30.00000"},
     // Values from a file: the MHz digits are those the old text has.
-    {"old negative", 1, 1, 1, 0, 0, -1000, -1000, ".5\r", "00.5    ", false, 0, 0, 500000, 1800000, "00.50000"},
-    {"old most negative", 1, 1, 1, 0, 0, INT32_MIN, 7 * MHZ, ".5\r", "02.5    ", false, 0, 0, 2500000, 2500000, "02.50000"},
-    {"old ten digits", 1, 0, 0, 0, 0, INT32_MAX, 7 * MHZ, "7.1\r", "27.1    ", false, 0, 0, 27100000, 27100000, "27.10000"},
-    {"old nine digits", 2, 0, 0, 0, 0, 7 * MHZ, 123456789, ".5\r", "12.5    ", false, 0, 0, 7 * MHZ, 12500000, "12.50000"},
+    {"old negative", 1, 1, 1, 0, 0, -1000, -1000, ".5\r", "00.5    ", false, 0, 0, 500000, 1800000,
+     "00.50000"},
+    {"old most negative", 1, 1, 1, 0, 0, INT32_MIN, 7 * MHZ, ".5\r", "02.5    ", false, 0, 0,
+     2500000, 2500000, "02.50000"},
+    {"old ten digits", 1, 0, 0, 0, 0, INT32_MAX, 7 * MHZ, "7.1\r", "27.1    ", false, 0, 0,
+     27100000, 27100000, "27.10000"},
+    {"old nine digits", 2, 0, 0, 0, 0, 7 * MHZ, 123456789, ".5\r", "12.5    ", false, 0, 0, 7 * MHZ,
+     12500000, "12.50000"},
 };
 
 }  // namespace
@@ -124,7 +174,9 @@ TEST_F(FreqEntryTest, KeySequences) {
         const CH_REC before = r;
         const int x = c.col == 1 ? 8 : 18;
         auto shown = [&] {
-            if (c.field) { EXPECT_EQ(headless::text_at(x, Y, 8), c.field); }
+            if (c.field) {
+                EXPECT_EQ(headless::text_at(x, Y, 8), c.field);
+            }
         };
         auto message = [&] {
             if (!c.refused) return;

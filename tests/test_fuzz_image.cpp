@@ -21,8 +21,7 @@ namespace {
 
 class FuzzImageTest : public HeadlessTest {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         reset_radio_data();
         HeadlessTest::TearDown();
     }
@@ -30,36 +29,29 @@ protected:
 };
 
 // Mostly well-formed files, so that most inputs get past the checks.
-std::vector<uint8_t> arbitrary_file(std::mt19937& rng)
-{
+std::vector<uint8_t> arbitrary_file(std::mt19937& rng) {
     std::vector<uint8_t> file(static_cast<size_t>(DATA_FILE_SIZE));
-    for (uint8_t& b : file)
-        b = static_cast<uint8_t>(rng());
+    for (uint8_t& b : file) b = static_cast<uint8_t>(rng());
     uint8_t* image = file.data() + MODEL_ID_SIZE;
     // Runs of one byte value reach the extremes of every field.
     if (rng() % 2 == 0) {
         const uint8_t fill = static_cast<uint8_t>(rng() % 3 == 0 ? 0xFF : rng() % 2 ? 0x80 : 0x00);
         for (size_t i = 0; i < IMAGE_SIZE; ++i)
-            if (rng() % 4 != 0)
-                image[i] = fill;
+            if (rng() % 4 != 0) image[i] = fill;
     }
-    if (rng() % 8 != 0)
-        std::memcpy(file.data(), MODEL_ID, MODEL_ID_SIZE);
+    if (rng() % 8 != 0) std::memcpy(file.data(), MODEL_ID, MODEL_ID_SIZE);
     if (rng() % 8 != 0) {
         image[OPTION_END_MARK] = image[FACTORY_END_MARK] = 0xA5;
         image[OPTION_END_MARK + 1] = image[FACTORY_END_MARK + 1] = 0x69;
     }
-    if (rng() % 8 != 0)
-        file.back() = image_check_byte(image);
-    if (rng() % 16 == 0)
-        file.resize(rng() % file.size());
+    if (rng() % 8 != 0) file.back() = image_check_byte(image);
+    if (rng() % 16 == 0) file.resize(rng() % file.size());
     return file;
 }
 
 }  // namespace
 
-TEST_F(FuzzImageTest, ArbitraryImagesReachTheScreenSafely)
-{
+TEST_F(FuzzImageTest, ArbitraryImagesReachTheScreenSafely) {
     std::mt19937 rng(0xC047);
     const std::string path = dir.file("fuzz.q47");
     int loaded = 0;

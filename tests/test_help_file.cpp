@@ -18,17 +18,19 @@ std::string shipped_file() {
 // Every key a screen hands to the help: the literal keys in the sources of
 // the callers, and the keys of the channel table's columns.
 std::set<std::string> keys_passed() {
-    std::set<std::string> keys = {
-        "edit_dspch",    "edit_rxfreq",   "edit_txfreq",  "edit_mode",     "edit_power",
-        "edit_comment",  "edit_tunermode", "edit_scmbcode", "edit_selcall", "edit_clksft",
-        "edit_tudata",   "write_ch_data", "read_ch_data", "select_files",  "edit_pathname",
-        "make_dir",      "edit_option",   "edit_factory"};
-    const std::regex call(R"((?:dsp_help|call_help|wait_transfer_start|edit_freqin|edit_dirname)\(\s*"([^"]+)\")");
+    std::set<std::string> keys = {"edit_dspch",   "edit_rxfreq",  "edit_txfreq",    "edit_mode",
+                                  "edit_power",   "edit_comment", "edit_tunermode", "edit_scmbcode",
+                                  "edit_selcall", "edit_clksft",  "edit_tudata",    "write_ch_data",
+                                  "read_ch_data", "select_files", "edit_pathname",  "make_dir",
+                                  "edit_option",  "edit_factory"};
+    const std::regex call(
+        R"((?:dsp_help|call_help|wait_transfer_start|edit_freqin|edit_dirname)\(\s*"([^"]+)\")");
     for (const char* dir : {"editor", "radio", "file_dialog", "settings", "screen"}) {
         for (const auto& entry :
              std::filesystem::directory_iterator(std::string(CQ47_SOURCE_DIR) + "/" + dir)) {
             std::ifstream in(entry.path());
-            const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            const std::string text{std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>()};
             for (std::sregex_iterator m(text.begin(), text.end(), call), end; m != end; ++m)
                 keys.insert((*m)[1]);
         }

@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "doubles/failing_allocation.h"
 #include "help/help_reader.h"
 #include "platform/console.h"
 #include "platform/key_words.h"
-#include "doubles/failing_allocation.h"
 #include "test_help_support.h"
 
 namespace {
@@ -36,8 +36,8 @@ struct ScreenState {
 // window and attribute, the cursor shown.
 void draw_caller_screen() {
     dsp_blue_back();
-    const char* const keys[4] = {"F1/Help           ", "F2/               ",
-                                 "F3/               ", "F4/Cancel         "};
+    const char* const keys[4] = {"F1/Help           ", "F2/               ", "F3/               ",
+                                 "F4/Cancel         "};
     dsp_funckey(keys);
     for (int y = 2; y <= 24; ++y) {
         con::gotoxy(3, y);
@@ -110,8 +110,10 @@ TEST_F(HelpTest, TablesKeepFortyEightTopicsAndTheIndexLineForms) {
         bool has_key;
         const char* key;
         const char* title;
-    } expected[] = {{true, "alpha", "Alpha title"}, {false, "", "   "},
-                    {true, "beta", "Beta %title"},  {false, "", "   "},
+    } expected[] = {{true, "alpha", "Alpha title"},
+                    {false, "", "   "},
+                    {true, "beta", "Beta %title"},
+                    {false, "", "   "},
                     {true, "more0", "More"}};
     for (size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(HELPINDEX_TABLE[i].has_key, expected[i].has_key) << i;
@@ -135,14 +137,18 @@ TEST_F(HelpTest, TablesKeepFortyEightTopicsAndTheIndexLineForms) {
 TEST_F(HelpTest, TextLinesAreCutExpandedAndSplitAsTheViewerShowsThem) {
     const std::string hundred(100, 'h');
     const std::string long_line = std::string(256, 'a') + "bcd";
-    install("!cuts\r\n" + crlf_lines({"\tx", "ab\tc", "a\x01" "b\x1b" "c\rd", hundred, "next",
-                                      long_line, std::string(256, 'e'), "after",
-                                      std::string(78, 'z') + "\ty"}) +
+    install("!cuts\r\n" +
+            crlf_lines({"\tx", "ab\tc",
+                        "a\x01"
+                        "b\x1b"
+                        "c\rd",
+                        hundred, "next", long_line, std::string(256, 'e'), "after",
+                        std::string(78, 'z') + "\ty"}) +
             "last without end");
-    expect_page({"        x", "ab      c", "a b c d", std::string(62, 'h'), "next",
-                 std::string(62, 'a'), "bcd", std::string(62, 'e'), "after",
-                 std::string(62, 'z'), ""},
-                "tabs, control bytes, the 62 columns and the 256 bytes");
+    expect_page(
+        {"        x", "ab      c", "a b c d", std::string(62, 'h'), "next", std::string(62, 'a'),
+         "bcd", std::string(62, 'e'), "after", std::string(62, 'z'), ""},
+        "tabs, control bytes, the 62 columns and the 256 bytes");
     headless::at_wait([] { EXPECT_EQ(ch(18, 6), 'x'); });  // column 8 of the text area
     headless::key(key::ESC);
     dsp_help("cuts");
@@ -156,7 +162,8 @@ TEST_F(HelpTest, LineFeedsAloneAreNoLineEnds) {
     // The viewer reads 256-byte lines from the marker on; the marker's line
     // is passed over as one, the rest of the file has no full line.
     std::string second = body.substr(256, 62);
-    for (char& c : second) if (c == '\n') c = ' ';
+    for (char& c : second)
+        if (c == '\n') c = ' ';
     expect_page({second.substr(0, second.find_last_not_of(' ') + 1), ""}, "256-byte lines");
     headless::key(key::ESC);
     dsp_help("lf");
@@ -249,10 +256,13 @@ TEST_F(HelpTest, ALongFileIsReadThroughTheWindowBothWays) {
 }
 
 TEST_F(HelpTest, TheIndexPicksSubjectsAndKeepsItsPlace) {
-    std::vector<std::string> lines = {"%rx Receive%Receive frequency", "%", "%tx Transmit%Transmit frequency"};
-    for (int i = 0; i < 20; ++i) lines.push_back("%t" + std::to_string(i) + " x%Subject " + std::to_string(i));
+    std::vector<std::string> lines = {"%rx Receive%Receive frequency", "%",
+                                      "%tx Transmit%Transmit frequency"};
+    for (int i = 0; i < 20; ++i)
+        lines.push_back("%t" + std::to_string(i) + " x%Subject " + std::to_string(i));
     lines.insert(lines.end(), {"!rx", "rx text", "!tx", "tx text"});
-    for (int i = 0; i < 20; ++i) lines.insert(lines.end(), {"!t" + std::to_string(i), "text " + std::to_string(i)});
+    for (int i = 0; i < 20; ++i)
+        lines.insert(lines.end(), {"!t" + std::to_string(i), "text " + std::to_string(i)});
     install(crlf_lines(lines));
 
     headless::key(key::F1);

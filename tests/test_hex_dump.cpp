@@ -14,13 +14,11 @@ namespace {
 
 class HexDumpTest : public HeadlessTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         HeadlessTest::SetUp();
         std::memset(CLONEBUFF, 0, IMAGE_SIZE);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::memset(CLONEBUFF, 0, IMAGE_SIZE);
         HeadlessTest::TearDown();
     }
@@ -32,15 +30,15 @@ protected:
 };
 
 // How a line of the image must look, made from the bytes themselves.
-std::string expected_line(size_t address)
-{
+std::string expected_line(size_t address) {
     char out[80];
     int n = std::snprintf(out, sizeof out, "%04X:", static_cast<unsigned>(address));
     uint8_t sum = 0;
     for (size_t k = 0; k < 16; ++k) {
         const uint8_t b = CLONEBUFF[address + k];
         sum = static_cast<uint8_t>(sum + b);
-        n += std::snprintf(out + n, sizeof out - static_cast<size_t>(n), k == 7 ? "%02X  " : "%02X ", b);
+        n += std::snprintf(out + n, sizeof out - static_cast<size_t>(n),
+                           k == 7 ? "%02X  " : "%02X ", b);
     }
     std::snprintf(out + n, sizeof out - static_cast<size_t>(n), "| %02X", sum);
     return out;
@@ -48,8 +46,7 @@ std::string expected_line(size_t address)
 
 }  // namespace
 
-TEST_F(HexDumpTest, OpensOnAnAllZeroImage)
-{
+TEST_F(HexDumpTest, OpensOnAnAllZeroImage) {
     const std::string zeros = "0000:00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00 | 00";
     headless::at_wait([&] {
         EXPECT_EQ(text(13, 5, 15), " DATA HEX DUMP ");
@@ -67,11 +64,9 @@ TEST_F(HexDumpTest, OpensOnAnAllZeroImage)
     data_dump();
 }
 
-TEST_F(HexDumpTest, LineFormatAndSum)
-{
+TEST_F(HexDumpTest, LineFormatAndSum) {
     build_image(CLONEBUFF);
-    for (int k = 0; k < 0x40; ++k)
-        headless::key(key::PGDN);
+    for (int k = 0; k < 0x40; ++k) headless::key(key::PGDN);
     headless::keys({key::PGUP, key::DOWN});
     headless::at_wait([] {
         ASSERT_EQ(top_address(), "3F10");
@@ -82,28 +77,23 @@ TEST_F(HexDumpTest, LineFormatAndSum)
     data_dump();
 }
 
-TEST_F(HexDumpTest, SumIsEightBits)
-{
-    for (size_t i = 0; i < 256; ++i)
-        CLONEBUFF[i] = static_cast<uint8_t>(i * 7);
-    headless::at_wait([] {
-        EXPECT_EQ(line(1), "0010:70 77 7E 85 8C 93 9A A1  A8 AF B6 BD C4 CB D2 D9 | 48");
-    });
+TEST_F(HexDumpTest, SumIsEightBits) {
+    for (size_t i = 0; i < 256; ++i) CLONEBUFF[i] = static_cast<uint8_t>(i * 7);
+    headless::at_wait(
+        [] { EXPECT_EQ(line(1), "0010:70 77 7E 85 8C 93 9A A1  A8 AF B6 BD C4 CB D2 D9 | 48"); });
     headless::key(key::ESC);
     data_dump();
 }
 
-TEST_F(HexDumpTest, PagingLimits)
-{
-    for (size_t i = 0; i < IMAGE_SIZE; ++i)
-        CLONEBUFF[i] = static_cast<uint8_t>(i * 7);
+TEST_F(HexDumpTest, PagingLimits) {
+    for (size_t i = 0; i < IMAGE_SIZE; ++i) CLONEBUFF[i] = static_cast<uint8_t>(i * 7);
     struct Step {
         uint16_t key;
         const char* top;
     };
     const Step steps[] = {
-        {key::UP, "0000"},   {key::PGUP, "0000"}, {key::DOWN, "0010"}, {key::DOWN, "0020"},
-        {key::UP, "0010"},   {key::PGDN, "0110"}, {key::PGUP, "0010"}, {key::PGUP, "0000"},
+        {key::UP, "0000"}, {key::PGUP, "0000"}, {key::DOWN, "0010"}, {key::DOWN, "0020"},
+        {key::UP, "0010"}, {key::PGDN, "0110"}, {key::PGUP, "0010"}, {key::PGUP, "0000"},
     };
     for (const Step& s : steps) {
         headless::key(s.key);
@@ -112,26 +102,23 @@ TEST_F(HexDumpTest, PagingLimits)
             unsigned top = 0;
             std::sscanf(s.top, "%X", &top);
             for (int n = 0; n < 16; ++n)
-                EXPECT_EQ(line(n), expected_line(top + 16u * static_cast<unsigned>(n))) << s.top << n;
+                EXPECT_EQ(line(n), expected_line(top + 16u * static_cast<unsigned>(n)))
+                    << s.top << n;
         });
     }
     headless::key(key::ESC);
     data_dump();
 }
 
-TEST_F(HexDumpTest, EndOfTheImage)
-{
+TEST_F(HexDumpTest, EndOfTheImage) {
     build_image(CLONEBUFF);
     // Eight Downs reach 0x0080, PgUp goes back to the start.
-    for (int k = 0; k < 8; ++k)
-        headless::key(key::DOWN);
+    for (int k = 0; k < 8; ++k) headless::key(key::DOWN);
     headless::key(key::PGUP);
     headless::at_wait([] { EXPECT_EQ(top_address(), "0000"); });
-    for (int k = 0; k < 0x44; ++k)
-        headless::key(key::PGDN);
+    for (int k = 0; k < 0x44; ++k) headless::key(key::PGDN);
     headless::at_wait([] { EXPECT_EQ(top_address(), "4400"); });
-    for (int k = 0; k < 8; ++k)
-        headless::key(key::DOWN);
+    for (int k = 0; k < 8; ++k) headless::key(key::DOWN);
     headless::key(key::PGDN);
     auto last_page = [] {
         EXPECT_EQ(top_address(), "4510");
@@ -154,17 +141,15 @@ TEST_F(HexDumpTest, EndOfTheImage)
     data_dump();
 }
 
-TEST_F(HexDumpTest, AnyOtherKeyClosesAndRestoresTheScreen)
-{
-    const uint16_t closers[] = {key::F1, key::F2, key::F3, key::F4, key::ESC, key::ENTER,
-                                key::HOME, key::word_for_char('q')};
+TEST_F(HexDumpTest, AnyOtherKeyClosesAndRestoresTheScreen) {
+    const uint16_t closers[] = {key::F1,  key::F2,    key::F3,   key::F4,
+                                key::ESC, key::ENTER, key::HOME, key::word_for_char('q')};
     for (uint16_t k : closers) {
         headless::start();
         con::textattr(0x17);
         con::clrscr();
         std::vector<std::string> before;
-        for (int y = 1; y <= 25; ++y)
-            before.push_back(row(y));
+        for (int y = 1; y <= 25; ++y) before.push_back(row(y));
         headless::key(key::DOWN);
         headless::key(k);
         data_dump();

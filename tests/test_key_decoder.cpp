@@ -41,8 +41,10 @@ const Case CASES[] = {
     {"\x1b[A\x1b[B\x1b[C\x1b[D", {{key::UP, 0}, {key::DOWN, 0}, {key::RIGHT, 0}, {key::LEFT, 0}}},
     {"\x1bOA\x1bOB\x1bOC\x1bOD", {{key::UP, 0}, {key::DOWN, 0}, {key::RIGHT, 0}, {key::LEFT, 0}}},
     {"\x1b[H\x1b[F\x1bOH\x1bOF", {{key::HOME, 0}, {key::END, 0}, {key::HOME, 0}, {key::END, 0}}},
-    {"\x1b[1~\x1b[4~\x1b[7~\x1b[8~", {{key::HOME, 0}, {key::END, 0}, {key::HOME, 0}, {key::END, 0}}},
-    {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {{key::INS, 0}, {key::DEL, 0}, {key::PGUP, 0}, {key::PGDN, 0}}},
+    {"\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
+     {{key::HOME, 0}, {key::END, 0}, {key::HOME, 0}, {key::END, 0}}},
+    {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+     {{key::INS, 0}, {key::DEL, 0}, {key::PGUP, 0}, {key::PGDN, 0}}},
     // Function keys: xterm, vt220, Linux console.
     {"\x1bOP\x1bOQ\x1bOR\x1bOS", {{key::F1, 0}, {key::F2, 0}, {key::F3, 0}, {key::F4, 0}}},
     {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {{key::F1, 0}, {key::F2, 0}, {key::F3, 0}, {key::F4, 0}}},
@@ -68,9 +70,13 @@ const Case CASES[] = {
     {"\x1b[104;3u\x1b[27u", {{key::ALT_H, ALT}, {key::ESC, 0}}},
     {"\x1b[97:65;2u", {{0x1E61, SH}}},  // sub-parameters are passed over
     // Alt with a letter, a digit, other keys.
-    {"\x1bh\x1b" "f\x1bo\x1bt", {{key::ALT_H, ALT}, {key::ALT_F, ALT}, {key::ALT_O, ALT}, {key::ALT_T, ALT}}},
+    {"\x1bh\x1b"
+     "f\x1bo\x1bt",
+     {{key::ALT_H, ALT}, {key::ALT_F, ALT}, {key::ALT_O, ALT}, {key::ALT_T, ALT}}},
     {"\x1bH", {{key::ALT_H, ALT}}},
-    {"\x1b" "1", {{0x7800, ALT}}},
+    {"\x1b"
+     "1",
+     {{0x7800, ALT}}},
     {"\x1b\r", {{key::ENTER, ALT}}},
     {"\x1bO", {{key::ALT_O, ALT | SH}}},  // ESC O with nothing after it
     {"\x1b\x1b[A", {{key::UP, ALT}}},
@@ -83,7 +89,9 @@ const Case CASES[] = {
     // Typed characters beyond ASCII become the screen's code page.
     {"\xc3\xa9\xc3\x84\xc2\xb0", {{0x82, 0}, {0x8E, 0}, {0xF8, 0}}},
     {"\xe2\x82\xac", {}},  // the euro sign has no place in code page 437
-    {"\xff" "a", {{0x1E61, 0}}},
+    {"\xff"
+     "a",
+     {{0x1E61, 0}}},
     // What a terminal reports without a key: nothing.
     {"\x1b[200~x\x1b[201~", {{0x2D78, 0}}},
     {"\x1b[?1;2c\x1b[>0;95;0c", {}},
@@ -105,14 +113,15 @@ TEST(KeyDecoder, BurstsGiveTheirKeys) {
     KeyDecoder d;
     for (const Case& c : CASES) {
         const std::vector<Key> got = d.decode_all(c.bytes);
-        EXPECT_EQ(describe(got), describe(c.keys)) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+        EXPECT_EQ(describe(got), describe(c.keys))
+            << "bytes: " << testing::PrintToString(std::string(c.bytes));
     }
 }
 
 TEST(KeyDecoder, PrefixesWaitUntilTheBurstIsComplete) {
     KeyDecoder d;
-    const char* prefixes[] = {"\x1b", "\x1b[", "\x1b[1", "\x1b[1;", "\x1b[1;2", "\x1bO", "\x1b[[",
-                              "\x1b[27;2;3", "\xc3", "\xe2\x82", "\x1b\x1b"};
+    const char* prefixes[] = {"\x1b",   "\x1b[",       "\x1b[1", "\x1b[1;",  "\x1b[1;2", "\x1bO",
+                              "\x1b[[", "\x1b[27;2;3", "\xc3",   "\xe2\x82", "\x1b\x1b"};
     for (const char* p : prefixes) {
         const std::string s(p);
         const auto r = d.decode(reinterpret_cast<const uint8_t*>(s.data()), s.size(), false);
@@ -129,7 +138,7 @@ TEST(KeyDecoder, PrefixesWaitUntilTheBurstIsComplete) {
 TEST(KeyDecoder, TerminalSequencesComeFirst) {
     KeyDecoder d;
     d.add_sequence("\x1b[1;2H", key::HOME, SH);  // ignored: decoded the same anyway
-    d.add_sequence("\x1bOw", key::HOME, 0);       // a terminal whose Home is keypad 7
+    d.add_sequence("\x1bOw", key::HOME, 0);      // a terminal whose Home is keypad 7
     d.add_sequence("\x1b[Q~", key::F10, 0);
     EXPECT_EQ(describe(d.decode_all("\x1bOw\x1b[Q~\x1bOx")),
               describe({{key::HOME, 0}, {key::F10, 0}, {0x0938, 0}}));
@@ -149,7 +158,8 @@ TEST(KeyDecoder, AnyBytesDecodeWithoutHarm) {
         std::string s;
         const int n = static_cast<int>(rng() % 24);
         for (int i = 0; i < n; ++i)
-            s += (rng() % 4 == 0) ? static_cast<char>(rng() & 0xFF) : alphabet[rng() % (sizeof alphabet - 1)];
+            s += (rng() % 4 == 0) ? static_cast<char>(rng() & 0xFF)
+                                  : alphabet[rng() % (sizeof alphabet - 1)];
         for (const Key& k : d.decode_all(s)) ASSERT_NE(k.word, 0);
         // A prefix never claims more than it holds.
         const auto r = d.decode(reinterpret_cast<const uint8_t*>(s.data()), s.size(), false);
@@ -165,7 +175,8 @@ TEST(Cp437, EveryByteHasItsOwnCharacterAndComesBack) {
     EXPECT_EQ(cp437::to_unicode(0xC9), U'\u2554');  // frame corner
     EXPECT_EQ(cp437::to_unicode(0x18), U'\u2191');
     EXPECT_EQ(cp437::to_unicode(0x19), U'\u2193');
-    for (int c = 1; c < 256; ++c) EXPECT_EQ(cp437::from_unicode(cp437::to_unicode(static_cast<uint8_t>(c))), c) << c;
+    for (int c = 1; c < 256; ++c)
+        EXPECT_EQ(cp437::from_unicode(cp437::to_unicode(static_cast<uint8_t>(c))), c) << c;
     EXPECT_EQ(cp437::from_unicode(U'\u20AC'), -1);
 }
 

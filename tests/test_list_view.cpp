@@ -76,9 +76,8 @@ TEST_F(ListViewTest, PagingKeepsTheCursorLineAndClampsTheTop) {
         int count, top, line, delta, want_top, want_line;
     };
     const Case cases[] = {
-        {10, 0, 2, 4, 4, 2},  {10, 4, 2, 4, 6, 2},  {10, 2, 1, -4, 0, 1},
-        {3, 0, 0, 4, 0, 0},   {3, 0, 2, 0, 0, 2},   {500, 480, 3, 16, 496, 3},
-        {0, 0, 0, 4, 0, 0},
+        {10, 0, 2, 4, 4, 2}, {10, 4, 2, 4, 6, 2},       {10, 2, 1, -4, 0, 1}, {3, 0, 0, 4, 0, 0},
+        {3, 0, 2, 0, 0, 2},  {500, 480, 3, 16, 496, 3}, {0, 0, 0, 4, 0, 0},
     };
     for (const Case& c : cases) {
         ListView list = make_list(c.count);

@@ -9,11 +9,11 @@
 
 #include "editor/channel_table.h"
 #include "editor/command_line.h"
-#include "program/program_globals.h"
 #include "editor/editor_main.h"
 #include "editor/main_loop.h"
 #include "platform/key_words.h"
 #include "platform/settings_file.h"
+#include "program/program_globals.h"
 #include "radio/settings_block.h"
 #include "test_support.h"
 
@@ -21,7 +21,9 @@ namespace {
 
 class MainLoopTest : public ProgramTest {
 protected:
-    static void quit() { headless::keys({key::F2, key::word_for_char('q'), key::word_for_char('y')}); }
+    static void quit() {
+        headless::keys({key::F2, key::word_for_char('q'), key::word_for_char('y')});
+    }
     static void expect_cursor(int top, int row, int col) {
         headless::at_wait([=] {
             EXPECT_EQ(EDIT_CURSOR.top, top);
@@ -139,7 +141,10 @@ TEST_F(MainLoopTest, SortInsertDeleteNeedShift) {
     shifted(key::DEL);
     headless::at_wait([] { EXPECT_EQ(CHDATA[1].empty, 1); });
     headless::keys({key::DOWN, key::DOWN, key::RIGHT});
-    headless::at_wait([] { CHDATA[5].empty = 0; CHDATA[5].rxfreq = 2000000; });
+    headless::at_wait([] {
+        CHDATA[5].empty = 0;
+        CHDATA[5].rxfreq = 2000000;
+    });
     headless::key(key::HOME);
     expect_cursor(0, 3, 1);
     shifted(key::HOME);
@@ -197,16 +202,11 @@ TEST_F(MainLoopTest, CommandLineWordsAndLevels) {
         const char* name;
     };
     const Case cases[] = {
-        {{"a.q47", "b.q47"}, 0, 0, "a.q47"},
-        {{"/C2", "/C1"}, 0, 1, "noname.q47"},
-        {{"/c2"}, 0, 1, "noname.q47"},
-        {{"/C3", "/C"}, 0, 0, "noname.q47"},
-        {{"/4830"}, 2, 0, "noname.q47"},
-        {{"/48301"}, 0, 0, "noname.q47"},
-        {{"/s"}, 1, 0, "noname.q47"},
-        {{"/S"}, 0, 0, "noname.q47"},
-        {{"/s", "/4830"}, 1, 0, "noname.q47"},
-        {{"/4830", "/s"}, 2, 0, "noname.q47"},
+        {{"a.q47", "b.q47"}, 0, 0, "a.q47"},   {{"/C2", "/C1"}, 0, 1, "noname.q47"},
+        {{"/c2"}, 0, 1, "noname.q47"},         {{"/C3", "/C"}, 0, 0, "noname.q47"},
+        {{"/4830"}, 2, 0, "noname.q47"},       {{"/48301"}, 0, 0, "noname.q47"},
+        {{"/s"}, 1, 0, "noname.q47"},          {{"/S"}, 0, 0, "noname.q47"},
+        {{"/s", "/4830"}, 1, 0, "noname.q47"}, {{"/4830", "/s"}, 2, 0, "noname.q47"},
         {{"/x", "/C2x"}, 0, 1, "noname.q47"},
     };
     for (const Case& c : cases) {

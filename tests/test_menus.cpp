@@ -53,7 +53,8 @@ TEST_F(MenuTest, MenuItemTexts) {
         {1, "Speed(S) 9600bps", " Speed(S) 9600bps ", ".......h.........."},
         {1, "abcdefghijklmnopqrs", " abcdefghijklmnopq", ".................."},
         {0, "abcdefghijklmnopqrs", " abcdefghijklmnopq", "bbbbbbbbbbbbbbbbbb"},
-        {1, "x)(y)", " x)(y)            ", "....h............."},  // nothing stands before the first
+        {1, "x)(y)", " x)(y)            ",
+         "....h............."},  // nothing stands before the first
         {1, "", "                  ", ".................."},
     };
     for (const Case& c : cases) {

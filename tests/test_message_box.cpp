@@ -124,7 +124,8 @@ TEST_F(MessageBoxTest, QuestionButtonsAndAnswers) {
 }
 
 TEST_F(MessageBoxTest, MessageClosesOnlyOnItsKeys) {
-    for (uint16_t closing : {key::ENTER, key::ESC, key::word_for_char('o'), key::word_for_char('O')}) {
+    for (uint16_t closing :
+         {key::ENTER, key::ESC, key::word_for_char('o'), key::word_for_char('O')}) {
         headless::start();
         headless::keys({key::F1, key::word_for_char('x'), key::UP, closing});
         EXPECT_EQ(check_box("Wrong Radio!", 0), 0);

@@ -26,20 +26,35 @@ struct Ref {
 
     void set(int v) const {
         switch (kind) {
-        case 'b': *static_cast<uint8_t*>(p) = static_cast<uint8_t>(v); break;
-        case 'c': *static_cast<int8_t*>(p) = static_cast<int8_t>(v); break;
-        case 'w': *static_cast<int16_t*>(p) = static_cast<int16_t>(v); break;
-        case 'u': *static_cast<uint16_t*>(p) = static_cast<uint16_t>(v); break;
-        default: std::memset(p, v, static_cast<size_t>(n)); break;
+        case 'b':
+            *static_cast<uint8_t*>(p) = static_cast<uint8_t>(v);
+            break;
+        case 'c':
+            *static_cast<int8_t*>(p) = static_cast<int8_t>(v);
+            break;
+        case 'w':
+            *static_cast<int16_t*>(p) = static_cast<int16_t>(v);
+            break;
+        case 'u':
+            *static_cast<uint16_t*>(p) = static_cast<uint16_t>(v);
+            break;
+        default:
+            std::memset(p, v, static_cast<size_t>(n));
+            break;
         }
     }
     int get() const {
         switch (kind) {
-        case 'b': return *static_cast<uint8_t*>(p);
-        case 'c': return *static_cast<int8_t*>(p);
-        case 'w': return *static_cast<int16_t*>(p);
-        case 'u': return *static_cast<uint16_t*>(p);
-        default: return *static_cast<uint8_t*>(p);
+        case 'b':
+            return *static_cast<uint8_t*>(p);
+        case 'c':
+            return *static_cast<int8_t*>(p);
+        case 'w':
+            return *static_cast<int16_t*>(p);
+        case 'u':
+            return *static_cast<uint16_t*>(p);
+        default:
+            return *static_cast<uint8_t*>(p);
         }
     }
 };
@@ -75,10 +90,10 @@ struct ItemCase {
     std::string shown_outside;
 };
 
-
 std::vector<ItemCase> item_cases() {
     std::vector<ItemCase> t = {
-        {0, "RS232C COM Port:", RSCOMPORT, "COM Port1", 0, "COM Port1", 1, "COM Port2", 7, "COM Port2"},
+        {0, "RS232C COM Port:", RSCOMPORT, "COM Port1", 0, "COM Port1", 1, "COM Port2", 7,
+         "COM Port2"},
         {1, "Sel Call ID:", SELCALID, D4, 0, D4, 9, N4, 10, C4},
     };
     for (int m = 0; m < 10; ++m)
@@ -114,12 +129,17 @@ std::vector<ItemCase> item_cases() {
         {47, "Data Mode Select:", AFSKMD, "RTTY-LSB", 0, "RTTY-LSB", 3, "PKT-USB", 4, Q},
         {48, "RTTY Shift:", TTYSFTB, "170Hz", 0, "170Hz", 2, "850Hz", 3, Q},
         {49, "RTTY Freq. Display:", TTYCDSPB, "Mark", 0, "Mark", 1, "Carier", 2, Q},
-        {50, "PKT Freq. Offset:", PKTOFFW, "-2120Hz", -3000, "-3000Hz", 3000, "+3000Hz", -32768, "-32768Hz"},
+        {50, "PKT Freq. Offset:", PKTOFFW, "-2120Hz", -3000, "-3000Hz", 3000, "+3000Hz", -32768,
+         "-32768Hz"},
         {51, "PKT Tone Select:", PKTTONEB, "2125Hz", 0, "1170Hz", 3, "2210Hz", 4, Q},
-        {52, "Tx Freq. Range:", TXRENGE, "3.0MHz-30MHz", 0, "3.0MHz-30MHz", 1, "1.8MHz-30MHz", 2, Q},
-        {53, "Rx Freq. Range:", RXRENGE, "3.0MHz-30MHz", 0, "3.0MHz-30MHz", 1, "0.5MHz-30MHz", 255, Q},
-        {54, "LSB Carrier Offset:", LSBCAROFF, "+0000Hz", -1500, "-1500Hz", 1500, "+1500Hz", 32767, "+32767Hz"},
-        {55, "USB Carrier Offset:", USBCAROFF, "+0000Hz", -1500, "-1500Hz", 5, "+0005Hz", -1510, "-1510Hz"},
+        {52, "Tx Freq. Range:", TXRENGE, "3.0MHz-30MHz", 0, "3.0MHz-30MHz", 1, "1.8MHz-30MHz", 2,
+         Q},
+        {53, "Rx Freq. Range:", RXRENGE, "3.0MHz-30MHz", 0, "3.0MHz-30MHz", 1, "0.5MHz-30MHz", 255,
+         Q},
+        {54, "LSB Carrier Offset:", LSBCAROFF, "+0000Hz", -1500, "-1500Hz", 1500, "+1500Hz", 32767,
+         "+32767Hz"},
+        {55, "USB Carrier Offset:", USBCAROFF, "+0000Hz", -1500, "-1500Hz", 5, "+0005Hz", -1510,
+         "-1510Hz"},
         {56, "CLAR Vol Offset:", CLAROFF, "+000", -125, "-125", 125, "+125", -128, "-128"},
         {57, "Function SW1:", FUNC1SW, "Off", 0, "Off", 14, "V/M", 15, Q},
         {58, "Function SW2:", FUNC2SW, "Off", 8, "PA", 7, "Tag/Freq", 255, Q},
@@ -210,34 +230,58 @@ TEST_F(OptionItems, SteppingWrapsAtBothEndsInBothDirections) {
     };
     const Case cases[] = {
         // toggles, whatever the direction
-        {0, RSCOMPORT, 0, SPACE, 0, 1},     {0, RSCOMPORT, 1, BS, 0, 0},
-        {0, RSCOMPORT, 7, ENTER, SH, 0},    {28, TUNERUNIT, 0, BS, 0, 1},
-        {28, TUNERUNIT, 1, ENTER, 0, 0},    {42, SPSELECT, 0, SPACE, SH, 1},
-        {52, TXRENGE, 255, SPACE, 0, 0},    {49, TTYCDSPB, 2, BS, SH, 1},
+        {0, RSCOMPORT, 0, SPACE, 0, 1},
+        {0, RSCOMPORT, 1, BS, 0, 0},
+        {0, RSCOMPORT, 7, ENTER, SH, 0},
+        {28, TUNERUNIT, 0, BS, 0, 1},
+        {28, TUNERUNIT, 1, ENTER, 0, 0},
+        {42, SPSELECT, 0, SPACE, SH, 1},
+        {52, TXRENGE, 255, SPACE, 0, 0},
+        {49, TTYCDSPB, 2, BS, SH, 1},
         // cycles
-        {25, VOXGAIN, 100, SPACE, 0, 0},    {25, VOXGAIN, 0, BS, 0, 100},
-        {25, VOXGAIN, 0, SPACE, SH, 100},   {25, VOXGAIN, 100, ENTER, SH, 99},
-        {25, VOXGAIN, 0, ENTER, 0, 1},      {25, VOXGAIN, 200, SPACE, 0, 0},
-        {25, VOXGAIN, 200, BS, 0, 100},     {25, VOXGAIN, 255, ENTER, 0, 0},
-        {12, TELCALFM, 2, ENTER, 0, 0},     {12, TELCALFM, 0, BS, SH, 2},
-        {12, TELCALFM, 3, SPACE, 0, 0},     {12, TELCALFM, 3, BS, 0, 2},
-        {31, TOTTIME, 20, SPACE, 0, 0},     {34, SELHOLDTM, 19, SPACE, 0, 0},
-        {34, SELHOLDTM, 0, BS, 0, 19},      {41, POHOLDTM, 50, ENTER, 0, 0},
-        {46, CWPITCH, 0, SPACE, SH, 6},     {47, AFSKMD, 3, SPACE, 0, 0},
+        {25, VOXGAIN, 100, SPACE, 0, 0},
+        {25, VOXGAIN, 0, BS, 0, 100},
+        {25, VOXGAIN, 0, SPACE, SH, 100},
+        {25, VOXGAIN, 100, ENTER, SH, 99},
+        {25, VOXGAIN, 0, ENTER, 0, 1},
+        {25, VOXGAIN, 200, SPACE, 0, 0},
+        {25, VOXGAIN, 200, BS, 0, 100},
+        {25, VOXGAIN, 255, ENTER, 0, 0},
+        {12, TELCALFM, 2, ENTER, 0, 0},
+        {12, TELCALFM, 0, BS, SH, 2},
+        {12, TELCALFM, 3, SPACE, 0, 0},
+        {12, TELCALFM, 3, BS, 0, 2},
+        {31, TOTTIME, 20, SPACE, 0, 0},
+        {34, SELHOLDTM, 19, SPACE, 0, 0},
+        {34, SELHOLDTM, 0, BS, 0, 19},
+        {41, POHOLDTM, 50, ENTER, 0, 0},
+        {46, CWPITCH, 0, SPACE, SH, 6},
+        {47, AFSKMD, 3, SPACE, 0, 0},
         // signed steps
-        {50, PKTOFFW, 3000, SPACE, 0, -3000},  {50, PKTOFFW, -3000, BS, 0, 3000},
-        {50, PKTOFFW, 2990, ENTER, 0, 3000},   {50, PKTOFFW, -2990, SPACE, SH, -3000},
-        {50, PKTOFFW, 0, ENTER, SH, -10},      {50, PKTOFFW, 32767, SPACE, 0, -3000},
-        {50, PKTOFFW, -32768, BS, 0, 3000},    {54, LSBCAROFF, 1500, ENTER, 0, -1500},
-        {54, LSBCAROFF, -1500, ENTER, SH, 1500}, {55, USBCAROFF, 1500, SPACE, 0, -1500},
-        {55, USBCAROFF, -1500, BS, 0, 1500},   {56, CLAROFF, 125, SPACE, 0, -125},
-        {56, CLAROFF, -125, BS, 0, 125},       {56, CLAROFF, 127, SPACE, 0, -125},
-        {56, CLAROFF, -128, BS, SH, 125},      {56, CLAROFF, 0, SPACE, 0, 1},
+        {50, PKTOFFW, 3000, SPACE, 0, -3000},
+        {50, PKTOFFW, -3000, BS, 0, 3000},
+        {50, PKTOFFW, 2990, ENTER, 0, 3000},
+        {50, PKTOFFW, -2990, SPACE, SH, -3000},
+        {50, PKTOFFW, 0, ENTER, SH, -10},
+        {50, PKTOFFW, 32767, SPACE, 0, -3000},
+        {50, PKTOFFW, -32768, BS, 0, 3000},
+        {54, LSBCAROFF, 1500, ENTER, 0, -1500},
+        {54, LSBCAROFF, -1500, ENTER, SH, 1500},
+        {55, USBCAROFF, 1500, SPACE, 0, -1500},
+        {55, USBCAROFF, -1500, BS, 0, 1500},
+        {56, CLAROFF, 125, SPACE, 0, -125},
+        {56, CLAROFF, -125, BS, 0, 125},
+        {56, CLAROFF, 127, SPACE, 0, -125},
+        {56, CLAROFF, -128, BS, SH, 125},
+        {56, CLAROFF, 0, SPACE, 0, 1},
         // free bytes
-        {43, VCCCHECK1, 255, SPACE, 0, 0},  {43, VCCCHECK1, 0, BS, 0, 255},
-        {44, VCCCHECK2, 0, SPACE, SH, 255}, {44, VCCCHECK2, 254, ENTER, 0, 255},
+        {43, VCCCHECK1, 255, SPACE, 0, 0},
+        {43, VCCCHECK1, 0, BS, 0, 255},
+        {44, VCCCHECK2, 0, SPACE, SH, 255},
+        {44, VCCCHECK2, 254, ENTER, 0, 255},
         // shown only
-        {30, SELCALUNIT, 0, SPACE, 0, 0},   {23, KILLSYSON, 1, BS, 0, 1},
+        {30, SELCALUNIT, 0, SPACE, 0, 0},
+        {23, KILLSYSON, 1, BS, 0, 1},
         {61, CPUVERSION, 0x105, ENTER, 0, 0x105},
         // a space is any key word with the character 0x20
         {25, VOXGAIN, 5, 0x0020, 0, 6},
@@ -255,8 +299,9 @@ TEST_F(OptionItems, OtherKeysChangeNothing) {
     PKTOFFW = 0;
     TUNERUNIT = 0;
     VCCCHECK1 = 9;
-    const uint16_t keys[] = {key::word_for_char('5'), key::word_for_char('a'), key::TAB,
-                             key::F2, key::ESC, key::DEL, key::word_for_char('+')};
+    const uint16_t keys[] = {
+        key::word_for_char('5'), key::word_for_char('a'), key::TAB, key::F2, key::ESC, key::DEL,
+        key::word_for_char('+')};
     for (int item = 0; item < OPTION_COUNT; ++item)
         for (uint16_t k : keys) press(item, k);
     EXPECT_EQ(VOXGAIN, 5);
@@ -274,9 +319,8 @@ TEST_F(OptionItems, FunctionSwitchSkipsPaAndTheOtherSwitches) {
     const Case cases[] = {
         {7, 9, 10, true, 11},   {11, 9, 10, false, 7},  // TEL and SQL taken
         {7, 0, 0, true, 9},     {9, 0, 0, false, 7},    // PA skipped
-        {14, 0, 0, true, 0},    {0, 0, 0, false, 14},
-        {0, 14, 0, false, 13},  {0, 14, 13, false, 12},
-        {6, 7, 9, true, 10},    {1, 0, 0, false, 0},
+        {14, 0, 0, true, 0},    {0, 0, 0, false, 14},   {0, 14, 0, false, 13},
+        {0, 14, 13, false, 12}, {6, 7, 9, true, 10},    {1, 0, 0, false, 0},
         {200, 0, 0, true, 0},   {200, 0, 0, false, 14}, {200, 14, 0, false, 13},
         {0, 1, 1, true, 2},     {8, 0, 0, true, 9},     {8, 0, 0, false, 7},
     };

@@ -16,7 +16,9 @@ namespace {
 
 const uint16_t SPACE = key::SPACE;
 
-std::vector<uint16_t> times(int n, uint16_t k) { return std::vector<uint16_t>(static_cast<size_t>(n), k); }
+std::vector<uint16_t> times(int n, uint16_t k) {
+    return std::vector<uint16_t>(static_cast<size_t>(n), k);
+}
 
 void script(const std::vector<uint16_t>& keys) {
     for (uint16_t k : keys) headless::key(k);

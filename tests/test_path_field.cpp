@@ -15,17 +15,14 @@
 
 namespace {
 
-std::string screen()
-{
+std::string screen() {
     std::string all;
-    for (int y = 1; y <= 25; ++y)
-        all += headless::row(y) + "\n";
+    for (int y = 1; y <= 25; ++y) all += headless::row(y) + "\n";
     return all;
 }
 
 // Checks, when the program next waits, what the path field shows and where its cursor is.
-void expect_field(const std::string& shown, int cursor_column, int cursor_type = 1)
-{
+void expect_field(const std::string& shown, int cursor_column, int cursor_type = 1) {
     headless::at_wait([=] {
         std::string padded = shown;
         padded.resize(45, ' ');
@@ -37,8 +34,7 @@ void expect_field(const std::string& shown, int cursor_column, int cursor_type =
     });
 }
 
-void expect_on_screen(const std::string& what)
-{
+void expect_on_screen(const std::string& what) {
     headless::at_wait([=] { EXPECT_NE(screen().find(what), std::string::npos) << what; });
 }
 
@@ -46,8 +42,7 @@ using PathFieldTest = HeadlessTest;
 
 }  // namespace
 
-TEST_F(PathFieldTest, TheOpeningKeyDecidesTheText)
-{
+TEST_F(PathFieldTest, TheOpeningKeyDecidesTheText) {
     struct Case {
         const char* path;
         uint16_t opening;
@@ -76,8 +71,7 @@ TEST_F(PathFieldTest, TheOpeningKeyDecidesTheText)
     }
 }
 
-TEST_F(PathFieldTest, LeavingTheField)
-{
+TEST_F(PathFieldTest, LeavingTheField) {
     struct Case {
         const char* typed;  // the first character opens the field
         uint16_t last;
@@ -96,19 +90,18 @@ TEST_F(PathFieldTest, LeavingTheField)
         headless::text(c.typed + 1);
         headless::key(c.last);
         std::string path = "/old/*.q47";
-        EXPECT_EQ(edit_pathname(path, key::word_for_char(static_cast<uint8_t>(c.typed[0])), nullptr),
-                  c.result)
+        EXPECT_EQ(
+            edit_pathname(path, key::word_for_char(static_cast<uint8_t>(c.typed[0])), nullptr),
+            c.result)
             << c.typed;
         EXPECT_EQ(path, c.path) << c.typed;
         EXPECT_EQ(headless::pending(), 0u);
     }
 }
 
-TEST_F(PathFieldTest, TheWindowScrollsWithTheCursor)
-{
+TEST_F(PathFieldTest, TheWindowScrollsWithTheCursor) {
     std::string path;
-    for (int i = 0; i < 60; ++i)
-        path += static_cast<char>('A' + i % 26);
+    for (int i = 0; i < 60; ++i) path += static_cast<char>('A' + i % 26);
     expect_field(path.substr(32), 26 + 28);  // offset 32
     headless::key(key::HOME);
     expect_field(path.substr(0, 45), 26);
@@ -121,22 +114,27 @@ TEST_F(PathFieldTest, TheWindowScrollsWithTheCursor)
     EXPECT_EQ(edit_pathname(path, key::TAB, nullptr), PATH_LEFT);
 }
 
-TEST_F(PathFieldTest, TheWindowStopsAtOffset34ForTheLastCharacters)
-{
+TEST_F(PathFieldTest, TheWindowStopsAtOffset34ForTheLastCharacters) {
     struct Case {
         size_t length;  // the cursor stands at the end of the text
         size_t offset;
     };
     const Case cases[] = {
-        {40, 0}, {41, 16}, {56, 16}, {57, 32}, {72, 32}, {73, 34}, {79, 34},
+        {40, 0},
+        {41, 16},
+        {56, 16},
+        {57, 32},
+        {72, 32},
+        {73, 34},
+        {79, 34},
         // Only a text longer than the 79 characters the window was made for goes on.
-        {80, 48}, {100, 64},
+        {80, 48},
+        {100, 64},
     };
     for (const Case& c : cases) {
         headless::start();
         std::string path;
-        for (size_t i = 0; i < c.length; ++i)
-            path += static_cast<char>('a' + i % 26);
+        for (size_t i = 0; i < c.length; ++i) path += static_cast<char>('a' + i % 26);
         expect_field(path.substr(c.offset, 45), 26 + static_cast<int>(c.length - c.offset));
         headless::key(key::HOME);
         expect_field(path.substr(0, 45), 26);
@@ -145,8 +143,7 @@ TEST_F(PathFieldTest, TheWindowStopsAtOffset34ForTheLastCharacters)
     }
 }
 
-TEST_F(PathFieldTest, InsertAndOverwrite)
-{
+TEST_F(PathFieldTest, InsertAndOverwrite) {
     std::string path = "abc";
     headless::keys({key::LEFT, key::LEFT, key::word_for_char('X')});
     expect_field("aXbc", 28, 1);
@@ -156,16 +153,15 @@ TEST_F(PathFieldTest, InsertAndOverwrite)
     expect_field("aXYZW", 31, 2);
     headless::keys({key::INS, key::SPACE, key::HOME, key::BACKSPACE, key::DEL});
     expect_field("XYZW ", 26, 1);
-    headless::keys({key::END, key::BACKSPACE, key::DEL, key::LEFT, key::BACKSPACE, key::RIGHT,
-                    key::RIGHT});
+    headless::keys(
+        {key::END, key::BACKSPACE, key::DEL, key::LEFT, key::BACKSPACE, key::RIGHT, key::RIGHT});
     expect_field("XYW", 29, 1);
     headless::key(key::ENTER);
     EXPECT_EQ(edit_pathname(path, key::TAB, nullptr), PATH_LEFT);
     EXPECT_EQ(path, "XYW");
 }
 
-TEST_F(PathFieldTest, TheTextHoldsAnyPathABufferHolds)
-{
+TEST_F(PathFieldTest, TheTextHoldsAnyPathABufferHolds) {
     std::string path(path_limit() - 1, 'p');
     headless::text("ab");
     headless::key(key::INS);
@@ -175,8 +171,7 @@ TEST_F(PathFieldTest, TheTextHoldsAnyPathABufferHolds)
     EXPECT_EQ(path, std::string(path_limit() - 1, 'p') + "a");
 }
 
-TEST_F(PathFieldTest, AListLineShowsTheTailOfALongPath)
-{
+TEST_F(PathFieldTest, AListLineShowsTheTailOfALongPath) {
     struct Case {
         const char* path;
         const char* shown;
@@ -203,8 +198,7 @@ class MakeDirTest : public DirectoryTest {};
 
 }  // namespace
 
-TEST_F(MakeDirTest, MakesTheDirectoryAsTyped)
-{
+TEST_F(MakeDirTest, MakesTheDirectoryAsTyped) {
     headless::at_wait([&] {
         EXPECT_EQ(text(23, 12, 38), "Path " + fit_path(root_ + "/", 33));
         EXPECT_EQ(text(22, 14, 10), " Dir Name ");
@@ -223,8 +217,7 @@ TEST_F(MakeDirTest, MakesTheDirectoryAsTyped)
         << "the screen under the box comes back";
 }
 
-TEST_F(MakeDirTest, TheNameField)
-{
+TEST_F(MakeDirTest, TheNameField) {
     struct Case {
         const char* typed;
         uint16_t last;
@@ -263,8 +256,7 @@ TEST_F(MakeDirTest, TheNameField)
     EXPECT_EQ(name, "bxde");
 }
 
-TEST_F(MakeDirTest, ANameThatCannotBeMadeIsReported)
-{
+TEST_F(MakeDirTest, ANameThatCannotBeMadeIsReported) {
     make_directory("taken");
     struct Case {
         const char* typed;
@@ -283,13 +275,16 @@ TEST_F(MakeDirTest, ANameThatCannotBeMadeIsReported)
     }
 }
 
-TEST_F(MakeDirTest, TheCurrentDirectoryLine)
-{
+TEST_F(MakeDirTest, TheCurrentDirectoryLine) {
     const std::string deep = "a-directory-with-a-long-name/and-another-one";
     ASSERT_EQ(std::filesystem::create_directories(deep), true);
     ASSERT_EQ(chdir(deep.c_str()), 0);
     dsp_cur_path();
-    EXPECT_EQ(text(23, 12, 38), "Path " "  /..." "and-another-one/" + std::string(11, ' '));
+    EXPECT_EQ(text(23, 12, 38),
+              "Path "
+              "  /..."
+              "and-another-one/" +
+                  std::string(11, ' '));
     ASSERT_EQ(chdir("/"), 0);
     dsp_cur_path();
     EXPECT_EQ(text(23, 12, 38), "Path /" + std::string(32, ' '));
@@ -301,8 +296,7 @@ using DeleteTest = DirectoryTest;
 
 }  // namespace
 
-TEST_F(DeleteTest, AsksWithTheNameInItsColumnsThenDeletes)
-{
+TEST_F(DeleteTest, AsksWithTheNameInItsColumnsThenDeletes) {
     make_file("old.q47");
     make_file("a-long-file-name.q47");
     make_directory("OLD");
@@ -321,13 +315,15 @@ TEST_F(DeleteTest, AsksWithTheNameInItsColumnsThenDeletes)
         {"old.q47", 0, 'y', "old.q47       Deleting file. OK?", nullptr, true},
         {"OLD", ATTR_DIRECTORY, 'n', "<OLD     > Deleting directory. OK?", nullptr, false},
         {"OLD", ATTR_DIRECTORY, 'y', "<OLD     > Deleting directory. OK?", nullptr, true},
-        {"full", ATTR_DIRECTORY, 'y', "<full    > Deleting directory. OK?", "The directory cannot be deleted.", false},
-        {"a-long-file-name.q47", ATTR_READ_ONLY, 'y', "a-long-file-  Deleting file. OK?", "Write protect on file or disk.", false},
+        {"full", ATTR_DIRECTORY, 'y', "<full    > Deleting directory. OK?",
+         "The directory cannot be deleted.", false},
+        {"a-long-file-name.q47", ATTR_READ_ONLY, 'y', "a-long-file-  Deleting file. OK?",
+         "Write protect on file or disk.", false},
     };
     for (const Case& c : cases) {
         headless::start();
         expect_on_screen(c.question);
-        headless::at_wait([] { 
+        headless::at_wait([] {
             EXPECT_EQ(text(42, 14, 6), "[ No ]");
             EXPECT_EQ(attr(42, 14), 0x1F) << "No is the default";
         });
@@ -342,8 +338,7 @@ TEST_F(DeleteTest, AsksWithTheNameInItsColumnsThenDeletes)
     }
 }
 
-TEST_F(DeleteTest, AFileThatCannotBeDeletedIsWriteProtected)
-{
+TEST_F(DeleteTest, AFileThatCannotBeDeletedIsWriteProtected) {
     make_directory("locked");
     make_file("locked/keep.q47");
     make_file("mine.q47");

@@ -20,16 +20,14 @@ protected:
     void SetUp() override { reset_radio_data(); }
     void TearDown() override { reset_radio_data(); }
 
-    std::vector<uint8_t> built()
-    {
+    std::vector<uint8_t> built() {
         std::vector<uint8_t> image(IMAGE_SIZE);
         build_image(image.data());
         return image;
     }
 };
 
-void put_marks(uint8_t* image)
-{
+void put_marks(uint8_t* image) {
     image[OPTION_END_MARK] = 0xA5;
     image[OPTION_END_MARK + 1] = 0x69;
     image[FACTORY_END_MARK] = 0xA5;
@@ -38,8 +36,7 @@ void put_marks(uint8_t* image)
 
 }  // namespace
 
-TEST_F(RadioImageTest, FieldTableCoversTheAreasWithoutOverlap)
-{
+TEST_F(RadioImageTest, FieldTableCoversTheAreasWithoutOverlap) {
     std::vector<const char*> owner(IMAGE_SIZE, nullptr);
     std::set<const void*> fields;
     for (const ImageField& f : image_fields()) {
@@ -59,19 +56,16 @@ TEST_F(RadioImageTest, FieldTableCoversTheAreasWithoutOverlap)
     }
 }
 
-TEST_F(RadioImageTest, EveryByteNoFieldCoversIsErased)
-{
+TEST_F(RadioImageTest, EveryByteNoFieldCoversIsErased) {
     // All-zero data: every covered byte comes out as 0 (or a marker), never 0xFF.
     for (const ImageField& f : image_fields())
         std::memset(f.field, 0, f.coding == FieldCoding::BYTES ? f.size : 2);
     std::memset(static_cast<void*>(CHDATA), 0, sizeof CHDATA);
     std::vector<bool> covered(IMAGE_SIZE, false);
     for (const ImageField& f : image_fields())
-        for (size_t k = 0; k < f.size; ++k)
-            covered[f.offset + k] = true;
+        for (size_t k = 0; k < f.size; ++k) covered[f.offset + k] = true;
     for (size_t i = 0; i < 500; ++i) {
-        for (size_t k = 0; k < SLOT_UNUSED; ++k)
-            covered[CHANNEL_AREA + SLOT_SIZE * i + k] = true;
+        for (size_t k = 0; k < SLOT_UNUSED; ++k) covered[CHANNEL_AREA + SLOT_SIZE * i + k] = true;
         covered[TUNER_AREA + 2 * i] = covered[TUNER_AREA + 2 * i + 1] = true;
     }
     for (size_t at : {OPTION_END_MARK, OPTION_END_MARK + 1, FACTORY_END_MARK, FACTORY_END_MARK + 1})
@@ -86,8 +80,7 @@ TEST_F(RadioImageTest, EveryByteNoFieldCoversIsErased)
     }
 }
 
-TEST_F(RadioImageTest, DefaultSettingsBytes)
-{
+TEST_F(RadioImageTest, DefaultSettingsBytes) {
     struct Expect {
         size_t offset;
         uint8_t value;
@@ -106,14 +99,13 @@ TEST_F(RadioImageTest, DefaultSettingsBytes)
     for (size_t at = 0x43E8; at <= 0x43FF; ++at)
         EXPECT_EQ(image[at], 0xFF) << "offset " << std::hex << at;
     // Channel 1 in use at 3 MHz USB, channel 2 empty.
-    const uint8_t slot0[] = {0xA5, 0x01, 0x00, 0x04, 0x93, 0xE0, 0x00, 0x04, 0x93, 0xE0,
-                             ' ',  ' ',  'C',  'H',  '-',  '0',  '0',  '1'};
+    const uint8_t slot0[] = {0xA5, 0x01, 0x00, 0x04, 0x93, 0xE0, 0x00, 0x04, 0x93,
+                             0xE0, ' ',  ' ',  'C',  'H',  '-',  '0',  '0',  '1'};
     EXPECT_EQ(std::memcmp(image.data(), slot0, sizeof slot0), 0);
     EXPECT_EQ(image[SLOT_SIZE], SLOT_EMPTY);
 }
 
-TEST_F(RadioImageTest, ChannelSlotLayout)
-{
+TEST_F(RadioImageTest, ChannelSlotLayout) {
     CH_REC r = blank_channel(8);
     r.empty = 0;
     r.mode = 4;
@@ -128,16 +120,16 @@ TEST_F(RadioImageTest, ChannelSlotLayout)
 
     const std::vector<uint8_t> image = built();
     const uint8_t* slot = image.data() + 7 * SLOT_SIZE;
-    const uint8_t expect[SLOT_SIZE] = {
-        0xA5, 0x04, 0x00, 0x0A, 0xC1, 0xE8, 0x00, 0x0A, 0xC1, 0xE9, 'H', 'A', 'R', 'B', 'O', 'U',
-        'R',  ' ',  1,    2,    3,    4,    5,    6,    7,    8,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const uint8_t expect[SLOT_SIZE] = {0xA5, 0x04, 0x00, 0x0A, 0xC1, 0xE8, 0x00, 0x0A,
+                                       0xC1, 0xE9, 'H',  'A',  'R',  'B',  'O',  'U',
+                                       'R',  ' ',  1,    2,    3,    4,    5,    6,
+                                       7,    8,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     EXPECT_EQ(std::memcmp(slot, expect, SLOT_SIZE), 0);
     EXPECT_EQ(image[TUNER_AREA + 14], 0x81);
     EXPECT_EQ(image[TUNER_AREA + 15], 0x23);
 }
 
-TEST_F(RadioImageTest, RoundTripKeepsEverythingAboveTenHertz)
-{
+TEST_F(RadioImageTest, RoundTripKeepsEverythingAboveTenHertz) {
     scramble_editor_data(4711);
     const std::vector<CH_REC> before = channels();
     const int16_t pktoffw = PKTOFFW, lsb = LSBCAROFF, usb = USBCAROFF, port = RSCOMPORT;
@@ -159,8 +151,7 @@ TEST_F(RadioImageTest, RoundTripKeepsEverythingAboveTenHertz)
     EXPECT_EQ(built(), image);
 }
 
-TEST_F(RadioImageTest, WhatIsLostBelowTenHertz)
-{
+TEST_F(RadioImageTest, WhatIsLostBelowTenHertz) {
     struct Case {
         int32_t freq;
         int32_t freq_after;
@@ -193,8 +184,7 @@ TEST_F(RadioImageTest, WhatIsLostBelowTenHertz)
     }
 }
 
-TEST_F(RadioImageTest, StoredValuesWrapAsTwosComplement)
-{
+TEST_F(RadioImageTest, StoredValuesWrapAsTwosComplement) {
     struct Case {
         uint32_t tens;
         int32_t hz;
@@ -202,17 +192,16 @@ TEST_F(RadioImageTest, StoredValuesWrapAsTwosComplement)
         int16_t offset_hz;
     };
     const Case cases[] = {
-        {0xFFFFFFFF, -10, 0xFF2C, -2120},
-        {0x80000000, 0, 0x8000, 0},
-        {0x0CCCCCCC, 2147483640, 0x0CCC, 32760},
-        {0x0CCCCCCD, -2147483646, 0x0CCD, -32766},
+        {0xFFFFFFFF, -10, 0xFF2C, -2120},        {0x80000000, 0, 0x8000, 0},
+        {0x0CCCCCCC, 2147483640, 0x0CCC, 32760}, {0x0CCCCCCD, -2147483646, 0x0CCD, -32766},
         {0x7FFFFFFF, -10, 0x7FFF, -10},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> image = built();
         uint8_t* slot = image.data();
         for (int k = 0; k < 4; ++k)
-            slot[SLOT_RXFREQ + k] = slot[SLOT_TXFREQ + k] = static_cast<uint8_t>(c.tens >> (24 - 8 * k));
+            slot[SLOT_RXFREQ + k] = slot[SLOT_TXFREQ + k] =
+                static_cast<uint8_t>(c.tens >> (24 - 8 * k));
         for (size_t at : {size_t{0x455B}, size_t{0x4560}, size_t{0x4562}}) {
             image[at] = static_cast<uint8_t>(c.offset_tens >> 8);
             image[at + 1] = static_cast<uint8_t>(c.offset_tens & 0xFF);
@@ -226,8 +215,7 @@ TEST_F(RadioImageTest, StoredValuesWrapAsTwosComplement)
     }
 }
 
-TEST_F(RadioImageTest, RadioReadTurnsUnusedSlotsIntoBlankRecords)
-{
+TEST_F(RadioImageTest, RadioReadTurnsUnusedSlotsIntoBlankRecords) {
     // An erased radio with channels 3 and 500 programmed.
     std::vector<uint8_t> image(IMAGE_SIZE, 0xFF);
     put_marks(image.data());
@@ -260,8 +248,7 @@ TEST_F(RadioImageTest, RadioReadTurnsUnusedSlotsIntoBlankRecords)
     EXPECT_EQ(RSCOMPORT, 255);
 }
 
-TEST_F(RadioImageTest, FileLoadKeepsEmptyChannelsAsStored)
-{
+TEST_F(RadioImageTest, FileLoadKeepsEmptyChannelsAsStored) {
     scramble_editor_data(99);
     CHDATA[10].empty = 1;
     const CH_REC stored = CHDATA[10];
@@ -273,11 +260,11 @@ TEST_F(RadioImageTest, FileLoadKeepsEmptyChannelsAsStored)
     EXPECT_EQ(+CHDATA[10].tudata, +stored.tudata);
 }
 
-TEST_F(RadioImageTest, DamagedEndMarkChangesNothing)
-{
+TEST_F(RadioImageTest, DamagedEndMarkChangesNothing) {
     scramble_editor_data(1);
     const std::vector<uint8_t> image = built();
-    for (size_t at : {OPTION_END_MARK, OPTION_END_MARK + 1, FACTORY_END_MARK, FACTORY_END_MARK + 1}) {
+    for (size_t at :
+         {OPTION_END_MARK, OPTION_END_MARK + 1, FACTORY_END_MARK, FACTORY_END_MARK + 1}) {
         std::vector<uint8_t> damaged = image;
         damaged[at] ^= 0x01;
         EXPECT_EQ(check_image_marks(damaged.data()), 1) << at;
@@ -294,23 +281,41 @@ TEST_F(RadioImageTest, DamagedEndMarkChangesNothing)
     EXPECT_EQ(check_image_marks(zeros.data()), 1);
 }
 
-TEST_F(RadioImageTest, FieldsWhoseOrderInTheirGroupMatters)
-{
+TEST_F(RadioImageTest, FieldsWhoseOrderInTheirGroupMatters) {
     struct Case {
         uint8_t* field;
         size_t offset;
     };
     const Case cases[] = {
-        {&SELCALMR0[0], 0x3E85},  {&SELCALMR9[3], 0x3EAC},  {&TELCALFM, 0x3EAD},
-        {&TELCALMR0[0], 0x3EAE},  {&TELCALMR9[15], 0x3F4D}, {&KILLSYSON, 0x3F4E},
-        {&KILLSYSID[7], 0x3F56},  {&VOXGAIN, 0x3F57},       {&POHOLDTM, 0x3F67},
-        {&SPSELECT, 0x3F68},      {&CWPTTSEND, 0x440A},     {&SSBPOHI10, 0x440B},
-        {&SSBPOLO30, 0x4410},     {&AMPOHI10, 0x4411},      {&AMPOLO30, 0x4416},
-        {&SSBTXGHI06, 0x4419},    {&SSBTXGHI30, 0x441D},    {&SSBTXGLO04, 0x441E},
-        {&AMTXGHI09, 0x4426},     {&AMTXGLO13, 0x442D},     {&OVERHEAT2, 0x4431},
-        {&HISWRCHK, 0x4432},      {&TCXOSEL, 0x4556},       {&TTYCDSPB, 0x455A},
-        {&PKTTONEB, 0x455D},      {&RXRENGE, 0x455F},       {&FUNC1SW, 0x4565},
-        {&FUNC3SW, 0x4567},       {&LCDTESTSW, 0x4568},
+        {&SELCALMR0[0], 0x3E85},
+        {&SELCALMR9[3], 0x3EAC},
+        {&TELCALFM, 0x3EAD},
+        {&TELCALMR0[0], 0x3EAE},
+        {&TELCALMR9[15], 0x3F4D},
+        {&KILLSYSON, 0x3F4E},
+        {&KILLSYSID[7], 0x3F56},
+        {&VOXGAIN, 0x3F57},
+        {&POHOLDTM, 0x3F67},
+        {&SPSELECT, 0x3F68},
+        {&CWPTTSEND, 0x440A},
+        {&SSBPOHI10, 0x440B},
+        {&SSBPOLO30, 0x4410},
+        {&AMPOHI10, 0x4411},
+        {&AMPOLO30, 0x4416},
+        {&SSBTXGHI06, 0x4419},
+        {&SSBTXGHI30, 0x441D},
+        {&SSBTXGLO04, 0x441E},
+        {&AMTXGHI09, 0x4426},
+        {&AMTXGLO13, 0x442D},
+        {&OVERHEAT2, 0x4431},
+        {&HISWRCHK, 0x4432},
+        {&TCXOSEL, 0x4556},
+        {&TTYCDSPB, 0x455A},
+        {&PKTTONEB, 0x455D},
+        {&RXRENGE, 0x455F},
+        {&FUNC1SW, 0x4565},
+        {&FUNC3SW, 0x4567},
+        {&LCDTESTSW, 0x4568},
         {reinterpret_cast<uint8_t*>(&TMPTCXO2[0]), 0x443D},
         {reinterpret_cast<uint8_t*>(&TMPRXGAIN[8]), 0x4460},
         {reinterpret_cast<uint8_t*>(&TMPREVALC10[0]), 0x44CD},
@@ -318,24 +323,24 @@ TEST_F(RadioImageTest, FieldsWhoseOrderInTheirGroupMatters)
         {reinterpret_cast<uint8_t*>(&CLAROFF), 0x4564},
     };
     uint8_t value = 0x10;
-    for (const Case& c : cases)
-        *c.field = value++;
+    for (const Case& c : cases) *c.field = value++;
     const std::vector<uint8_t> image = built();
     value = 0x10;
     for (const Case& c : cases)
         EXPECT_EQ(image[c.offset], value++) << "offset " << std::hex << c.offset;
 }
 
-TEST_F(RadioImageTest, SlotFieldTableCoversTheSlotAndTheRecord)
-{
+TEST_F(RadioImageTest, SlotFieldTableCoversTheSlotAndTheRecord) {
     std::vector<const char*> slot_owner(SLOT_SIZE, nullptr);
     std::vector<const char*> member_owner(sizeof(CH_REC), nullptr);
     for (const SlotField& f : slot_fields()) {
         for (size_t k = 0; k < f.size; ++k) {
             ASSERT_LT(f.offset + k, SLOT_SIZE) << f.name;
             ASSERT_LT(f.member + k, sizeof(CH_REC)) << f.name;
-            EXPECT_EQ(slot_owner[f.offset + k], nullptr) << f.name << " overlaps " << slot_owner[f.offset + k];
-            EXPECT_EQ(member_owner[f.member + k], nullptr) << f.name << " reads " << member_owner[f.member + k];
+            EXPECT_EQ(slot_owner[f.offset + k], nullptr)
+                << f.name << " overlaps " << slot_owner[f.offset + k];
+            EXPECT_EQ(member_owner[f.member + k], nullptr)
+                << f.name << " reads " << member_owner[f.member + k];
             slot_owner[f.offset + k] = member_owner[f.member + k] = f.name;
         }
     }
@@ -343,11 +348,11 @@ TEST_F(RadioImageTest, SlotFieldTableCoversTheSlotAndTheRecord)
     for (size_t at = 0; at < SLOT_SIZE; ++at)
         EXPECT_EQ(slot_owner[at] != nullptr, at < SLOT_UNUSED) << "slot byte " << at;
     for (size_t at = 0; at < sizeof(CH_REC); ++at)
-        EXPECT_EQ(member_owner[at] != nullptr, at < offsetof(CH_REC, tudata)) << "record byte " << at;
+        EXPECT_EQ(member_owner[at] != nullptr, at < offsetof(CH_REC, tudata))
+            << "record byte " << at;
 }
 
-TEST_F(RadioImageTest, RepeatedGroupsFollowTheirTables)
-{
+TEST_F(RadioImageTest, RepeatedGroupsFollowTheirTables) {
     struct Group {
         const void* (*member)(size_t k);
         const char* const* names;
@@ -356,9 +361,12 @@ TEST_F(RadioImageTest, RepeatedGroupsFollowTheirTables)
         size_t size;
     };
     const Group groups[] = {
-        {[](size_t k) -> const void* { return TEMP_TABLES[k]; }, TEMP_TABLE_NAMES, TEMP_TABLE_COUNT, 0x4434, 9},
-        {[](size_t k) -> const void* { return SELCAL_MEMORIES[k]; }, SELCAL_MEMORY_NAMES, MEMORY_COUNT, 0x3E85, 4},
-        {[](size_t k) -> const void* { return TELCAL_MEMORIES[k]; }, TELCAL_MEMORY_NAMES, MEMORY_COUNT, 0x3EAE, 16},
+        {[](size_t k) -> const void* { return TEMP_TABLES[k]; }, TEMP_TABLE_NAMES, TEMP_TABLE_COUNT,
+         0x4434, 9},
+        {[](size_t k) -> const void* { return SELCAL_MEMORIES[k]; }, SELCAL_MEMORY_NAMES,
+         MEMORY_COUNT, 0x3E85, 4},
+        {[](size_t k) -> const void* { return TELCAL_MEMORIES[k]; }, TELCAL_MEMORY_NAMES,
+         MEMORY_COUNT, 0x3EAE, 16},
     };
     const std::span<const ImageField> fields = image_fields();
     for (const Group& g : groups) {
@@ -375,11 +383,11 @@ TEST_F(RadioImageTest, RepeatedGroupsFollowTheirTables)
     EXPECT_STREQ(TEMP_TABLE_NAMES[17], "TMPREVALC10");
     EXPECT_STREQ(TELCAL_MEMORY_NAMES[9], "TELCALMR9");
     for (size_t i = 1; i < fields.size(); ++i)
-        EXPECT_LT(fields[i - 1].offset, fields[i].offset) << fields[i].name << " out of image order";
+        EXPECT_LT(fields[i - 1].offset, fields[i].offset)
+            << fields[i].name << " out of image order";
 }
 
-TEST_F(RadioImageTest, StartUpDefaultsAreZeroWhereNoneIsListed)
-{
+TEST_F(RadioImageTest, StartUpDefaultsAreZeroWhereNoneIsListed) {
     scramble_editor_data(23);
     init_settings_block();
     struct Expect {
@@ -388,9 +396,10 @@ TEST_F(RadioImageTest, StartUpDefaultsAreZeroWhereNoneIsListed)
         uint8_t value;
     };
     const Expect nonzero[] = {
-        {0x3F5F, 0x3F5F, 8},    {0x3F60, 0x3F60, 1},    {0x3F64, 0x3F65, 1},   {0x4408, 0x4408, 50},
-        {0x4409, 0x4409, 100},  {0x4417, 0x4417, 255},  {0x4418, 0x442F, 127}, {0x4430, 0x4432, 255},
-        {0x4433, 0x4433, 127},  {0x4557, 0x4557, 6},    {0x455B, 0x455B, 0xFF}, {0x455C, 0x455C, 0x2C},
+        {0x3F5F, 0x3F5F, 8},   {0x3F60, 0x3F60, 1},    {0x3F64, 0x3F65, 1},
+        {0x4408, 0x4408, 50},  {0x4409, 0x4409, 100},  {0x4417, 0x4417, 255},
+        {0x4418, 0x442F, 127}, {0x4430, 0x4432, 255},  {0x4433, 0x4433, 127},
+        {0x4557, 0x4557, 6},   {0x455B, 0x455B, 0xFF}, {0x455C, 0x455C, 0x2C},
         {0x455D, 0x455D, 2},
     };
     const std::vector<uint8_t> image = built();
@@ -398,8 +407,7 @@ TEST_F(RadioImageTest, StartUpDefaultsAreZeroWhereNoneIsListed)
         for (size_t at = f.offset; at < f.offset + f.size; ++at) {
             uint8_t expected = 0;
             for (const Expect& e : nonzero)
-                if (at >= e.first && at <= e.last)
-                    expected = e.value;
+                if (at >= e.first && at <= e.last) expected = e.value;
             EXPECT_EQ(image[at], expected) << f.name << " at " << std::hex << at;
         }
     }

@@ -18,8 +18,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SettingsBlockTest, DefaultsThatAreNotPlainZero)
-{
+TEST_F(SettingsBlockTest, DefaultsThatAreNotPlainZero) {
     scramble_editor_data(5);
     EXTEND = 2;
     RSSPEED = 1;
@@ -31,21 +30,34 @@ TEST_F(SettingsBlockTest, DefaultsThatAreNotPlainZero)
         int expected;
     };
     const Expect cases[] = {
-        {"EXTEND", EXTEND, 0},         {"RSSPEED", RSSPEED, 0},     {"CPUVERSION", CPUVERSION, 0},
-        {"SQLTITDATA", SQLTITDATA, 50}, {"SQLLVDATA", SQLLVDATA, 100}, {"REVALC", REVALC, 255},
-        {"SSBTXGHI04", SSBTXGHI04, 127}, {"AMTXGLO30", AMTXGLO30, 127}, {"OVERHEAT1", OVERHEAT1, 255},
-        {"OVERHEAT2", OVERHEAT2, 255}, {"HISWRCHK", HISWRCHK, 255},    {"RXGAIN", RXGAIN, 127},
-        {"CWPITCH", CWPITCH, 6},       {"PKTOFFW", PKTOFFW, -2120},   {"PKTTONEB", PKTTONEB, 2},
-        {"SELPRITM", SELPRITM, 8},     {"SELHOLDTM", SELHOLDTM, 1},   {"BEEPSEL", BEEPSEL, 1},
-        {"NBSEL", NBSEL, 1},           {"RSCOMPORT", RSCOMPORT, 0},   {"TMPATGLO30[8]", TMPATGLO30[8], 0},
-        {"TELCALMR9[15]", TELCALMR9[15], 0}, {"HARDNOID[7]", HARDNOID[7], 0},
+        {"EXTEND", EXTEND, 0},
+        {"RSSPEED", RSSPEED, 0},
+        {"CPUVERSION", CPUVERSION, 0},
+        {"SQLTITDATA", SQLTITDATA, 50},
+        {"SQLLVDATA", SQLLVDATA, 100},
+        {"REVALC", REVALC, 255},
+        {"SSBTXGHI04", SSBTXGHI04, 127},
+        {"AMTXGLO30", AMTXGLO30, 127},
+        {"OVERHEAT1", OVERHEAT1, 255},
+        {"OVERHEAT2", OVERHEAT2, 255},
+        {"HISWRCHK", HISWRCHK, 255},
+        {"RXGAIN", RXGAIN, 127},
+        {"CWPITCH", CWPITCH, 6},
+        {"PKTOFFW", PKTOFFW, -2120},
+        {"PKTTONEB", PKTTONEB, 2},
+        {"SELPRITM", SELPRITM, 8},
+        {"SELHOLDTM", SELHOLDTM, 1},
+        {"BEEPSEL", BEEPSEL, 1},
+        {"NBSEL", NBSEL, 1},
+        {"RSCOMPORT", RSCOMPORT, 0},
+        {"TMPATGLO30[8]", TMPATGLO30[8], 0},
+        {"TELCALMR9[15]", TELCALMR9[15], 0},
+        {"HARDNOID[7]", HARDNOID[7], 0},
     };
-    for (const Expect& e : cases)
-        EXPECT_EQ(e.value, e.expected) << e.name;
+    for (const Expect& e : cases) EXPECT_EQ(e.value, e.expected) << e.name;
 }
 
-TEST_F(SettingsBlockTest, EditorWordsSurviveAnImage)
-{
+TEST_F(SettingsBlockTest, EditorWordsSurviveAnImage) {
     scramble_editor_data(17);
     std::vector<uint8_t> image(IMAGE_SIZE);
     build_image(image.data());
@@ -59,8 +71,7 @@ TEST_F(SettingsBlockTest, EditorWordsSurviveAnImage)
     EXPECT_EQ(CPUVERSION, 0x0123);
 }
 
-TEST_F(SettingsBlockTest, PortOfTheNextTransferComesFromTheImage)
-{
+TEST_F(SettingsBlockTest, PortOfTheNextTransferComesFromTheImage) {
     RSCOMPORT = 1;
     std::vector<uint8_t> image(IMAGE_SIZE);
     build_image(image.data());
@@ -69,8 +80,7 @@ TEST_F(SettingsBlockTest, PortOfTheNextTransferComesFromTheImage)
     EXPECT_EQ(RSCOMPORT, 1);
 }
 
-TEST_F(SettingsBlockTest, TablesInTheirFixedOrder)
-{
+TEST_F(SettingsBlockTest, TablesInTheirFixedOrder) {
     EXPECT_EQ(TEMP_TABLES[0], TMPTCXO1);
     EXPECT_EQ(TEMP_TABLES[4], TMPRXGAIN);
     EXPECT_EQ(TEMP_TABLES[17], TMPREVALC10);

@@ -10,9 +10,10 @@
 TEST(SettingsFile, ParsesKeysAndComments) {
     ProgramSettings s;
     std::string error;
-    ASSERT_TRUE(parse_settings("# comment\n\n factory_code = 4830 \nservice_code=s\n"
-                               "com1 = /dev/serial/by-id/usb-x\ncom2=/tmp/p#2\nprinter = /dev/lp0\n",
-                               "t.conf", s, error))
+    ASSERT_TRUE(
+        parse_settings("# comment\n\n factory_code = 4830 \nservice_code=s\n"
+                       "com1 = /dev/serial/by-id/usb-x\ncom2=/tmp/p#2\nprinter = /dev/lp0\n",
+                       "t.conf", s, error))
         << error;
     EXPECT_EQ(s.factory_code, "4830");
     EXPECT_EQ(s.service_code, "s");
@@ -72,8 +73,14 @@ TEST(SettingsFile, CommentsAfterValuesBomAndNul) {
         {"com1 = /dev/ttyUSB0\t# tab before it\n", 0, "/dev/ttyUSB0", nullptr},
         {"com1 = /tmp/p#2 # the second\n", 0, "/tmp/p#2", nullptr},
         {"com1 = # nothing but a comment\n", 0, nullptr, "t.conf:1: com1 needs a device path"},
-        {"\xEF\xBB\xBF" "com1 = /dev/ttyS3\n", 0, "/dev/ttyS3", nullptr},
-        {"com1 = /dev/ttyS3\n\xEF\xBB\xBF" "com2 = x\n", 0, nullptr, "t.conf:2: unknown key '\xEF\xBB\xBF" "com2'"},
+        {"\xEF\xBB\xBF"
+         "com1 = /dev/ttyS3\n",
+         0, "/dev/ttyS3", nullptr},
+        {"com1 = /dev/ttyS3\n\xEF\xBB\xBF"
+         "com2 = x\n",
+         0, nullptr,
+         "t.conf:2: unknown key '\xEF\xBB\xBF"
+         "com2'"},
         {"# x\ncom1 = /dev/tty\0S3\n", 22, nullptr, "t.conf:2: expected 'key = value'"},
         {"com1 = /dev/ttyS3\r\n", 0, "/dev/ttyS3", nullptr},
     };
@@ -99,8 +106,12 @@ TEST(SettingsFile, EchoedNamesCannotActOnTheTerminal) {
         {"\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},
         {"tab\there\x7f", "tab\\x09here\\x7f"},
         {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},  // UTF-8 shows as it is
-        {"\xC2\x9B" "2J", "\\xc2\\x9b2J"},                          // C1 CSI, UTF-8 encoded
-        {"\x9b" "2J \xC3", "\\x9b2J \\xc3"},                        // raw C1, cut sequence
+        {"\xC2\x9B"
+         "2J",
+         "\\xc2\\x9b2J"},  // C1 CSI, UTF-8 encoded
+        {"\x9b"
+         "2J \xC3",
+         "\\x9b2J \\xc3"},                                                 // raw C1, cut sequence
         {"\xE0\x80\xAF \xED\xA0\x80", "\\xe0\\x80\\xaf \\xed\\xa0\\x80"},  // overlong, surrogate
     };
     for (const auto& c : cases) EXPECT_EQ(escape_for_terminal(c.in), c.out);
@@ -148,7 +159,8 @@ TEST(SettingsFile, DevNullIsEmptyAndTheCom1OverrideWins) {
     for (const char* refused : {"/dev/zero", "/tmp"}) {
         setenv("CQ47_CONFIG", refused, 1);
         EXPECT_FALSE(load_settings("/nonexistent", error)) << refused;
-        EXPECT_EQ(error, std::string(refused) + ": cannot read the settings file: not a regular file");
+        EXPECT_EQ(error,
+                  std::string(refused) + ": cannot read the settings file: not a regular file");
     }
 
     const std::string path = testing::TempDir() + "cq47_settings_override.conf";

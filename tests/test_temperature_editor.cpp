@@ -111,8 +111,8 @@ TEST_F(TemperatureEditor, MovesWrapSidewaysAndStopAtTheEnds) {
     struct Case {
         const char* keys;
         int row_of_cursor;
-        int cursor_column;   // 0..8
-        const char* first;   // label on line 0
+        int cursor_column;  // 0..8
+        const char* first;  // label on line 0
     };
     const Case cases[] = {
         {"{LEFT}", 7, 8, "DTCXO1:"},

@@ -162,11 +162,12 @@ TEST_F(ToolkitTest, CursorShapes) {
 }
 
 TEST_F(ToolkitTest, KeyBarLabelsAndHotLetters) {
-    const char* const labels[4] = {"F1/Help (H)       ", "F2/File & Quit(F) ",
-                                   "F3/Option(O)      ", "F4/Transfer(T)    "};
+    const char* const labels[4] = {"F1/Help (H)       ", "F2/File & Quit(F) ", "F3/Option(O)      ",
+                                   "F4/Transfer(T)    "};
     con::gotoxy(7, 7);
     dsp_funckey(labels);
-    EXPECT_EQ(row(25), " F1/Help (H)         F2/File & Quit(F)   F3/Option(O)        F4/Transfer(T)     ");
+    EXPECT_EQ(row(25),
+              " F1/Help (H)         F2/File & Quit(F)   F3/Option(O)        F4/Transfer(T)     ");
     for (int x : {1, 20, 21, 40, 41, 60, 61, 80}) EXPECT_EQ(attr(x, 25), 0x17) << x;
     EXPECT_EQ(attr(2, 25), 0x3F);
     EXPECT_EQ(attr(37, 25), 0x3B);  // the F of (F)
@@ -196,7 +197,7 @@ TEST_F(ToolkitTest, TitleWaitsFiveSecondsOrForAKey) {
     headless::pause_ms(6000);
     headless::key(key::word_for_char('a'));
     startup_title();
-    EXPECT_EQ(con::current_mode(), 2);  // 80 by 25 text
+    EXPECT_EQ(con::current_mode(), 2);   // 80 by 25 text
     EXPECT_EQ(headless::pending(), 1u);  // ended by the clock, the key is still to come
     EXPECT_EQ(attr(40, 12), 0x1F);       // cleared blue
     EXPECT_EQ(ch(40, 12), ' ');

@@ -160,7 +160,8 @@ int main(int argc, char** argv) {
     if (!opt.link.empty()) {
         char buf[4096];
         ssize_t n = readlink(opt.link.c_str(), buf, sizeof buf - 1);
-        if (n > 0 && std::string(buf, static_cast<size_t>(n)) == slave_path) unlink(opt.link.c_str());
+        if (n > 0 && std::string(buf, static_cast<size_t>(n)) == slave_path)
+            unlink(opt.link.c_str());
     }
     close(slave);
     close(master);

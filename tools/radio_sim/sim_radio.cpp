@@ -23,7 +23,13 @@ constexpr size_t AREA_RECORDS = 60;
 constexpr size_t OPTION_MARK = 0x3FFE;
 constexpr size_t FACTORY_MARK = 0x45FE;
 
-enum Command : uint16_t { IDENT = 0, READ = 1, ERASE = 2, WRITE = 3, END = 4 };
+enum Command : uint16_t {
+    IDENT = 0,
+    READ = 1,
+    ERASE = 2,
+    WRITE = 3,
+    END = 4
+};
 
 // A frame that stops halfway is dropped after this pause.
 constexpr int FRAME_GAP_MS = 500;
@@ -94,12 +100,18 @@ bool parse_fault(const std::string& text, Faults& f) {
     if (name == "end-ffff" && !number) return f.end_ffff = true;
     if (name == "endless" && !number) return f.endless = true;
     if (!number) return false;
-    if (name == "short-ident" && n < static_cast<int>(IDENT_SIZE)) f.short_ident = n;
-    else if (name == "write-nak" && n > 0) f.write_nak = n;
-    else if (name == "bad-sum" && n > 0) f.bad_sum = n;
-    else if (name == "silent-after") f.silent_after = n;
-    else if (name == "cut-after") f.cut_after = n;
-    else return false;
+    if (name == "short-ident" && n < static_cast<int>(IDENT_SIZE))
+        f.short_ident = n;
+    else if (name == "write-nak" && n > 0)
+        f.write_nak = n;
+    else if (name == "bad-sum" && n > 0)
+        f.bad_sum = n;
+    else if (name == "silent-after")
+        f.silent_after = n;
+    else if (name == "cut-after")
+        f.cut_after = n;
+    else
+        return false;
     return true;
 }
 
@@ -193,8 +205,20 @@ void Radio::handle(const uint8_t* frame) {
 void Radio::identify() {
     uint8_t reply[IDENT_SIZE] = {static_cast<uint8_t>(cpu_version_ >> 8),
                                  static_cast<uint8_t>(cpu_version_),
-                                 'k', 't', '4', '1', '7', 'm', 0,
-                                 0x30, 0x31, 0x2E, 0x30, 0x35, 0x00, 0x00};
+                                 'k',
+                                 't',
+                                 '4',
+                                 '1',
+                                 '7',
+                                 'm',
+                                 0,
+                                 0x30,
+                                 0x31,
+                                 0x2E,
+                                 0x30,
+                                 0x35,
+                                 0x00,
+                                 0x00};
     if (faults_.wrong_model) reply[6] = '6';
     if (faults_.model_tail) reply[8] = 'x';
     size_t n = faults_.short_ident >= 0 ? static_cast<size_t>(faults_.short_ident) : IDENT_SIZE;
@@ -247,7 +271,8 @@ void Radio::send_records() {
     for (size_t n = 0; n < records.size(); ++n) {
         if (faults_.cut_after >= 0 && n >= static_cast<size_t>(faults_.cut_after)) return;
         Record& r = records[n];
-        if (static_cast<int>(n + 1) == faults_.bad_sum) r.back() = static_cast<uint8_t>(r.back() + 1);
+        if (static_cast<int>(n + 1) == faults_.bad_sum)
+            r.back() = static_cast<uint8_t>(r.back() + 1);
         line_.send(r.data(), r.size());
         int b = line_.read_byte(ack_wait_ms_);
         if (b == ACK) continue;

@@ -11,19 +11,19 @@
 namespace sim {
 
 struct Faults {
-    bool wrong_model = false;   // another model name in the identification
-    bool model_tail = false;    // the right name, but no zero byte after it
-    int short_ident = -1;       // bytes of the identification sent (-1: all 16)
-    bool erase_nak = false;     // the erase is answered with a NAK
-    int write_nak = 0;          // this write frame (from 1) is answered with a NAK
-    int bad_sum = 0;            // this record of a read (from 1) has a wrong sum
-    int silent_after = -1;      // frames answered before the radio falls silent
-    int cut_after = -1;         // records of a read sent before the radio falls silent
-    bool bad_marks = false;     // a read sends the end marks damaged
-    bool reverse = false;       // a read sends the channels last first
-    bool duplicate = false;     // a read sends the first channel twice, stale data first
-    bool end_ffff = false;      // the channel phase ends with index 0xFFFF
-    bool endless = false;       // a read sends channel records for as long as they are taken
+    bool wrong_model = false;  // another model name in the identification
+    bool model_tail = false;   // the right name, but no zero byte after it
+    int short_ident = -1;      // bytes of the identification sent (-1: all 16)
+    bool erase_nak = false;    // the erase is answered with a NAK
+    int write_nak = 0;         // this write frame (from 1) is answered with a NAK
+    int bad_sum = 0;           // this record of a read (from 1) has a wrong sum
+    int silent_after = -1;     // frames answered before the radio falls silent
+    int cut_after = -1;        // records of a read sent before the radio falls silent
+    bool bad_marks = false;    // a read sends the end marks damaged
+    bool reverse = false;      // a read sends the channels last first
+    bool duplicate = false;    // a read sends the first channel twice, stale data first
+    bool end_ffff = false;     // the channel phase ends with index 0xFFFF
+    bool endless = false;      // a read sends channel records for as long as they are taken
 };
 
 // Parses one "name" or "name=N" fault; false when unknown.
