@@ -24,19 +24,124 @@ void separator_line(int x, int y) {
     con::putch(0xB4);
 }
 
-struct Item {
+constexpr int MENU_ITEMS = 4;
+
+struct MenuItem {
     const char* text;
+    // A text that shows a setting, drawn anew each time; null: text stands.
+    void (*format)(char* out, size_t size);
     int row;
+    char hot;
+    // Null: choosing the item ends the menu with its index.  Otherwise
+    // choosing it changes a setting and the menu stays.
+    void (*toggle)();
 };
 
-void draw_items(int x, const Item* items, int selection) {
-    for (int i = 0; i < 4; ++i) {
-        con::gotoxy(x, items[i].row);
-        dsp_menu_item(i == selection ? 0 : 1, items[i].text);
+struct Menu {
+    const char* const* keys;
+    int left, top, right, bottom;  // the box; its shadow lies right and below
+    int separators[2];             // rows of the dividing lines, 0 for none
+    uint16_t cancel;               // the function key that cancels, besides Esc
+    MenuItem items[MENU_ITEMS];
+};
+
+void draw_items(const Menu& menu, int selection) {
+    for (int i = 0; i < MENU_ITEMS; ++i) {
+        const MenuItem& item = menu.items[i];
+        char text[32];
+        if (item.format != nullptr)
+            item.format(text, sizeof text);
+        else
+            std::snprintf(text, sizeof text, "%s", item.text);
+        con::gotoxy(menu.left + 1, item.row);
+        dsp_menu_item(i == selection ? 0 : 1, text);
     }
 }
 
-int upper_char(uint16_t k) { return upper_case(key::char_of(k)); }
+int16_t run_menu(const Menu& menu) {
+    dsp_funckey(menu.keys);
+    TEXT_SAVE* under = save_text(menu.left, menu.top, menu.right + 2, menu.bottom + 1);
+    dsp_box(menu.left, menu.top, menu.right, menu.bottom, 1, 0);
+    dsp_kage(menu.left, menu.top, menu.right + 2, menu.bottom + 1);
+    for (int row : menu.separators)
+        if (row != 0) separator_line(menu.left, row);
+    discard_keys();
+    int selection = 0;
+    int16_t result = -1;
+    // Chooses item i; true when that ends the menu.
+    auto choose = [&](int i) {
+        selection = i;
+        if (menu.items[i].toggle == nullptr) {
+            result = static_cast<int16_t>(i);
+            return true;
+        }
+        menu.items[i].toggle();
+        return false;
+    };
+    for (;;) {
+        draw_items(menu, selection);
+        const uint16_t k = wait_key();
+        if (k == key::ESC || k == menu.cancel) break;
+        if (k == key::UP) {
+            selection = (selection + MENU_ITEMS - 1) % MENU_ITEMS;
+            continue;
+        }
+        if (k == key::DOWN) {
+            selection = (selection + 1) % MENU_ITEMS;
+            continue;
+        }
+        if (k == key::ENTER) {
+            if (choose(selection)) break;
+            continue;
+        }
+        const int c = upper_case(key::char_of(k));
+        bool ended = false;
+        for (int i = 0; i < MENU_ITEMS; ++i)
+            if (menu.items[i].hot == c) {
+                ended = choose(i);
+                break;
+            }
+        if (ended) break;
+    }
+    load_text(under);
+    return result;
+}
+
+void speed_text(char* out, size_t size) {
+    std::snprintf(out, size, "Speed(S)%s", RSSPEED == 0 ? " 9600bps" : " 2400bps");
+}
+
+void port_text(char* out, size_t size) {
+    std::snprintf(out, size, "COM Port(C)%s", RSCOMPORT == 0 ? " COM1" : " COM2");
+}
+
+// Speed switches between the two rates as COM Port does between its ports.
+void toggle_speed() { RSSPEED = static_cast<int16_t>(RSSPEED == 0 ? 1 : 0); }
+void toggle_port() { RSCOMPORT = static_cast<int16_t>((RSCOMPORT + 1) & 1); }
+
+const Menu FILE_MENU = {FILE_MENU_KEYS,
+                        21,
+                        14,
+                        40,
+                        21,
+                        {17, 19},
+                        key::F2,
+                        {{"Load CH Data(L)", nullptr, 15, 'L', nullptr},
+                         {"Save CH Data(S)", nullptr, 16, 'S', nullptr},
+                         {"Print CH Data(P)", nullptr, 18, 'P', nullptr},
+                         {"Quit Editor(Q)", nullptr, 20, 'Q', nullptr}}};
+
+const Menu TRANSFER_MENU = {TRANSFER_MENU_KEYS,
+                            57,
+                            15,
+                            76,
+                            21,
+                            {18, 0},
+                            key::F4,
+                            {{"Write CH Data(W)", nullptr, 16, 'W', nullptr},
+                             {"Read CH Data(R)", nullptr, 17, 'R', nullptr},
+                             {nullptr, speed_text, 19, 'S', toggle_speed},
+                             {nullptr, port_text, 20, 'C', toggle_port}}};
 
 }  // namespace
 
@@ -62,125 +167,6 @@ void dsp_menu_item(int flag, const char* text) {
     }
 }
 
-int16_t file_menu() {
-    static const Item ITEMS[4] = {{"Load CH Data(L)", 15},
-                                  {"Save CH Data(S)", 16},
-                                  {"Print CH Data(P)", 18},
-                                  {"Quit Editor(Q)", 20}};
-    dsp_funckey(FILE_MENU_KEYS);
-    TEXT_SAVE* under = save_text(21, 14, 42, 22);
-    dsp_box(21, 14, 40, 21, 1, 0);
-    dsp_kage(21, 14, 42, 22);
-    separator_line(21, 17);
-    separator_line(21, 19);
-    discard_keys();
-    int selection = 0;
-    int16_t result;
-    for (;;) {
-        draw_items(22, ITEMS, selection);
-        const uint16_t k = wait_key();
-        if (k == key::ESC || k == key::F2) {
-            result = -1;
-            break;
-        }
-        if (k == key::ENTER) {
-            result = static_cast<int16_t>(selection);
-            break;
-        }
-        if (k == key::UP) {
-            selection = (selection + 3) % 4;
-            continue;
-        }
-        if (k == key::DOWN) {
-            selection = (selection + 1) % 4;
-            continue;
-        }
-        const int c = upper_char(k);
-        if (c == 'L') {
-            result = FILE_LOAD;
-            break;
-        }
-        if (c == 'S') {
-            result = FILE_SAVE;
-            break;
-        }
-        if (c == 'P') {
-            result = FILE_PRINT;
-            break;
-        }
-        if (c == 'Q') {
-            result = FILE_QUIT;
-            break;
-        }
-    }
-    load_text(under);
-    return result;
-}
+int16_t file_menu() { return run_menu(FILE_MENU); }
 
-int16_t transfer_menu() {
-    dsp_funckey(TRANSFER_MENU_KEYS);
-    TEXT_SAVE* under = save_text(57, 15, 78, 22);
-    dsp_box(57, 15, 76, 21, 1, 0);
-    dsp_kage(57, 15, 78, 22);
-    separator_line(57, 18);
-    discard_keys();
-    int selection = 0;
-    int16_t result;
-    // Speed switches between the two rates as COM Port does between its ports.
-    auto toggle_speed = [] { RSSPEED = static_cast<int16_t>(RSSPEED == 0 ? 1 : 0); };
-    auto toggle_port = [] { RSCOMPORT = static_cast<int16_t>((RSCOMPORT + 1) & 1); };
-    for (;;) {
-        char speed[32];
-        char port[32];
-        std::snprintf(speed, sizeof speed, "Speed(S)%s", RSSPEED == 0 ? " 9600bps" : " 2400bps");
-        std::snprintf(port, sizeof port, "COM Port(C)%s", RSCOMPORT == 0 ? " COM1" : " COM2");
-        const Item items[4] = {
-            {"Write CH Data(W)", 16}, {"Read CH Data(R)", 17}, {speed, 19}, {port, 20}};
-        draw_items(58, items, selection);
-        const uint16_t k = wait_key();
-        if (k == key::ESC || k == key::F4) {
-            result = -1;
-            break;
-        }
-        if (k == key::UP) {
-            selection = (selection + 3) % 4;
-            continue;
-        }
-        if (k == key::DOWN) {
-            selection = (selection + 1) % 4;
-            continue;
-        }
-        if (k == key::ENTER) {
-            if (selection <= 1) {
-                result = static_cast<int16_t>(selection);
-                break;
-            }
-            if (selection == 2)
-                toggle_speed();
-            else
-                toggle_port();
-            continue;
-        }
-        const int c = upper_char(k);
-        if (c == 'W') {
-            result = TRANSFER_WRITE;
-            break;
-        }
-        if (c == 'R') {
-            result = TRANSFER_READ;
-            break;
-        }
-        if (c == 'S') {
-            selection = 2;
-            toggle_speed();
-            continue;
-        }
-        if (c == 'C') {
-            selection = 3;
-            toggle_port();
-            continue;
-        }
-    }
-    load_text(under);
-    return result;
-}
+int16_t transfer_menu() { return run_menu(TRANSFER_MENU); }
