@@ -219,3 +219,16 @@ TEST(SettingsFile, PrinterFallbackOnlyWhenTheFileNamesNone) {
     reset_settings();
     std::remove(path.c_str());
 }
+
+TEST(SettingsFile, TheExampleFileIsGoodWithItsPrinterLineTakenIn) {
+    std::ifstream in(CQ47_SOURCE_DIR "/data/cq47.conf.example", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    ProgramSettings s;
+    std::string error;
+    EXPECT_TRUE(parse_settings(text, "cq47.conf.example", s, error)) << error;
+    const size_t at = text.find("# printer = ");
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, 2);
+    EXPECT_TRUE(parse_settings(text, "cq47.conf.example", s, error)) << error;
+    EXPECT_EQ(s.printer, "cups");
+}
