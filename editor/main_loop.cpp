@@ -5,6 +5,7 @@
 #include "editor/channel_table.h"
 #include "editor/column_editors.h"
 #include "editor/menus.h"
+#include "editor/print_command.h"
 #include "help/help_viewer.h"
 #include "platform/console.h"
 #include "platform/key_words.h"
@@ -104,6 +105,7 @@ bool run_file_menu() {
         dsp_status();
         break;
     case FILE_PRINT:
+        print_command(cur.top);
         break;
     case FILE_QUIT:
         return confirm_quit();

@@ -7,6 +7,7 @@
 #include "platform/printer.h"
 #include "platform/settings_file.h"
 #include "screen/message_box.h"
+#include "settings/settings_printout.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ void print_command(int top) {
         return;
     }
     // A failed job ends the printout and says so instead of passing silently.
-    const bool ok = print_chdata(dest);
+    const bool ok = print_chdata(dest) && print_common(dest);
     dsp_page(top);
     if (!ok) check_box(NOT_READY, 0);
 }

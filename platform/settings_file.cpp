@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/printer.h"
+
 ProgramSettings SETTINGS;
 
 namespace {
@@ -171,6 +173,9 @@ bool parse_settings(const std::string& text, const std::string& name, ProgramSet
             if (v.empty()) return fail("com2 needs a device path");
             out.com2 = v;
         } else if (k == "printer") {
+            prn::Destination dest;
+            std::string why;
+            if (!prn::parse_destination(v, dest, why)) return fail("printer: " + why);
             out.printer = v;
         } else if (k == "keep_backups_days") {
             if (v.empty() || v.size() > 5 || v.find_first_not_of("0123456789") != std::string::npos)
@@ -209,6 +214,16 @@ bool load_settings(const std::string& program_dir, std::string& error) {
         parsed.source = path;
     }
     if (const char* com1 = std::getenv(COM1_OVERRIDE_VARIABLE); com1 && *com1) parsed.com1 = com1;
+    // Only a stand-in for a user who named no printer.
+    if (const char* p = std::getenv(PRINTER_FALLBACK_VARIABLE); p && *p && parsed.printer.empty()) {
+        prn::Destination dest;
+        std::string why;
+        if (!prn::parse_destination(p, dest, why)) {
+            error = std::string(PRINTER_FALLBACK_VARIABLE) + ": printer: " + why;
+            return false;
+        }
+        parsed.printer = p;
+    }
     SETTINGS = parsed;
     return true;
 }

@@ -2,7 +2,9 @@
 // `key = value` lines and `#` comments, from $CQ47_CONFIG, else
 // $XDG_CONFIG_HOME/cq47/cq47.conf (~/.config/cq47/cq47.conf), else cq47.conf
 // beside the program.  $CQ47_COM1 puts another device behind COM1 whatever
-// the file says (`make run` puts the simulated radio there).
+// the file says (`make run` puts the simulated radio there); $CQ47_PRINTER
+// names the printer only when the file names none (`make run` prints to a
+// file that way).
 #pragma once
 
 #include <cstddef>
@@ -12,13 +14,14 @@
 constexpr size_t SETTINGS_FILE_LIMIT = 64 * 1024;
 constexpr size_t SETTINGS_LINE_LIMIT = 4 * 1024;
 constexpr char COM1_OVERRIDE_VARIABLE[] = "CQ47_COM1";
+constexpr char PRINTER_FALLBACK_VARIABLE[] = "CQ47_PRINTER";
 
 struct ProgramSettings {
     std::string factory_code;  // four digits, empty: factory level off
     std::string service_code;  // one letter, empty: service level off
     std::string com1 = "/dev/ttyS0";
     std::string com2 = "/dev/ttyS1";
-    std::string printer;          // printer device or command target, empty: none
+    std::string printer;          // a checked destination (platform/printer.h), empty: cups
     int keep_backups_days = 365;  // 0: no backups of transfers
     std::string trace;            // file the serial trace is appended to, empty: none
     std::string source;           // the file read, empty when none was found

@@ -12,14 +12,14 @@ TEST(SettingsFile, ParsesKeysAndComments) {
     std::string error;
     ASSERT_TRUE(
         parse_settings("# comment\n\n factory_code = 4830 \nservice_code=s\n"
-                       "com1 = /dev/serial/by-id/usb-x\ncom2=/tmp/p#2\nprinter = /dev/lp0\n",
+                       "com1 = /dev/serial/by-id/usb-x\ncom2=/tmp/p#2\nprinter = device:/dev/lp0\n",
                        "t.conf", s, error))
         << error;
     EXPECT_EQ(s.factory_code, "4830");
     EXPECT_EQ(s.service_code, "s");
     EXPECT_EQ(s.com1, "/dev/serial/by-id/usb-x");
     EXPECT_EQ(s.com2, "/tmp/p#2");
-    EXPECT_EQ(s.printer, "/dev/lp0");
+    EXPECT_EQ(s.printer, "device:/dev/lp0");
     ProgramSettings empty;
     ASSERT_TRUE(parse_settings("factory_code =\n", "t.conf", empty, error));
     EXPECT_TRUE(empty.factory_code.empty());
@@ -38,6 +38,10 @@ TEST(SettingsFile, ErrorsNameFileAndLine) {
         {"service_code = 1\n", "t.conf:1: service_code must be one letter"},
         {"service_code = ab\n", "t.conf:1: service_code must be one letter"},
         {"com1 =\n", "t.conf:1: com1 needs a device path"},
+        {"printer = /dev/lp0\n",
+         "t.conf:1: printer: use cups, cups:NAME, device:PATH or file:PATH"},
+        {"\nprinter = file:out.txt\n", "t.conf:2: printer: \"file:\" needs an absolute path"},
+        {"printer = cups:\n", "t.conf:1: printer: nothing after \"cups:\""},
     };
     for (const auto& c : cases) {
         ProgramSettings s;
@@ -128,7 +132,7 @@ TEST(SettingsFile, LimitsRefuseAtOnce) {
     std::string error;
     EXPECT_FALSE(parse_settings("# ok\n" + long_line, "t.conf", s, error));
     EXPECT_EQ(error, "t.conf:2: line longer than 4096 bytes");
-    const std::string fits = "printer = " + std::string(SETTINGS_LINE_LIMIT - 10, 'x') + "\n";
+    const std::string fits = "printer = file:/" + std::string(SETTINGS_LINE_LIMIT - 16, 'x') + "\n";
     EXPECT_TRUE(parse_settings(fits, "t.conf", s, error)) << error;
 
     // A huge file (sparse, so the test costs nothing) is refused by its size.
@@ -178,4 +182,53 @@ TEST(SettingsFile, DevNullIsEmptyAndTheCom1OverrideWins) {
     unsetenv("CQ47_CONFIG");
     reset_settings();
     std::remove(path.c_str());
+}
+
+TEST(SettingsFile, PrinterFallbackOnlyWhenTheFileNamesNone) {
+    const std::string path = testing::TempDir() + "cq47_settings_printer.conf";
+    setenv("CQ47_CONFIG", path.c_str(), 1);
+    setenv("CQ47_PRINTER", "file:/tmp/build/printout.txt", 1);
+    const struct {
+        const char* file;
+        bool ok;
+        const char* printer;
+    } cases[] = {
+        {"com1 = /dev/ttyUSB0\n", true, "file:/tmp/build/printout.txt"},
+        {"printer =\n", true, "file:/tmp/build/printout.txt"},
+        {"printer = cups:office\n", true, "cups:office"},
+        {"printer = cups\n", true, "cups"},
+        {"printer = lpr\n", false, ""},
+    };
+    std::string error;
+    for (const auto& c : cases) {
+        std::ofstream(path) << c.file;
+        EXPECT_EQ(load_settings("/nonexistent", error), c.ok) << c.file << error;
+        if (c.ok) {
+            EXPECT_EQ(SETTINGS.printer, c.printer) << c.file;
+        }
+    }
+    // A malformed stand-in is refused like a malformed setting.
+    std::ofstream(path) << "com1 = /dev/ttyUSB0\n";
+    setenv("CQ47_PRINTER", "/tmp/printout.txt", 1);
+    EXPECT_FALSE(load_settings("/nonexistent", error));
+    EXPECT_EQ(error, "CQ47_PRINTER: printer: use cups, cups:NAME, device:PATH or file:PATH");
+    unsetenv("CQ47_PRINTER");
+    EXPECT_TRUE(load_settings("/nonexistent", error)) << error;
+    EXPECT_EQ(SETTINGS.printer, "");
+    unsetenv("CQ47_CONFIG");
+    reset_settings();
+    std::remove(path.c_str());
+}
+
+TEST(SettingsFile, TheExampleFileIsGoodWithItsPrinterLineTakenIn) {
+    std::ifstream in(CQ47_SOURCE_DIR "/data/cq47.conf.example", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    ProgramSettings s;
+    std::string error;
+    EXPECT_TRUE(parse_settings(text, "cq47.conf.example", s, error)) << error;
+    const size_t at = text.find("# printer = ");
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, 2);
+    EXPECT_TRUE(parse_settings(text, "cq47.conf.example", s, error)) << error;
+    EXPECT_EQ(s.printer, "cups");
 }

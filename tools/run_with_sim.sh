@@ -3,7 +3,9 @@
 #   bash tools/run_with_sim.sh [--build] BUILD_DIR [editor arguments...]
 # --build first builds quietly (one line when something is built, the log on
 # a failure).  The editor reads the user's settings file itself; only COM1 is
-# replaced, through CQ47_COM1.  It runs in a folder of its own (STATE/files),
+# replaced, through CQ47_COM1, and a printer is named, through CQ47_PRINTER,
+# for a user whose file names none: printouts are appended to
+# STATE/printout.txt.  It runs in a folder of its own (STATE/files),
 # so files saved there stay out of the source tree; relative file names among
 # the arguments are taken from where `make` was started (CQ47_RUN_FROM, else
 # the current folder).
@@ -97,9 +99,17 @@ if [ ! -L "$link" ]; then
     exit 1
 fi
 
+printout="$state/printout.txt"
+printed_size() { stat -c %s "$printout" 2> /dev/null || echo 0; }
+
 if [ -x "$editor" ]; then
     status=0
-    (cd "$state/files" && CQ47_COM1="$link" exec "$editor" ${args[@]+"${args[@]}"}) || status=$?
+    before=$(printed_size)
+    (cd "$state/files" && CQ47_COM1="$link" CQ47_PRINTER="file:$printout" \
+        exec "$editor" ${args[@]+"${args[@]}"}) || status=$?
+    if [ "$(printed_size)" != "$before" ]; then
+        echo "make run: the printout was appended to $printout"
+    fi
     exit "$status"
 else
     echo "Simulated radio on $(cat "$state/sim.out") (link $link); no editor yet. Ctrl-C stops it."

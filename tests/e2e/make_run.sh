@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `make run`'s wrapper: the user's own settings file (its faults named by its
-# file and line), files saved in a folder of the run's own, and relative file
-# names taken from where the user started.
+# file and line), files saved in a folder of the run's own, relative file
+# names taken from where the user started, and printouts in a file of the
+# run's own unless the user's file names a printer.
 set -euo pipefail
 . "$(dirname "$0")/lib/tmux_session.sh"
 
@@ -72,13 +73,37 @@ e2e_keys Enter
 e2e_wait_row 25 "F2/File & Quit(F)" "the editor screen did not come back after the save"
 [ -f "$state/files/saved.q47" ] || e2e_fail "the file was not saved in the run's folder"
 [ ! -e "$user_dir/saved.q47" ] || e2e_fail "the file was saved where make started"
-e2e_quit_and_expect_clean_exit
 
-# A relative name among the arguments is the user's file.
+# A user file that names no printer: Print goes to a file of the run's own.
+e2e_keys F2
+e2e_wait_text "Print CH Data(P)"
+e2e_keys p
+e2e_wait_text "Printing the channel data. Printer ready?"
+e2e_keys y
+e2e_wait_row 25 "F2/File & Quit(F)" "the editor screen did not come back after Print"
+grep -q "File Name: saved.q47" "$state/printout.txt" 2> /dev/null ||
+    e2e_fail "the printout did not reach $state/printout.txt"
+grep -q "RS232C COM Port:" "$state/printout.txt" || e2e_fail "the settings were not printed"
+e2e_quit_and_expect_clean_exit
+e2e_wait_text "make run: the printout was appended to" "the wrapper did not say where the printout went"
+
+# A relative name among the arguments is the user's file, and a printer the
+# user's file names is the one printed to.
 cp "$state/files/saved.q47" "$user_dir/mine.q47"
-run_wrapper "$user_dir/good.conf" mine.q47
+printed=$(stat -c %s "$state/printout.txt")
+printf 'printer = file:%s/mine.txt\n' "$user_dir" > "$user_dir/printer.conf"
+run_wrapper "$user_dir/printer.conf" mine.q47
 e2e_wait_row 13 "Version 1.05" "the title box never showed"
 e2e_keys Space
 e2e_wait_row 3 "mine.q47" "the file named relative to the start folder was not loaded"
+e2e_keys F2
+e2e_wait_text "Print CH Data(P)"
+e2e_keys p
+e2e_wait_text "Printing the channel data. Printer ready?"
+e2e_keys y
+e2e_wait_row 25 "F2/File & Quit(F)" "the editor screen did not come back after Print"
+grep -q "File Name: .*mine.q47" "$user_dir/mine.txt" 2> /dev/null ||
+    e2e_fail "the printout did not go to the user's printer"
+[ "$(stat -c %s "$state/printout.txt")" = "$printed" ] || e2e_fail "the run's own printer was used"
 e2e_quit_and_expect_clean_exit
 echo "PASS"

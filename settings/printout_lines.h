@@ -1,0 +1,14 @@
+// The lines both printouts are made of: the page header and screen rows
+// copied to the printer as they are shown.
+#pragma once
+
+#include "platform/printer.h"
+
+constexpr int PRINT_PAGE_LINES = 66;
+
+// Columns left..right of screen row `row` after `margin`, codes above 0x7F
+// (frame lines) as blanks, then "\n".
+void print_screen_row(prn::Job& job, int row, int left = 1, int right = 80,
+                      const char* margin = "");
+// The page header with the data file name as held and its two empty lines.
+void print_file_header(prn::Job& job);
