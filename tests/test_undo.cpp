@@ -407,7 +407,7 @@ TEST_F(UndoHistory, RandomActionsComeBackExactly) {
 TEST_F(UndoHistory, KeepsTheLastThousandSteps) {
     std::vector<int32_t> values;
     for (int k = 0; k < 1005; ++k) {
-        values.push_back(CHDATA[0].rxfreq);
+        values.push_back(+CHDATA[0].rxfreq);  // a copy: the record is packed
         undo_mark();
         CHDATA[0].rxfreq = 1'000'000 + k;
         ASSERT_TRUE(undo_record(COLUMN_RXFREQ));
