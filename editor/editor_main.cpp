@@ -10,6 +10,7 @@
 #include "editor/channel_table.h"
 #include "editor/command_line.h"
 #include "editor/main_loop.h"
+#include "editor/undo_history.h"
 #include "fleet/fleet_actions.h"
 #include "help/help_viewer.h"
 #include "platform/console.h"
@@ -78,6 +79,7 @@ void reset_program_state() {
     START_CD[0] = '\0';
     CMDEXE_CD[0] = '\0';
     set_help_handler(dsp_help);
+    undo_clear();
 }
 
 int editor_main(int argc, const char* const* argv, ConsoleStarter start_console) {

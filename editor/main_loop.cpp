@@ -6,6 +6,7 @@
 #include "editor/column_editors.h"
 #include "editor/menus.h"
 #include "editor/print_command.h"
+#include "editor/undo_keys.h"
 #include "help/help_viewer.h"
 #include "platform/console.h"
 #include "platform/key_words.h"
@@ -241,6 +242,6 @@ void main_key_loop() {
         uint16_t k = wait_key();
         dsp_cell(cur.col, cur.line, cur.top, 0);
         if (altshift_key()) k = alt_to_function_key(k);
-        if (act_on_key(k)) return;
+        if (act_with_history(k, cur, act_on_key)) return;
     }
 }

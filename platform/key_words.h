@@ -34,6 +34,8 @@ constexpr uint16_t ALT_H = 0x2300;
 constexpr uint16_t ALT_F = 0x2100;
 constexpr uint16_t ALT_O = 0x1800;
 constexpr uint16_t ALT_T = 0x1400;
+constexpr uint16_t CTRL_Y = 0x1519;
+constexpr uint16_t CTRL_Z = 0x2C1A;
 
 // Shift flags as the keyboard reports them.
 constexpr uint8_t RIGHT_SHIFT = 0x01;

@@ -1,6 +1,7 @@
 // Key scripts for the channel editors written as text: a printable character
 // is its key, "\r" Enter, "\b" Backspace, and names in braces the other keys
-// ({F1} {F4} {ESC} {LEFT} {RIGHT} {INS} {DEL}); {S} holds Shift for the next key.
+// ({F1} {F4} {ESC} {LEFT} {RIGHT} {INS} {DEL} ..., {^Z} and {^Y} for Ctrl+Z and
+// Ctrl+Y); {S} holds Shift for the next key.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,8 +24,11 @@ inline std::vector<ScriptKey> parse_keys(const char* script) {
     static const struct {
         const char* name;
         uint16_t word;
-    } NAMED[] = {{"F1", key::F1},       {"F4", key::F4},   {"ESC", key::ESC}, {"LEFT", key::LEFT},
-                 {"RIGHT", key::RIGHT}, {"INS", key::INS}, {"DEL", key::DEL}};
+    } NAMED[] = {{"F1", key::F1},       {"F2", key::F2},   {"F3", key::F3},     {"F4", key::F4},
+                 {"F7", key::F7},       {"F8", key::F8},   {"ESC", key::ESC},   {"LEFT", key::LEFT},
+                 {"RIGHT", key::RIGHT}, {"UP", key::UP},   {"DOWN", key::DOWN}, {"PGDN", key::PGDN},
+                 {"HOME", key::HOME},   {"INS", key::INS}, {"DEL", key::DEL},   {"^Z", key::CTRL_Z},
+                 {"^Y", key::CTRL_Y}};
     std::vector<ScriptKey> out;
     uint8_t shift = 0;
     for (const char* p = script; *p;) {

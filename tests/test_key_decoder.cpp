@@ -37,6 +37,7 @@ const Case CASES[] = {
     {"\x1b", {{key::ESC, 0}}},
     {"\x03", {{0x2E03, CTRL}}},  // Ctrl-C is a key, nothing more
     {"\x1a", {{0x2C1A, CTRL}}},
+    {"\x1a\x19", {{key::CTRL_Z, CTRL}, {key::CTRL_Y, CTRL}}},  // undo and redo
     // Cursor and editing keys, normal and application mode.
     {"\x1b[A\x1b[B\x1b[C\x1b[D", {{key::UP, 0}, {key::DOWN, 0}, {key::RIGHT, 0}, {key::LEFT, 0}}},
     {"\x1bOA\x1bOB\x1bOC\x1bOD", {{key::UP, 0}, {key::DOWN, 0}, {key::RIGHT, 0}, {key::LEFT, 0}}},
@@ -67,6 +68,7 @@ const Case CASES[] = {
     {"\x1b[32;2u\x1b[13;2u\x1b[127;2u", {{key::SPACE, SH}, {key::ENTER, SH}, {key::BACKSPACE, SH}}},
     {"\x1b[27;2;32~\x1b[27;2;13~", {{key::SPACE, SH}, {key::ENTER, SH}}},
     {"\x1b[99;5u", {{0x2E03, CTRL}}},
+    {"\x1b[122;5u\x1b[121;5u", {{key::CTRL_Z, CTRL}, {key::CTRL_Y, CTRL}}},
     {"\x1b[104;3u\x1b[27u", {{key::ALT_H, ALT}, {key::ESC, 0}}},
     {"\x1b[97:65;2u", {{0x1E61, SH}}},  // sub-parameters are passed over
     // Alt with a letter, a digit, other keys.
