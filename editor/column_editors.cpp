@@ -6,15 +6,13 @@
 #include "editor/entry_field.h"
 #include "editor/freq_entry.h"
 #include "platform/key_words.h"
+#include "radio/channel_rules.h"
 #include "screen/toolkit.h"
 
 namespace {
 
-constexpr uint8_t MODE_LAST = 4;       // LSB USB CW AM DATA
-constexpr uint8_t TUNERMODE_LAST = 2;  // Aut On Off
 constexpr int SCMB_FIELD_X = CHANNEL_COLUMNS[COLUMN_SCMBCODE].screen_col;
 constexpr int TUDATA_FIELD_X = CHANNEL_COLUMNS[COLUMN_TUDATA].screen_col;
-constexpr int SCMB_CODES = 16;
 
 bool is_step_key(uint16_t key) {
     return key::char_of(key) == ' ' || key == key::ENTER || key == key::BACKSPACE;

@@ -137,9 +137,6 @@ bool acts_on(uint16_t key) {
 
 }  // namespace
 
-int32_t rx_lower_limit() { return RXRENGE ? RX_MIN_WIDE : RX_MIN_NORMAL; }
-int32_t tx_lower_limit() { return TXRENGE ? TX_MIN_WIDE : TX_MIN_NORMAL; }
-
 int edit_freqin(const char* helpkey, int32_t& freq, int x, int y, uint16_t key) {
     FreqField field(x, y, freq);
     field.open(key);
