@@ -42,11 +42,6 @@ CH_REC* used_channel_for_step(uint16_t key, int row, int top) {
     return r;
 }
 
-int hex_value(char c) {
-    const uint8_t u = upper_case(static_cast<uint8_t>(c));
-    return is_decimal_digit(u) ? u - '0' : u - 'A' + 10;
-}
-
 }  // namespace
 
 void edit_dspch(uint16_t key, int row, int top) {
@@ -109,14 +104,5 @@ void edit_tudata(uint16_t key, int row, int top) {
     }
     char t[5];
     if (tudata_in(t, key, TUDATA_FIELD_X, row + TABLE_FIRST_SCREEN_ROW) == 0) return;
-    // L is two digits, C two digits of which the first is at most 3, Z one bit.
-    const bool c_fits = t[2] >= '0' && t[2] <= '3';
-    const bool z_fits = t[4] == '0' || t[4] == '1';
-    for (char d : t)
-        if (!is_hex_digit(static_cast<uint8_t>(d))) return;
-    if (!c_fits || !z_fits) return;
-    const int l = hex_value(t[0]) * 16 + hex_value(t[1]);
-    const int cv = hex_value(t[2]) * 16 + hex_value(t[3]);
-    const int z = t[4] - '0';
-    r->tudata = static_cast<uint16_t>(l + cv * 256 + z * 32768);
+    tudata_of_text(t, r->tudata);
 }

@@ -170,7 +170,7 @@ void edit_rxfreq(uint16_t key, int row, int top) {
     }
     int32_t v = r->rxfreq;
     if (edit_freqin("edit_rxfreq", v, RX_FIELD_X, row + TABLE_FIRST_SCREEN_ROW, key) != 0) return;
-    if (v < rx_lower_limit() || v > FREQ_MAX) {
+    if (!rx_in_range(v)) {
         check_box(OVER_RANGE, 0);
         return;
     }
@@ -195,7 +195,7 @@ void edit_txfreq(uint16_t key, int row, int top) {
     }
     int32_t v = r->txfreq;
     if (edit_freqin("edit_txfreq", v, TX_FIELD_X, row + TABLE_FIRST_SCREEN_ROW, key) != 0) return;
-    if (v < tx_lower_limit() || v > FREQ_MAX) {
+    if (!tx_in_range(v)) {
         check_box(OVER_RANGE, 0);
         return;
     }

@@ -25,3 +25,10 @@ int32_t tx_lower_limit();
 // The tag character for a typed character: digits and the signs " $%&()*+-/"
 // as they are, letters upper-cased; -1 for anything else.
 int tag_char_of(uint8_t c);
+
+// Frequencies (Hz) a channel may receive and transmit on.
+bool rx_in_range(int32_t hz);
+bool tx_in_range(int32_t hz);
+// The tuner data of its table text "LLCCZ" (five hexadecimal digits: L, C at
+// most 3F, Z 0 or 1); false, tudata untouched, for any other text.
+bool tudata_of_text(const char* text, uint16_t& tudata);
