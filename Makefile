@@ -3,7 +3,7 @@ MAKEFLAGS  += --no-print-directory
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES   := g++ cmake make pkg-config libncurses-dev libgtest-dev libcups2-dev cups-daemon tmux util-linux
+PACKAGES   := g++ cmake make pkg-config libncurses-dev libgtest-dev libcups2-dev cups-daemon tmux util-linux chirp
 
 .PHONY: all deps build build-asan run test test-plain test-asan bench clean
 

@@ -6,24 +6,16 @@
 #include "editor/entry_field.h"
 #include "editor/freq_entry.h"
 #include "platform/key_words.h"
+#include "radio/channel_rules.h"
 #include "screen/entry_engine.h"
 
 namespace {
 
-constexpr size_t TAG_LEN = 8;
 constexpr int TAG_FIELD_X = 39;
-constexpr const char TAG_SIGNS[] = " $%&()*+-/";
 
 }  // namespace
 
-int tag_char(uint16_t key) {
-    const uint8_t c = key::char_of(key);
-    if (is_decimal_digit(c)) return c;
-    const uint8_t u = upper_case(c);
-    if (u >= 'A' && u <= 'Z') return u;
-    if (c != 0 && std::strchr(TAG_SIGNS, c)) return c;
-    return -1;
-}
+int tag_char(uint16_t key) { return tag_char_of(key::char_of(key)); }
 
 void edit_comment(uint16_t key, int row, int top) {
     CH_REC* r = channel_at(row, top);

@@ -6,6 +6,7 @@
 #include "editor/channel_table.h"
 #include "platform/console.h"
 #include "program/program_globals.h"
+#include "radio/channel_texts.h"
 #include "radio/settings_block.h"
 #include "screen/copyright.h"
 #include "screen/toolkit.h"
@@ -31,11 +32,7 @@ void put_field(int col, int row, const char* text) {
     con::gotoxy(c.screen_col + c.width, y);
 }
 
-const CH_REC& record(int row, int top) { return CHDATA[top + row]; }
-
-void format_freq(char* out, size_t size, int32_t hz) {
-    std::snprintf(out, size, "%02d.%05ld", hz / 1000000, static_cast<long>((hz % 1000000) / 10));
-}
+ChannelTexts texts(int row, int top) { return channel_texts(CHDATA[top + row], top + row + 1); }
 
 void put_text(int x, int y, const char* s) {
     con::gotoxy(x, y);
@@ -72,96 +69,21 @@ void dsp_frame() {
     put_text(42, 2, COPYRIGHT_LINE);
 }
 
-void dsp_chno(int row, int top) {
-    char s[16];
-    std::snprintf(s, sizeof s, "%03d", top + row + 1);
-    put_field(COLUMN_CHNO, row, s);
-}
-
-void dsp_rxfreq(int row, int top) {
-    const CH_REC& r = record(row, top);
-    char s[32] = "--.-----";
-    if (!r.empty) format_freq(s, sizeof s, r.rxfreq);
-    put_field(COLUMN_RXFREQ, row, s);
-}
-
-void dsp_txfreq(int row, int top) {
-    const CH_REC& r = record(row, top);
-    char s[32] = "--.-----";
-    if (!r.empty) {
-        if (r.tx_off)
-            std::strcpy(s, "Tx off  ");
-        else
-            format_freq(s, sizeof s, r.txfreq);
-    }
-    put_field(COLUMN_TXFREQ, row, s);
-}
-
-void dsp_mode(int row, int top) {
-    static const char* const MODES[5] = {"LSB ", "USB ", "CW  ", "AM  ", "DATA"};
-    const CH_REC& r = record(row, top);
-    put_field(COLUMN_MODE, row, r.empty ? "----" : r.mode < 5 ? MODES[r.mode] : "????");
-}
-
-void dsp_power(int row, int top) {
-    const CH_REC& r = record(row, top);
-    put_field(COLUMN_POWER, row,
-              r.empty        ? "---"
-              : r.power == 0 ? "Hi "
-              : r.power == 1 ? "Low"
-                             : "???");
-}
-
-void dsp_comment(int row, int top) {
-    const CH_REC& r = record(row, top);
-    char tag[9];
-    std::memcpy(tag, r.alpha_tag, 8);
-    tag[8] = '\0';
-    char s[16];
-    std::snprintf(s, sizeof s, "%8.8s", tag);
-    put_field(COLUMN_ALPHA_TAG, row, r.empty ? "--------" : s);
-}
-
+void dsp_chno(int row, int top) { put_field(COLUMN_CHNO, row, texts(row, top).chno); }
+void dsp_rxfreq(int row, int top) { put_field(COLUMN_RXFREQ, row, texts(row, top).rxfreq); }
+void dsp_txfreq(int row, int top) { put_field(COLUMN_TXFREQ, row, texts(row, top).txfreq); }
+void dsp_mode(int row, int top) { put_field(COLUMN_MODE, row, texts(row, top).mode); }
+void dsp_power(int row, int top) { put_field(COLUMN_POWER, row, texts(row, top).power); }
+void dsp_comment(int row, int top) { put_field(COLUMN_ALPHA_TAG, row, texts(row, top).alpha_tag); }
 void dsp_tunermode(int row, int top) {
-    static const char* const MODES[3] = {"Aut", "On ", "Off"};
-    const CH_REC& r = record(row, top);
-    put_field(COLUMN_TUNERMODE, row,
-              r.empty           ? "---"
-              : r.tunermode < 3 ? MODES[r.tunermode]
-                                : "???");
+    put_field(COLUMN_TUNERMODE, row, texts(row, top).tunermode);
 }
-
-void dsp_scmbcode(int row, int top) {
-    const CH_REC& r = record(row, top);
-    char s[16];
-    if (r.scmb_on)
-        std::snprintf(s, sizeof s, "%02d ", r.scmb_code + 1);
-    else
-        std::strcpy(s, "Off");
-    put_field(COLUMN_SCMBCODE, row, r.empty ? "---" : s);
-}
-
-void dsp_selcall(int row, int top) {
-    const CH_REC& r = record(row, top);
-    put_field(COLUMN_SELCALL, row, r.empty ? "---" : r.selcall ? "on " : "off");
-}
-
-void dsp_clksft(int row, int top) {
-    const CH_REC& r = record(row, top);
-    put_field(COLUMN_CLKSFT, row, r.empty ? "---" : r.clksft ? "on " : "off");
-}
+void dsp_scmbcode(int row, int top) { put_field(COLUMN_SCMBCODE, row, texts(row, top).scmbcode); }
+void dsp_selcall(int row, int top) { put_field(COLUMN_SELCALL, row, texts(row, top).selcall); }
+void dsp_clksft(int row, int top) { put_field(COLUMN_CLKSFT, row, texts(row, top).clksft); }
 
 void dsp_tudata(int row, int top) {
-    const CH_REC& r = record(row, top);
-    char s[16] = "     ";
-    if (EXTEND >= 2) {
-        if (r.empty)
-            std::strcpy(s, "-----");
-        else
-            std::snprintf(s, sizeof s, "%02X%02X%01X", r.tudata & 0xFF, (r.tudata >> 8) & 0x3F,
-                          (r.tudata >> 15) & 1);
-    }
-    put_field(COLUMN_TUDATA, row, s);
+    put_field(COLUMN_TUDATA, row, EXTEND >= 2 ? texts(row, top).tudata : "     ");
 }
 
 void dsp_cell(int col, int row, int top, int type) {

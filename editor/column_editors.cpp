@@ -6,15 +6,13 @@
 #include "editor/entry_field.h"
 #include "editor/freq_entry.h"
 #include "platform/key_words.h"
+#include "radio/channel_rules.h"
 #include "screen/toolkit.h"
 
 namespace {
 
-constexpr uint8_t MODE_LAST = 4;       // LSB USB CW AM DATA
-constexpr uint8_t TUNERMODE_LAST = 2;  // Aut On Off
 constexpr int SCMB_FIELD_X = CHANNEL_COLUMNS[COLUMN_SCMBCODE].screen_col;
 constexpr int TUDATA_FIELD_X = CHANNEL_COLUMNS[COLUMN_TUDATA].screen_col;
-constexpr int SCMB_CODES = 16;
 
 bool is_step_key(uint16_t key) {
     return key::char_of(key) == ' ' || key == key::ENTER || key == key::BACKSPACE;
@@ -42,11 +40,6 @@ CH_REC* used_channel_for_step(uint16_t key, int row, int top) {
         return nullptr;
     }
     return r;
-}
-
-int hex_value(char c) {
-    const uint8_t u = upper_case(static_cast<uint8_t>(c));
-    return is_decimal_digit(u) ? u - '0' : u - 'A' + 10;
 }
 
 }  // namespace
@@ -111,14 +104,5 @@ void edit_tudata(uint16_t key, int row, int top) {
     }
     char t[5];
     if (tudata_in(t, key, TUDATA_FIELD_X, row + TABLE_FIRST_SCREEN_ROW) == 0) return;
-    // L is two digits, C two digits of which the first is at most 3, Z one bit.
-    const bool c_fits = t[2] >= '0' && t[2] <= '3';
-    const bool z_fits = t[4] == '0' || t[4] == '1';
-    for (char d : t)
-        if (!is_hex_digit(static_cast<uint8_t>(d))) return;
-    if (!c_fits || !z_fits) return;
-    const int l = hex_value(t[0]) * 16 + hex_value(t[1]);
-    const int cv = hex_value(t[2]) * 16 + hex_value(t[3]);
-    const int z = t[4] - '0';
-    r->tudata = static_cast<uint16_t>(l + cv * 256 + z * 32768);
+    tudata_of_text(t, r->tudata);
 }

@@ -31,12 +31,27 @@ bool set_action(CommandLine& cmd, FleetAction action, const char* option, const 
         return false;
     }
     if (cmd.fleet.action != FleetAction::NONE) {
-        cmd.error =
-            std::string(option) + ": only one of --read-radio, --write-radio and --verify FILE";
+        cmd.error = std::string(option) +
+                    ": only one of --read-radio, --write-radio, --verify FILE, --dump, --diff, "
+                    "--export-csv and --import-csv";
         return false;
     }
     cmd.fleet.action = action;
     cmd.fleet.file = file;
+    return true;
+}
+
+// An action on two files: both must be there.
+bool set_two_file_action(CommandLine& cmd, FleetAction action, const char* option, int& i, int argc,
+                         const char* const* argv, const char* what) {
+    const char* first = value_after(i, argc, argv);
+    const char* second = first ? value_after(i, argc, argv) : nullptr;
+    if (!second) {
+        cmd.error = std::string(option) + " needs " + what;
+        return false;
+    }
+    if (!set_action(cmd, action, option, first)) return false;
+    cmd.fleet.second_file = second;
     return true;
 }
 
@@ -61,6 +76,19 @@ bool take_option(CommandLine& cmd, int& i, int argc, const char* const* argv) {
             return true;
         }
         return set_action(cmd, FleetAction::VERIFY, "--verify", value_after(i, argc, argv));
+    } else if (word == "--dump") {
+        return set_action(cmd, FleetAction::DUMP, "--dump", value_after(i, argc, argv));
+    } else if (word == "--diff") {
+        return set_two_file_action(cmd, FleetAction::DIFF, "--diff", i, argc, argv,
+                                   "two file names");
+    } else if (word == "--export-csv") {
+        return set_two_file_action(cmd, FleetAction::EXPORT_CSV, "--export-csv", i, argc, argv,
+                                   "a data file and a CSV file name");
+    } else if (word == "--import-csv") {
+        return set_two_file_action(cmd, FleetAction::IMPORT_CSV, "--import-csv", i, argc, argv,
+                                   "a CSV file and a data file name");
+    } else if (word == "--json") {
+        cmd.fleet.json = true;
     } else if (word == "--port") {
         const char* v = value_after(i, argc, argv);
         if (!v || !*v) {
@@ -121,8 +149,11 @@ CommandLine scan_command_line(int argc, const char* const* argv) {
             cmd.name_given = true;
         }
     }
-    if (cmd.fleet.verify_after_write && cmd.fleet.action != FleetAction::WRITE_RADIO)
+    const FleetAction a = cmd.fleet.action;
+    if (cmd.fleet.verify_after_write && a != FleetAction::WRITE_RADIO)
         cmd.error = "--verify needs a file name, or goes with --write-radio";
+    else if (cmd.fleet.json && a != FleetAction::DUMP && a != FleetAction::DIFF)
+        cmd.error = "--json goes with --dump or --diff";
     else if (cmd.name_given && cmd.fleet.action != FleetAction::NONE)
         cmd.error = "'" + cmd.name + "': a data file to edit does not go with a radio action";
     return cmd;
@@ -158,8 +189,12 @@ void hide_access_codes(int argc, char** argv) {
         // The values of options are file names and ports.
         const std::string w = word;
         if (w == "--read-radio" || w == "--write-radio" || w == "--port" || w == "--speed" ||
-            (w == "--verify" && i + 1 < argc && argv[i + 1][0] != '-')) {
+            w == "--dump" || (w == "--verify" && i + 1 < argc && argv[i + 1][0] != '-')) {
             ++i;
+            continue;
+        }
+        if (w == "--diff" || w == "--export-csv" || w == "--import-csv") {
+            i += 2;
             continue;
         }
         // The port words carry no secret and stay readable.

@@ -137,9 +137,6 @@ bool acts_on(uint16_t key) {
 
 }  // namespace
 
-int32_t rx_lower_limit() { return RXRENGE ? RX_MIN_WIDE : RX_MIN_NORMAL; }
-int32_t tx_lower_limit() { return TXRENGE ? TX_MIN_WIDE : TX_MIN_NORMAL; }
-
 int edit_freqin(const char* helpkey, int32_t& freq, int x, int y, uint16_t key) {
     FreqField field(x, y, freq);
     field.open(key);
@@ -173,7 +170,7 @@ void edit_rxfreq(uint16_t key, int row, int top) {
     }
     int32_t v = r->rxfreq;
     if (edit_freqin("edit_rxfreq", v, RX_FIELD_X, row + TABLE_FIRST_SCREEN_ROW, key) != 0) return;
-    if (v < rx_lower_limit() || v > FREQ_MAX) {
+    if (!rx_in_range(v)) {
         check_box(OVER_RANGE, 0);
         return;
     }
@@ -198,7 +195,7 @@ void edit_txfreq(uint16_t key, int row, int top) {
     }
     int32_t v = r->txfreq;
     if (edit_freqin("edit_txfreq", v, TX_FIELD_X, row + TABLE_FIRST_SCREEN_ROW, key) != 0) return;
-    if (v < tx_lower_limit() || v > FREQ_MAX) {
+    if (!tx_in_range(v)) {
         check_box(OVER_RANGE, 0);
         return;
     }

@@ -5,16 +5,7 @@
 #include <cstdint>
 
 #include "editor/column_editors.h"
-
-constexpr int32_t FREQ_MAX = 30000000;  // Hz, both ranges
-constexpr int32_t RX_MIN_NORMAL = 3000000;
-constexpr int32_t RX_MIN_WIDE = 500000;
-constexpr int32_t TX_MIN_NORMAL = 3000000;
-constexpr int32_t TX_MIN_WIDE = 1800000;
-
-// Lower limits for the current range settings.
-int32_t rx_lower_limit();
-int32_t tx_lower_limit();
+#include "radio/channel_rules.h"
 
 // Edits freq (Hz) in an 8-character MHz field at (x, y), started by key
 // ("." , a digit or Enter).  0: accepted and stored; 1: cancelled, freq as it was.

@@ -1,13 +1,20 @@
 #include "fleet/fleet_actions.h"
 
 #include <strings.h>
+
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "fleet/chirp_csv.h"
 #include "fleet/image_compare.h"
+#include "fleet/image_dump.h"
+#include "fleet/output_text.h"
 #include "fleet/stderr_report.h"
+#include "platform/file_system.h"
 #include "platform/settings_file.h"
 #include "platform/stream_terminal.h"
+#include "program/channel_record.h"
 #include "radio/change_tracking.h"
 #include "radio/clone_read.h"
 #include "radio/clone_write.h"
@@ -22,10 +29,18 @@ const char FLEET_USAGE[] =
     "                       with --verify, read it back afterwards and compare\n"
     "  --verify FILE        read the radio and compare it with what a write of FILE\n"
     "                       sends, naming each differing channel field and setting\n"
+    "  --dump FILE          the used channels as the table shows them and the\n"
+    "                       settings by their labels; with --json as JSON\n"
+    "  --diff FILE FILE     each differing channel field and setting (--json too);\n"
+    "                       exit code 0 when the files are equal, 1 when they differ\n"
+    "  --export-csv FILE CSV  the used channels in CHIRP's generic CSV format\n"
+    "  --import-csv CSV FILE  the channels of CSV into FILE (made when missing);\n"
+    "                       nothing is written unless every line is good\n"
     "  --port COM1|COM2|PATH  the port (COM1 and COM2 as in the settings file)\n"
     "  --speed 9600|2400    the line speed\n"
-    "Exit codes of these actions: 0 done (verify: no difference), 1 failed (the\n"
-    "port, the radio, a file, or a difference), 2 bad use of the command line.\n";
+    "Exit codes of these actions: 0 done (verify, diff: no difference), 1 failed (the\n"
+    "port, the radio, a file, a bad CSV line, or a difference), 2 bad use of the\n"
+    "command line.\n";
 
 namespace {
 
@@ -61,6 +76,11 @@ bool load_image(StderrReport& report, const std::string& file, std::vector<uint8
         report.say(file + ": " + load_failure_text(r));
         return false;
     }
+    // Without its marks the image would not be taken, and defaults would stand for it.
+    if (check_image_marks(CLONEBUFF) != 0) {
+        report.say(file + ": the file holds no usable channel data (an end mark is missing)");
+        return false;
+    }
     unpack_image(CLONEBUFF, 1);
     image.assign(IMAGE_SIZE, 0);
     build_image(image.data());
@@ -76,6 +96,39 @@ bool finished(StderrReport& report, TransferResult result, const Line& line) {
                    ": the port cannot be had (no such device, not a serial line, in "
                    "use by another program, or no DSR from the radio)");
     return result == TransferResult::DONE;
+}
+
+// stdout may be a full disk or a closed pipe: a cut output is no success.
+int finish_output(StderrReport& report) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return FLEET_DONE;
+    report.say("the output could not be written");
+    return FLEET_FAILED;
+}
+
+SaveResult save_result_of(fsys::ReplaceResult r) {
+    switch (r) {
+    case fsys::ReplaceResult::REPLACED:
+        return SaveResult::SAVED;
+    case fsys::ReplaceResult::NAME_INVALID:
+        return SaveResult::NAME_INVALID;
+    case fsys::ReplaceResult::WRITE_PROTECT:
+        return SaveResult::WRITE_PROTECT;
+    case fsys::ReplaceResult::WRITE_ERROR:
+        break;
+    }
+    return SaveResult::WRITE_ERROR;
+}
+
+bool read_text_file(const std::string& path, std::string& out) {
+    fsys::OpenResult opened;
+    std::FILE* f = fsys::open_plain_file(path.c_str(), opened);
+    if (!f) return false;
+    char b[4096];
+    size_t n;
+    while ((n = std::fread(b, 1, sizeof b, f)) > 0) out.append(b, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
 }
 
 // Reads the radio and names every difference from `expected`; the exit code.
@@ -126,6 +179,96 @@ int write_from_file(const FleetRequest& r, const Line& line) {
     return r.verify_after_write ? verify_against(image, r.file, line) : FLEET_DONE;
 }
 
+int dump_file(const FleetRequest& r) {
+    StderrReport report("dump", false);
+    std::vector<uint8_t> image;
+    if (!load_image(report, r.file, image)) return FLEET_FAILED;
+    if (r.json)
+        dump_json(stdout, EXTEND);
+    else
+        dump_text(stdout, EXTEND);
+    return finish_output(report);
+}
+
+int diff_files(const FleetRequest& r) {
+    StderrReport report("diff", false);
+    std::vector<uint8_t> first, second;
+    if (!load_image(report, r.file, first) || !load_image(report, r.second_file, second))
+        return FLEET_FAILED;
+    // Files hold the whole image, the factory area too.
+    const std::vector<ImageDifference> diffs =
+        compare_images(first.data(), second.data(), CompareScope::WHOLE_IMAGE);
+    if (r.json) {
+        std::printf("{\"equal\": %s, \"differences\": [", diffs.empty() ? "true" : "false");
+        const char* sep = "\n";
+        for (const ImageDifference& d : diffs) {
+            const std::string where = d.channel ? "\"channel\": " + std::to_string(d.channel)
+                                                : std::string("\"channel\": null");
+            std::printf("%s  {%s, \"field\": %s, \"first\": %s, \"second\": %s}", sep,
+                        where.c_str(), json_string(d.field).c_str(), json_string(d.first).c_str(),
+                        json_string(d.second).c_str());
+            sep = ",\n";
+        }
+        std::printf("%s]}\n", diffs.empty() ? "" : "\n");
+    } else {
+        for (const ImageDifference& d : diffs) std::printf("%s\n", describe(d).c_str());
+    }
+    if (finish_output(report) != FLEET_DONE) return FLEET_FAILED;
+    if (diffs.empty()) {
+        report.say(r.file + " and " + r.second_file + " are equal");
+        return FLEET_DONE;
+    }
+    report.say(r.file + " and " + r.second_file + " differ: " + std::to_string(diffs.size()) +
+               (diffs.size() == 1 ? " difference" : " differences"));
+    return FLEET_FAILED;
+}
+
+int export_csv(const FleetRequest& r) {
+    StderrReport report("export", false);
+    std::vector<uint8_t> image;
+    if (!load_image(report, r.file, image)) return FLEET_FAILED;
+    const std::string csv = chirp_csv_text();
+    const fsys::ReplaceResult put = fsys::replace_file(
+        r.second_file.c_str(), reinterpret_cast<const uint8_t*>(csv.data()), csv.size());
+    if (put != fsys::ReplaceResult::REPLACED) {
+        report.say(r.second_file + ": " + save_failure_text(save_result_of(put)));
+        return FLEET_FAILED;
+    }
+    return FLEET_DONE;
+}
+
+int import_csv(const FleetRequest& r) {
+    StderrReport report("import", false);
+    std::string csv;
+    if (!read_text_file(r.file, csv)) {
+        report.say(r.file + ": cannot be read");
+        return FLEET_FAILED;
+    }
+    // The range settings and everything but the channels come from the file
+    // the channels go into, when there is one.
+    std::vector<uint8_t> image;
+    if (fsys::kind_of(r.second_file.c_str()) != fsys::EntryKind::NONE) {
+        if (!load_image(report, r.second_file, image)) return FLEET_FAILED;
+    } else {
+        for (int i = 0; i < CHANNEL_COUNT; ++i) CHDATA[i] = blank_channel(i + 1);
+    }
+    const std::vector<CsvProblem> problems = import_chirp_csv(csv);
+    for (const CsvProblem& p : problems)
+        report.say(r.file + ": line " + std::to_string(p.line) + ": " + p.text);
+    if (!problems.empty()) {
+        report.say(r.second_file + " not written");
+        return FLEET_FAILED;
+    }
+    image.assign(IMAGE_SIZE, 0);
+    build_image(image.data());
+    const SaveResult saved = write_data_file(r.second_file.c_str(), image.data());
+    if (saved != SaveResult::SAVED) {
+        report.say(r.second_file + ": " + save_failure_text(saved));
+        return FLEET_FAILED;
+    }
+    return FLEET_DONE;
+}
+
 }  // namespace
 
 int port_number(const std::string& word) {
@@ -148,6 +291,14 @@ int run_fleet(const FleetRequest& r) {
         if (!load_image(report, r.file, image)) return FLEET_FAILED;
         return verify_against(image, r.file, line);
     }
+    case FleetAction::DUMP:
+        return dump_file(r);
+    case FleetAction::DIFF:
+        return diff_files(r);
+    case FleetAction::EXPORT_CSV:
+        return export_csv(r);
+    case FleetAction::IMPORT_CSV:
+        return import_csv(r);
     case FleetAction::NONE:
         break;
     }

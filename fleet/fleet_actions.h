@@ -1,5 +1,6 @@
-// The transfers a dealer runs from a shell, one radio per call, without the
-// editor's screen.  Messages and progress go to stderr.
+// The transfers a dealer runs from a shell, one radio per call, and the work
+// on data files around them, without the editor's screen.  Messages and
+// progress go to stderr; dumps and differences to stdout.
 #pragma once
 
 #include <string>
@@ -8,12 +9,19 @@ enum class FleetAction {
     NONE,
     READ_RADIO,
     WRITE_RADIO,
-    VERIFY
+    VERIFY,
+    DUMP,
+    DIFF,
+    EXPORT_CSV,
+    IMPORT_CSV
 };
 
 struct FleetRequest {
     FleetAction action = FleetAction::NONE;
     std::string file;
+    std::string
+        second_file;    // --diff's second file, the CSV of --export-csv, the FILE of --import-csv
+    bool json = false;  // --dump and --diff write JSON
     bool verify_after_write = false;
     std::string port;  // "COM1", "COM2" or a device path; empty: the editor's port
     int speed = -1;    // 0 = 9600, 1 = 2400 bit/s; -1: the editor's speed

@@ -1,0 +1,337 @@
+// The command-line actions on data files: dump, diff, and the CHIRP CSV
+// export and import, run as the real binary against small fixture files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "fleet/image_compare.h"
+#include "program/channel_record.h"
+#include "radio/data_file.h"
+#include "radio/settings_block.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliResult {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+std::string quoted(const std::string& w) { return "'" + w + "'"; }
+
+int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+class FleetFiles : public ::testing::Test {
+protected:
+    std::string dir;
+
+    void SetUp() override {
+        char name[] = "/tmp/cq47-fleet-files-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir = name;
+        init_settings_block();
+        for (int i = 0; i < CHANNEL_COUNT; ++i) CHDATA[i] = blank_channel(i + 1);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string path(const std::string& name) const { return dir + "/" + name; }
+
+    CliResult run(const std::vector<std::string>& words) const {
+        std::string cmd = "cd " + quoted(dir) +
+                          " && CQ47_CONFIG=/dev/null XDG_STATE_HOME=" + quoted(dir + "/state") +
+                          " " + quoted(CQ47_BINARY_DIR "/cq47");
+        for (const std::string& w : words) cmd += " " + quoted(w);
+        cmd += " >" + quoted(dir + "/stdout") + " 2>" + quoted(dir + "/stderr") + " </dev/null";
+        const int status = std::system(cmd.c_str());
+        return {exit_code(status), slurp(dir + "/stdout"), slurp(dir + "/stderr")};
+    }
+
+    // Saves CHDATA and the settings block as a data file.
+    std::string save(const std::string& name) const {
+        std::vector<uint8_t> image(IMAGE_SIZE);
+        build_image(image.data());
+        EXPECT_EQ(write_data_file(path(name).c_str(), image.data()), SaveResult::SAVED);
+        return path(name);
+    }
+
+    void write_text(const std::string& name, const std::string& text) const {
+        std::ofstream(path(name), std::ios::binary) << text;
+    }
+
+    // Python's JSON reader says whether the text is valid JSON.
+    bool valid_json(const std::string& text) const {
+        write_text("check.json", text);
+        const std::string cmd =
+            "/usr/bin/python3 -c 'import json,sys; json.load(open(sys.argv[1]))' " +
+            quoted(path("check.json")) + " 2>/dev/null";
+        return exit_code(std::system(cmd.c_str())) == 0;
+    }
+};
+
+CH_REC channel(int number, int32_t rx, int32_t tx, uint8_t mode, const char* tag) {
+    CH_REC r = blank_channel(number);
+    r.empty = 0;
+    r.rxfreq = rx;
+    r.txfreq = tx;
+    r.mode = mode;
+    std::memset(r.alpha_tag, ' ', 8);
+    std::memcpy(r.alpha_tag, tag, std::min<size_t>(8, std::strlen(tag)));
+    return r;
+}
+
+// A plan that uses every field CHIRP has no column for.
+void fill_plan() {
+    CHDATA[0] = channel(1, 7055000, 7055000, 1, "MARINE");
+    CHDATA[2] = channel(3, 8291000, 8294000, 0, "SHIP 2");
+    CHDATA[2].power = 1;
+    CHDATA[2].tunermode = 2;
+    CHDATA[4] = channel(5, 4125000, 4125000, 3, "  CH-005");
+    CHDATA[4].tx_off = 1;
+    CHDATA[6] = channel(7, 14070000, 14070000, 4, "$%&()*+-");
+    CHDATA[6].scmb_on = 1;
+    CHDATA[6].scmb_code = 15;
+    CHDATA[6].selcall = 1;
+    CHDATA[6].clksft = 1;
+    CHDATA[6].tudata = 0x3FFF & 0x3F12;
+    CHDATA[6].spare = 9;
+    CHDATA[499] = channel(500, 29999990, 3000000, 2, "");
+    CHDATA[499].tudata = 0x8000 | 0x0A00 | 0x55;
+    // An empty slot keeps what it holds.
+    CHDATA[9].rxfreq = 12345670;
+}
+
+}  // namespace
+
+TEST_F(FleetFiles, DumpShowsTheTableAndTheSettingsAsTextAndJson) {
+    fill_plan();
+    CHDATA[2].alpha_tag[7] = '\x81';  // a code-page byte from a file
+    save("plan.q47");
+    const CliResult text = run({"--dump", "plan.q47"});
+    ASSERT_EQ(text.code, 0) << text.err;
+    EXPECT_EQ(text.err, "");
+    EXPECT_NE(
+        text.out.find("Ch   Rx Freq.  Tx Freq.  Mode  Tx Pwr  Alpha Tag  Tun Mode  Scmb Code"),
+        std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("003  08.29100  08.29400  LSB   Low     SHIP 2 \xC3\xBC   Off"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("005  04.12500  Tx off    AM    Hi        CH-005   Aut"),
+              std::string::npos)
+        << text.out;
+    EXPECT_EQ(text.out.find("010  "), std::string::npos) << "an empty channel is not listed";
+    EXPECT_NE(text.out.find("\nBeep:                On\n"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("LnCnZ"), std::string::npos) << "tuner data only at factory level";
+
+    const CliResult json = run({"--dump", "plan.q47", "--json"});
+    ASSERT_EQ(json.code, 0) << json.err;
+    EXPECT_TRUE(valid_json(json.out)) << json.out;
+    EXPECT_NE(json.out.find("\"channel\": 7, \"rx_frequency\": \"14.07000\""), std::string::npos);
+    EXPECT_NE(json.out.find("\"alpha_tag\": \"$%&()*+-\""), std::string::npos);
+    EXPECT_NE(json.out.find("{\"label\": \"Beep:\", \"value\": \"On\"}"), std::string::npos);
+
+    // Settings whose value bytes are control bytes and quotes still give valid JSON.
+    for (uint8_t& b : SELCALID) b = static_cast<uint8_t>('"' - 0x30);
+    SELCALID[0] = 0xD0;  // shows as the byte 0x00
+    save("odd.q47");
+    const CliResult odd = run({"--dump", "odd.q47", "--json"});
+    ASSERT_EQ(odd.code, 0) << odd.err;
+    EXPECT_TRUE(valid_json(odd.out)) << odd.out;
+}
+
+TEST_F(FleetFiles, DiffNamesDifferencesAndSaysByItsExitCode) {
+    fill_plan();
+    save("a.q47");
+    save("same.q47");
+    CHDATA[2].rxfreq = 8292000;
+    CHDATA[6].selcall = 0;
+    save("b.q47");
+
+    const CliResult equal = run({"--diff", "a.q47", "same.q47"});
+    EXPECT_EQ(equal.code, 0);
+    EXPECT_EQ(equal.out, "");
+    EXPECT_NE(equal.err.find("a.q47 and same.q47 are equal"), std::string::npos) << equal.err;
+
+    const CliResult differ = run({"--diff", "a.q47", "b.q47"});
+    EXPECT_EQ(differ.code, 1);
+    EXPECT_EQ(differ.out,
+              "channel 3 rx frequency: 8.29100 MHz / 8.29200 MHz\n"
+              "channel 7 selcall: 1 / 0\n");
+    EXPECT_NE(differ.err.find("differ: 2 differences"), std::string::npos) << differ.err;
+
+    const CliResult json = run({"--diff", "a.q47", "b.q47", "--json"});
+    EXPECT_EQ(json.code, 1);
+    EXPECT_TRUE(valid_json(json.out)) << json.out;
+    EXPECT_NE(json.out.find("{\"channel\": 3, \"field\": \"rx frequency\", \"first\": \"8.29100 "
+                            "MHz\", \"second\": \"8.29200 MHz\"}"),
+              std::string::npos)
+        << json.out;
+    const CliResult json_equal = run({"--json", "--diff", "a.q47", "same.q47"});
+    EXPECT_EQ(json_equal.code, 0);
+    EXPECT_EQ(json_equal.out, "{\"equal\": true, \"differences\": []}\n");
+}
+
+TEST_F(FleetFiles, FailuresAndBadUseGiveTheirExitCodeAndMessage) {
+    save("a.q47");
+    write_text("short.q47", "kt417m");
+    // A file whose check byte is right but whose image lacks its end marks.
+    {
+        std::vector<uint8_t> image(IMAGE_SIZE, 0);
+        ASSERT_EQ(write_data_file(path("nomarks.q47").c_str(), image.data()), SaveResult::SAVED);
+    }
+    struct Case {
+        std::vector<std::string> words;
+        int code;
+        const char* message;
+    } cases[] = {
+        {{"--dump", "missing.q47"}, 1, "missing.q47: "},
+        {{"--dump", "short.q47"}, 1, "short.q47: "},
+        {{"--dump", "nomarks.q47"}, 1, "nomarks.q47: the file holds no usable channel data"},
+        {{"--diff", "a.q47", "missing.q47"}, 1, "missing.q47: "},
+        {{"--export-csv", "nomarks.q47", "x.csv"}, 1, "nomarks.q47: "},
+        {{"--export-csv", "a.q47", "nodir/x.csv"}, 1, "nodir/x.csv: "},
+        {{"--import-csv", "missing.csv", "x.q47"}, 1, "missing.csv: cannot be read"},
+        {{"--diff", "a.q47"}, 2, "--diff needs two file names"},
+        {{"--export-csv", "a.q47"}, 2, "--export-csv needs a data file and a CSV file name"},
+        {{"--dump"}, 2, "--dump needs a file name"},
+        {{"--json", "--export-csv", "a.q47", "x.csv"}, 2, "--json goes with --dump or --diff"},
+        {{"--dump", "a.q47", "--diff", "a.q47", "a.q47"}, 2, "only one of"},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = run(c.words);
+        EXPECT_EQ(r.code, c.code) << c.words[0] << " " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.words[0] << ": " << r.err;
+        EXPECT_FALSE(fs::exists(path("x.csv")) || fs::exists(path("x.q47")));
+    }
+}
+
+TEST_F(FleetFiles, ExportThenImportLeavesTheImageUnchanged) {
+    fill_plan();
+    RXRENGE = 1;  // the wide range, kept from the file the channels go into
+    CHDATA[11] = channel(12, 600000, 1800000, 3, "BCAST");
+    TXRENGE = 1;
+    const std::string original = slurp(save("plan.q47"));
+    fs::copy_file(path("plan.q47"), path("copy.q47"));
+    ASSERT_EQ(run({"--export-csv", "plan.q47", "plan.csv"}).code, 0);
+    const CliResult in = run({"--import-csv", "plan.csv", "copy.q47"});
+    ASSERT_EQ(in.code, 0) << in.err;
+    EXPECT_EQ(in.err, "");
+    EXPECT_TRUE(slurp(path("copy.q47")) == original) << run({"--diff", "plan.q47", "copy.q47"}).out;
+
+    // Into a new file: the same channels on the default settings.
+    init_settings_block();
+    RXRENGE = 1;
+    TXRENGE = 1;
+    for (int i = 0; i < CHANNEL_COUNT; ++i)
+        if (CHDATA[i].empty) CHDATA[i] = blank_channel(i + 1);
+    const std::string expected = slurp(save("expected.q47"));
+    ASSERT_EQ(run({"--import-csv", "plan.csv", "fresh.q47"}).code, 1)
+        << "the default ranges refuse channel 12";
+    EXPECT_FALSE(fs::exists(path("fresh.q47")));
+    // The same channels over other settings: only the channels are replaced.
+    ASSERT_EQ(run({"--import-csv", "plan.csv", "expected.q47"}).code, 0);
+    EXPECT_TRUE(slurp(path("expected.q47")) == expected);
+
+    // Channels the CSV leaves out become blank.
+    write_text("one.csv", "Location,Frequency\n3,8.291\n");
+    ASSERT_EQ(run({"--import-csv", "one.csv", "copy.q47"}).code, 0);
+    const CliResult after = run({"--dump", "copy.q47"});
+    EXPECT_NE(after.out.find("003  08.29100  08.29100  USB"), std::string::npos) << after.out;
+    EXPECT_EQ(after.out.find("001  "), std::string::npos) << after.out;
+}
+
+TEST_F(FleetFiles, BadCsvLinesAreReportedByNumberAndNothingIsWritten) {
+    CHDATA[0] = channel(1, 7055000, 7055000, 1, "KEEP");
+    const std::string before = slurp(save("target.q47"));
+    // The header, then one line per case; blank lines count too.
+    const std::string csv =
+        "Mode,Frequency,Location,Name,Duplex,Offset,Comment\n"
+        "USB,7.100000,2,GOOD,,0,\n"
+        "USB,31.000000,3,HIGH,,0,\n"
+        "USB,2.000000,4,LOW,,0,\n"
+        "\n"
+        "FM,7.100000,5,FM,,0,\n"
+        "USB,7.100005,6,ODD,,0,\n"
+        "USB,7.100000,501,PAST,,0,\n"
+        "USB,7.100000,7,TOOLONGNAME,,0,\n"
+        "USB,7.100000,8,BAD#,,0,\n"
+        "USB,7.100000,9,TX,split,35.000000,\n"
+        "USB,7.100000,10,DUP,dup,0,\n"
+        "USB,7.100000,2,AGAIN,,0,\n"
+        "USB,7.100000,11,PWR,,0,power=max\n"
+        "USB,7.100000,12,CODE,,0,code=17\n"
+        "USB,7.100000,13,TUNE,,0,tuner_data=00400\n"
+        "USB,abc,14,NAN,,0,\n"
+        "\"USB\",\"7.1\",\"15\",\"a,b\",,0,\n";
+    write_text("bad.csv", csv);
+    const CliResult r = run({"--import-csv", "bad.csv", "target.q47"});
+    EXPECT_EQ(r.code, 1);
+    for (const char* line :
+         {"line 3: Frequency 31.000000 MHz is outside the receive range 3.000000-30.000000 MHz",
+          "line 4: Frequency 2.000000 MHz is outside", "line 6: Mode 'FM' is none of",
+          "line 7: Frequency 7.100005 MHz is not in steps of 10 Hz", "line 8: Location '501'",
+          "line 9: Name 'TOOLONGNAME' is longer than 8", "line 10: Name 'BAD#' holds a character",
+          "line 11: transmit frequency 35.000000 MHz is outside", "line 12: Duplex 'dup'",
+          "line 13: channel 2 is on line 2 already", "line 14: Comment power=max",
+          "line 15: Comment code=17", "line 16: Comment tuner_data=00400",
+          "line 17: Frequency 'abc'", "line 18: Name 'a,b' holds"})
+        EXPECT_NE(r.err.find(std::string("bad.csv: ") + line), std::string::npos) << line << "\n"
+                                                                                  << r.err;
+    EXPECT_EQ(r.err.find("line 2:"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("target.q47 not written"), std::string::npos);
+    EXPECT_TRUE(slurp(path("target.q47")) == before);
+
+    write_text("nolocation.csv", "Name,Frequency\nA,7.1\n");
+    const CliResult h = run({"--import-csv", "nolocation.csv", "new.q47"});
+    EXPECT_EQ(h.code, 1);
+    EXPECT_NE(h.err.find("line 1: no Location column"), std::string::npos) << h.err;
+    EXPECT_FALSE(fs::exists(path("new.q47")));
+}
+
+// CHIRP itself, when it is installed: its CSV driver reads what we export,
+// and what it saves we import.
+TEST_F(FleetFiles, ChirpLoadsAnExportAndItsOwnCsvImports) {
+    const std::string script = CQ47_SOURCE_DIR "/tests/chirp/chirp_csv.py";
+    const std::string python = "/usr/bin/python3";
+    if (exit_code(std::system(
+            (python + " -c 'import chirp.drivers.generic_csv' 2>/dev/null").c_str())) != 0)
+        GTEST_SKIP() << "CHIRP is not installed (Debian package chirp, for /usr/bin/python3)";
+    fill_plan();
+    save("plan.q47");
+    ASSERT_EQ(run({"--export-csv", "plan.q47", "plan.csv"}).code, 0);
+    const std::string load = python + " " + quoted(script) + " load " + quoted(path("plan.csv")) +
+                             " >" + quoted(path("chirp.out")) + " 2>" + quoted(path("chirp.err"));
+    ASSERT_EQ(exit_code(std::system(load.c_str())), 0) << slurp(path("chirp.err"));
+    EXPECT_EQ(slurp(path("chirp.out")),
+              "1|MARINE|7055000||0|USB\n"
+              "3|SHIP 2|8291000|split|8294000|LSB\n"
+              "5|  CH-005|4125000|off|4125000|AM\n"
+              "7|$%&()*+-|14070000||0|DIG\n"
+              "500||29999990|split|3000000|CW\n");
+
+    const std::string save_cmd = python + " " + quoted(script) + " save " +
+                                 quoted(path("chirp.csv")) + " 2>" + quoted(path("chirp.err"));
+    ASSERT_EQ(exit_code(std::system(save_cmd.c_str())), 0) << slurp(path("chirp.err"));
+    const CliResult in = run({"--import-csv", "chirp.csv", "fromchirp.q47"});
+    ASSERT_EQ(in.code, 0) << in.err << slurp(path("chirp.csv"));
+    const CliResult dump = run({"--dump", "fromchirp.q47"});
+    for (const char* line : {"001  04.12500  Tx off    USB   Hi      HARBOUR    Aut",
+                             "002  08.29100  08.29400  LSB   Low     SHIP 2     Aut",
+                             "003  14.30000  14.30000  CW    Hi      NET        Aut",
+                             "010  10.14500  10.14500  DATA  Hi      PACTOR     Aut"})
+        EXPECT_NE(dump.out.find(line), std::string::npos) << line << "\n" << dump.out;
+}
