@@ -5,6 +5,7 @@
 # nothing else.
 set -euo pipefail
 . "$(dirname "$0")/lib/tmux_session.sh"
+. "$(dirname "$0")/lib/radio_sim.sh"
 
 build=$(cd "${1:?usage: settings_editors.sh BUILD_DIR}" && pwd)
 editor="$build/cq47"
@@ -15,25 +16,9 @@ command -v tmux > /dev/null || e2e_fail "tmux is not installed"
 
 E2E_DIR=$(mktemp -d)
 E2E_SOCKET="cq47-e2e-settings-$$"
-sim_pid=""
-cleanup() {
-    if [ -n "$sim_pid" ]; then
-        kill "$sim_pid" 2> /dev/null || true
-        wait "$sim_pid" 2> /dev/null || true
-    fi
-    e2e_cleanup
-}
-trap cleanup EXIT
-
-log="$E2E_DIR/frames.log"
+e2e_sim_start "$sim"
+log="$E2E_SIM_LOG"
 radio="$E2E_DIR/radio.img"
-"$sim" --link "$E2E_DIR/com1" --image "$radio" --log "$log" > "$E2E_DIR/sim.out" 2>&1 &
-sim_pid=$!
-for _ in $(seq 100); do
-    [ -L "$E2E_DIR/com1" ] && break
-    sleep 0.05
-done
-[ -L "$E2E_DIR/com1" ] || e2e_fail "the simulated radio did not start: $(cat "$E2E_DIR/sim.out")"
 printf 'com1 = %s\ncom2 = %s\nfactory_code = 4830\n' "$E2E_DIR/com1" "$E2E_DIR/no-com2" \
     > "$E2E_DIR/cq47.conf"
 
@@ -42,16 +27,7 @@ tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -x 80 -y 25 \
     -e HOME="$E2E_DIR" -e XDG_CONFIG_HOME="$E2E_DIR" -e CQ47_CONFIG="$E2E_DIR/cq47.conf" \
     "cd '$E2E_DIR' && '$editor' /4830; exec sleep 600" || e2e_fail "tmux would not start"
 
-# wait_for TEXT: up to 20 s for TEXT anywhere on the screen.
-wait_for() {
-    for _ in $(seq 200); do
-        if e2e_screen | grep -qF -- "$1"; then return 0; fi
-        sleep 0.1
-    done
-    echo "--- frames the radio saw ---" >&2
-    cat "$log" >&2 2> /dev/null || true
-    e2e_fail "never shown: $1"
-}
+wait_for() { e2e_sim_wait_text "$1"; }
 
 # ends N: waits up to 20 s until the radio has seen N end frames.
 ends() {
