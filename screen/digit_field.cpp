@@ -54,7 +54,7 @@ int32_t DigitField::value() const {
     int p = 0;
     bool negative = false;
     if (kind_ == SIGNED && (text_[0] == '-' || text_[0] == '+')) negative = text_[p++] == '-';
-    // Sixteen digits would pass the int32_t range.
+    // Ten digits or more could pass the int32_t range.
     int64_t v = 0;
     for (; p < digits_ && is_decimal_digit(static_cast<uint8_t>(text_[p])); ++p)
         v = std::min<int64_t>(v * 10 + (text_[p] - '0'), INT32_MAX);
