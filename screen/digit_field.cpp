@@ -21,7 +21,19 @@ DigitField::DigitField(int column, int row, int count, int shown_cells, Kind dig
 }
 
 bool DigitField::takes(uint8_t c) const {
-    return kind_ == HEX ? is_hex_digit(c) : is_decimal_digit(c);
+    switch (kind_) {
+    case HEX:
+        return is_hex_digit(c);
+    case SIGNED:
+        return is_decimal_digit(c) || c == '+' || c == '-';
+    case DECIMAL:
+        break;
+    }
+    return is_decimal_digit(c);
+}
+
+bool DigitField::opens_with(uint16_t key) const {
+    return key == key::ENTER || takes(key::char_of(key));
 }
 
 void DigitField::put(uint8_t c) {
@@ -39,10 +51,22 @@ void DigitField::open(uint16_t key) {
 }
 
 int32_t DigitField::value() const {
-    int32_t v = 0;
-    for (int p = 0; p < digits_ && is_decimal_digit(static_cast<uint8_t>(text_[p])); ++p)
-        v = v * 10 + (text_[p] - '0');
-    return v;
+    int p = 0;
+    bool negative = false;
+    if (kind_ == SIGNED && (text_[0] == '-' || text_[0] == '+')) negative = text_[p++] == '-';
+    // Ten digits or more could pass the int32_t range.
+    int64_t v = 0;
+    for (; p < digits_ && is_decimal_digit(static_cast<uint8_t>(text_[p])); ++p)
+        v = std::min<int64_t>(v * 10 + (text_[p] - '0'), INT32_MAX);
+    return static_cast<int32_t>(negative ? -v : v);
+}
+
+uint8_t DigitField::digit_at(int p) const {
+    if (p < 0 || p >= cells_) return 0;
+    const uint8_t c = static_cast<uint8_t>(text_[p]);
+    if (is_decimal_digit(c)) return static_cast<uint8_t>(c - '0');
+    if (is_hex_digit(c)) return static_cast<uint8_t>(upper_case(c) - 'A' + 10);
+    return 0;
 }
 
 void DigitField::draw() const {

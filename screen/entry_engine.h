@@ -106,19 +106,25 @@ class DigitField : public EntryField {
 public:
     enum Kind {
         DECIMAL,
-        HEX
-    };  // hex digits are stored upper-cased
+        HEX,     // stored upper-cased
+        SIGNED,  // decimal digits, and "+" and "-" anywhere
+    };
     static constexpr int MAX_DIGITS = 16;
 
     DigitField(int column, int row, int count, int shown_cells, Kind digit_kind, char fill = 0);
 
+    // Whether key starts an entry: Enter, or a character the field takes.
+    bool opens_with(uint16_t key) const;
     // Starts with key's digit, or empty for any other key (Enter).
     void open(uint16_t key);
     // The cells as shown: digits typed, blanks after them.
     const char* digits_text() const { return text_; }
     int typed() const { return pos_; }
-    // The number the leading decimal digits make (0 when none).
+    // The number the leading decimal digits make (0 when none), after one
+    // leading sign in a signed field; past the int32_t range it stays there.
     int32_t value() const;
+    // The hexadecimal digit at cell p as 0 to 15; 0 for a blank.
+    uint8_t digit_at(int p) const;
 
     void draw() const override;
     bool back_space() override;

@@ -171,14 +171,20 @@ void dsp_funckey(const char* const labels[4]) {
 }
 
 void dsp_fixed_text(int x, int y, const char* text, int width) {
+    const size_t n = text != nullptr && width > 0 ? strnlen(text, static_cast<size_t>(width)) : 0;
+    dsp_fixed_text(x, y, std::string_view(text, n), width);
+}
+
+void dsp_fixed_text(int x, int y, std::string_view text, int width) {
     if (x < 1 || y < 1 || y > con::SCREEN_ROWS) return;
     width = std::min(width, con::SCREEN_COLS - x + 1);
     if (width <= 0) return;
     con::Cell cells[con::SCREEN_COLS];
     const uint8_t attr = static_cast<uint8_t>(con::current_attr());
-    const size_t n = text != nullptr ? strnlen(text, static_cast<size_t>(width)) : 0;
-    for (int i = 0; i < width; ++i)
-        cells[i] = {static_cast<uint8_t>(static_cast<size_t>(i) < n ? text[i] : ' '), attr};
+    for (int i = 0; i < width; ++i) {
+        const size_t at = static_cast<size_t>(i);
+        cells[i] = {static_cast<uint8_t>(at < text.size() ? text[at] : ' '), attr};
+    }
     con::puttext(x, y, x + width - 1, y, cells);
 }
 

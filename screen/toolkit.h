@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/console.h"
 
@@ -35,6 +36,9 @@ void dsp_funckey(const char* const labels[4]);
 // as its code page 437 character, so none of them moves the cursor or rings
 // (the cursor stays where it was).  Cells past the right edge are dropped.
 void dsp_fixed_text(int x, int y, const char* text, int width);
+// The same for a text of known length, whose every byte is a cell: a NUL
+// shows as its glyph, as a digit string's byte may need to.
+void dsp_fixed_text(int x, int y, std::string_view text, int width);
 
 uint16_t scan_key();
 int shift_key();

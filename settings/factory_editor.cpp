@@ -3,13 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "help/help_viewer.h"
 #include "platform/console.h"
 #include "platform/key_words.h"
-#include "radio/clone_write.h"
 #include "radio/settings_block.h"
 #include "screen/toolkit.h"
-#include "settings/screen_text.h"
 #include "settings/settings_editors.h"
 #include "settings/settings_fields.h"
 #include "settings/settings_frame.h"
@@ -82,10 +79,9 @@ void draw_line(const ListView& list, int line, int, bool current) {
 void edit_item(int position, uint16_t k, int row) {
     const FactItem& item = fact_items()[position];
     if (item.byte == nullptr) {
-        if (EXTEND >= 2 && opens_hex_field(k)) edit_idin(k, VALUE_COLUMN, row);
+        if (EXTEND >= 2) edit_idin(k, VALUE_COLUMN, row);
         return;
     }
-    if (!opens_byte_field(k)) return;
     const int value = edit_bytein(k, VALUE_COLUMN, row);
     if (value >= 0) *item.byte = static_cast<uint8_t>(value);
 }
@@ -109,7 +105,8 @@ void dsp_fact_line(int line, int top, int mode) {
         std::snprintf(value, sizeof value, "%03d", *item.byte);
         n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), " %-16.16s ", value);
     }
-    put_cells(21, SETTINGS_FIRST_ROW + line, text, n);
+    dsp_fixed_text(21, SETTINGS_FIRST_ROW + line, std::string_view(text, static_cast<size_t>(n)),
+                   n);
 }
 
 void dsp_fact_page(int top) {
@@ -126,26 +123,12 @@ void edit_fact_data() {
         discard_keys();
         const uint16_t k = wait_key();
         dsp_fact_line(list.line, list.top, 0);
-        if (settings_list_key(list, k)) continue;
-        switch (k) {
-        case key::ESC:
-        case key::F4:
-        case key::F7:
+        if (settings_list_key(list, k) || k == key::LEFT || k == key::RIGHT) continue;
+        if (k == key::ESC || k == key::F4 || k == key::F7) {
             load_text(saved);
             return;
-        case key::F1:
-            dsp_help("edit_factory");
-            break;
-        case key::F2:
-            send_clone(1);
-            break;
-        case key::LEFT:
-        case key::RIGHT:
-            continue;
-        default:
-            edit_item(list_current(list), k, SETTINGS_FIRST_ROW + list.line);
-            break;
         }
+        if (!factory_key(k)) edit_item(list_current(list), k, SETTINGS_FIRST_ROW + list.line);
         dsp_funckey(FACT_KEYS);
     }
 }

@@ -7,7 +7,6 @@
 #include "platform/key_words.h"
 #include "radio/settings_block.h"
 #include "screen/toolkit.h"
-#include "settings/screen_text.h"
 
 namespace {
 
@@ -344,7 +343,8 @@ void line_part(const OptionRow& r, char (&line)[OPTION_LINE_WIDTH]) {
 void draw_option(int item, int line) {
     char text[OPTION_LINE_WIDTH];
     line_part(rows()[static_cast<size_t>(item)], text);
-    put_cells(OPTION_COLUMN, OPTION_FIRST_ROW + line, text, OPTION_LINE_WIDTH);
+    dsp_fixed_text(OPTION_COLUMN, OPTION_FIRST_ROW + line, std::string_view(text, sizeof text),
+                   OPTION_LINE_WIDTH);
 }
 
 // ---- Editing ----------------------------------------------------------------
@@ -419,24 +419,23 @@ const char* option_label(int item) {
     return rows()[static_cast<size_t>(item)].label;
 }
 
-void option_value_text(int item, char* out, size_t size) {
+namespace {
+
+// Item's text as part makes it, NUL-terminated in out and cut to size - 1.
+template <size_t N>
+void text_of(int item, char* out, size_t size, void (*part)(const OptionRow&, char (&)[N])) {
     if (size == 0) return;
     out[0] = '\0';
     if (item < 0 || item >= OPTION_COUNT) return;
-    char part[OPTION_VALUE_WIDTH];
-    value_part(rows()[static_cast<size_t>(item)], part);
-    const size_t n = size - 1 < sizeof part ? size - 1 : sizeof part;
-    std::memcpy(out, part, n);
+    char text[N];
+    part(rows()[static_cast<size_t>(item)], text);
+    const size_t n = size - 1 < N ? size - 1 : N;
+    std::memcpy(out, text, n);
     out[n] = '\0';
 }
 
-void option_line_text(int item, char* out, size_t size) {
-    if (size == 0) return;
-    out[0] = '\0';
-    if (item < 0 || item >= OPTION_COUNT) return;
-    char line[OPTION_LINE_WIDTH];
-    line_part(rows()[static_cast<size_t>(item)], line);
-    const size_t n = size - 1 < sizeof line ? size - 1 : sizeof line;
-    std::memcpy(out, line, n);
-    out[n] = '\0';
-}
+}  // namespace
+
+void option_value_text(int item, char* out, size_t size) { text_of(item, out, size, value_part); }
+
+void option_line_text(int item, char* out, size_t size) { text_of(item, out, size, line_part); }

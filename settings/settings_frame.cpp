@@ -1,7 +1,9 @@
 #include "settings/settings_frame.h"
 
+#include "help/help_viewer.h"
 #include "platform/console.h"
 #include "platform/key_words.h"
+#include "radio/clone_write.h"
 #include "screen/attributes.h"
 #include "screen/toolkit.h"
 
@@ -40,6 +42,19 @@ bool settings_list_key(ListView& list, uint16_t k) {
         return true;
     case key::PGDN:
         list_page(list, SETTINGS_LIST_ROWS);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool factory_key(uint16_t k) {
+    switch (k) {
+    case key::F1:
+        dsp_help("edit_factory");
+        return true;
+    case key::F2:
+        send_clone(1);
         return true;
     default:
         return false;

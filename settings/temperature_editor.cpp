@@ -2,13 +2,10 @@
 
 #include <cstdio>
 
-#include "help/help_viewer.h"
 #include "platform/console.h"
 #include "platform/key_words.h"
-#include "radio/clone_write.h"
 #include "radio/settings_block.h"
 #include "screen/toolkit.h"
-#include "settings/screen_text.h"
 #include "settings/settings_editors.h"
 #include "settings/settings_fields.h"
 #include "settings/settings_frame.h"
@@ -36,7 +33,7 @@ void put_cell(int column, int line, int8_t value) {
     char shown[8];
     std::snprintf(text, sizeof text, "%+d", value);
     std::snprintf(shown, sizeof shown, "%4.4s", text);
-    put_cells(cell_x(column), SETTINGS_FIRST_ROW + line, shown, 4);
+    dsp_fixed_text(cell_x(column), SETTINGS_FIRST_ROW + line, shown, 4);
 }
 
 void draw_cursor_cell(int column, int line, int top, uint8_t attr) {
@@ -51,7 +48,7 @@ void draw_headings() {
     for (int i = 0; i < TEMP_POINTS; ++i) {
         char text[8];
         std::snprintf(text, sizeof text, "%+03d", -20 + 10 * i);
-        put_cells(27 + 5 * i, 22, text, 3);
+        dsp_fixed_text(27 + 5 * i, 22, text, 3);
     }
 }
 
@@ -62,10 +59,10 @@ void dsp_temp_line(int line, int top, int mode) {
     con::textattr(mode ? ATTR_FIELD : ATTR_BOX_TEXT);
     char label[16];
     std::snprintf(label, sizeof label, "%-14.14s", TEMP_LABELS[top + line]);
-    put_cells(12, SETTINGS_FIRST_ROW + line, label, 14);
+    dsp_fixed_text(12, SETTINGS_FIRST_ROW + line, label, 14);
     for (int i = 0; i < TEMP_POINTS; ++i) {
         put_cell(i, line, TEMP_TABLES[top + line][i]);
-        put_cells(cell_x(i) + 4, SETTINGS_FIRST_ROW + line, " ", 1);
+        dsp_fixed_text(cell_x(i) + 4, SETTINGS_FIRST_ROW + line, " ", 1);
     }
 }
 
@@ -74,7 +71,6 @@ void dsp_temp_page(int top) {
 }
 
 void edit_tempin(uint16_t first_key, int column, int line, int top) {
-    if (!opens_signed_field(first_key)) return;
     int8_t value = 0;
     if (edit_signedin(first_key, cell_x(column), SETTINGS_FIRST_ROW + line, value))
         TEMP_TABLES[top + line][column] = value;
@@ -93,28 +89,19 @@ void edit_temp_data() {
         const uint16_t k = wait_key();
         draw_cursor_cell(column, list.line, list.top, ATTR_BOX_TEXT);
         if (settings_list_key(list, k)) continue;
-        switch (k) {
-        case key::ESC:
-        case key::F4:
-        case key::F8:
+        if (k == key::ESC || k == key::F4 || k == key::F8) {
             load_text(saved);
             return;
-        case key::RIGHT:
+        }
+        if (k == key::RIGHT) {
             column = column == LAST_COLUMN ? 0 : column + 1;
             continue;
-        case key::LEFT:
+        }
+        if (k == key::LEFT) {
             column = column == 0 ? LAST_COLUMN : column - 1;
             continue;
-        case key::F1:
-            dsp_help("edit_factory");
-            break;
-        case key::F2:
-            send_clone(1);
-            break;
-        default:
-            edit_tempin(k, column, list.line, list.top);
-            break;
         }
+        if (!factory_key(k)) edit_tempin(k, column, list.line, list.top);
         dsp_funckey(TEMP_KEYS);
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "edit_script.h"
@@ -71,6 +72,12 @@ TEST_F(EntryEngineTest, FixedTextIsExactlyTheCellsAsked) {
         EXPECT_EQ(con::wherey(), 9) << c.what;
         EXPECT_EQ(headless::bells(), 0) << c.what;
     }
+    // A text of known length: every byte a cell, NUL too.
+    headless::start();
+    dsp_fixed_text(10, 7, std::string_view("a\0b\0", 4), 6);
+    EXPECT_EQ(text(10, 7, 6), std::string("a\0b\0  ", 6));
+    dsp_fixed_text(10, 8, std::string_view("abcdef", 6), 2);
+    EXPECT_EQ(text(10, 8, 3), "ab ");
     dsp_fixed_text(0, 7, "x", 1);  // off the screen: nothing
     dsp_fixed_text(81, 7, "x", 1);
     dsp_fixed_text(10, 26, "x", 1);
@@ -225,4 +232,65 @@ TEST_F(EntryEngineTest, ATextFieldShowsItsWindowOfALongText) {
     t.draw();
     EXPECT_EQ(text(12, 6, 5), "<efg ");
     EXPECT_EQ(con::wherex(), 15);
+}
+
+TEST_F(EntryEngineTest, SignedFieldsTakeSignsAnywhereAndReadALeadingOne) {
+    struct Case {
+        const char* keys;  // the first opens the field
+        const char* shown;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"-127", "-127", -127}, {"+12", "+12 ", 12}, {"+", "+   ", 0},        {"-", "-   ", 0},
+        {"5-", "5-  ", 5},      {"--5", "--5 ", 0},  {"12345", "2345", 2345}, {"7a\b", "    ", 0},
+    };
+    for (const Case& c : cases) {
+        headless::start();
+        script(c.keys + 1);
+        headless::key(key::ENTER);
+        DigitField f(30, 9, 4, 4, DigitField::SIGNED);
+        const uint16_t first = key::word_for_char(static_cast<uint8_t>(c.keys[0]));
+        ASSERT_TRUE(f.opens_with(first)) << c.keys;
+        f.open(first);
+        EXPECT_EQ(run_entry(f, "t"), EntryEnd::ACCEPTED) << c.keys;
+        EXPECT_EQ(std::string(f.digits_text()), c.shown) << c.keys;
+        EXPECT_EQ(f.value(), c.value) << c.keys;
+        EXPECT_EQ(headless::pending(), 0u) << c.keys;
+    }
+}
+
+TEST_F(EntryEngineTest, WhatOpensADigitFieldAndWhatItsCellsHold) {
+    const DigitField dec(1, 1, 3, 3, DigitField::DECIMAL);
+    const DigitField hex(1, 1, 3, 3, DigitField::HEX);
+    const DigitField sig(1, 1, 3, 3, DigitField::SIGNED);
+    for (const DigitField* f : {&dec, &hex, &sig}) {
+        EXPECT_TRUE(f->opens_with(key::ENTER));
+        EXPECT_TRUE(f->opens_with(key::word_for_char('7')));
+        EXPECT_FALSE(f->opens_with(key::word_for_char('g')));
+        EXPECT_FALSE(f->opens_with(key::F1));
+        EXPECT_FALSE(f->opens_with(key::word_for_char(' ')));
+    }
+    EXPECT_FALSE(dec.opens_with(key::word_for_char('a')));
+    EXPECT_TRUE(hex.opens_with(key::word_for_char('a')));
+    EXPECT_TRUE(hex.opens_with(key::word_for_char('F')));
+    EXPECT_FALSE(hex.opens_with(key::word_for_char('-')));
+    EXPECT_TRUE(sig.opens_with(key::word_for_char('-')));
+    EXPECT_TRUE(sig.opens_with(key::word_for_char('+')));
+    EXPECT_FALSE(dec.opens_with(key::word_for_char('-')));
+
+    script("f9\r");
+    DigitField id(1, 1, 8, 8, DigitField::HEX);
+    id.open(key::word_for_char('a'));
+    EXPECT_EQ(run_entry(id, "t"), EntryEnd::ACCEPTED);
+    const uint8_t want[] = {10, 15, 9, 0, 0, 0, 0, 0};
+    for (int p = 0; p < 8; ++p) EXPECT_EQ(id.digit_at(p), want[p]) << p;
+    EXPECT_EQ(id.digit_at(-1), 0);
+    EXPECT_EQ(id.digit_at(8), 0);
+
+    // Sixteen nines stay at the top of the range rather than wrap.
+    script("999999999999999\r");
+    DigitField big(1, 1, 16, 16, DigitField::DECIMAL);
+    big.open(key::word_for_char('9'));
+    EXPECT_EQ(run_entry(big, "t"), EntryEnd::ACCEPTED);
+    EXPECT_EQ(big.value(), INT32_MAX);
 }

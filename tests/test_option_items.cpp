@@ -215,6 +215,16 @@ TEST_F(OptionItems, TelephoneDigitsShowEveryByteAsThirtyPlusTheByte) {
     option_value_text(16, out, sizeof out);
     EXPECT_EQ(out[1], '\n');
     EXPECT_EQ(std::strlen(out), 18u);
+    // On the screen a byte that makes a NUL is a cell like any other.
+    TELCALMR3[1] = 0xD0;
+    con::textattr(0x30);
+    OPTION_ITEMS[16](2);
+    EXPECT_EQ(text(21, 9, 23), " Tel Call Memory 4:   \n");
+    EXPECT_EQ(ch(44, 9), 0x00);
+    EXPECT_EQ(text(45, 9, 15), "23456789:;<=>? ");
+    EXPECT_EQ(attr(44, 9), 0x30);
+    EXPECT_EQ(attr(59, 9), 0x30);
+    EXPECT_EQ(attr(60, 9), 0x07);
 }
 
 TEST_F(OptionItems, SteppingWrapsAtBothEndsInBothDirections) {

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The settings editors at the factory level, in tmux: an option stepped in
+# F3, a byte typed in F7, a temperature value typed in F8, then the factory
+# write to the simulated radio, which must change the factory block and
+# nothing else.
+set -euo pipefail
+. "$(dirname "$0")/lib/tmux_session.sh"
+. "$(dirname "$0")/lib/radio_sim.sh"
+
+build=$(cd "${1:?usage: settings_editors.sh BUILD_DIR}" && pwd)
+editor="$build/cq47"
+sim="$build/cq47-radio-sim"
+[ -x "$editor" ] || e2e_fail "no program at $editor"
+[ -x "$sim" ] || e2e_fail "no simulated radio at $sim"
+command -v tmux > /dev/null || e2e_fail "tmux is not installed"
+
+E2E_DIR=$(mktemp -d)
+E2E_SOCKET="cq47-e2e-settings-$$"
+e2e_sim_start "$sim"
+log="$E2E_SIM_LOG"
+radio="$E2E_DIR/radio.img"
+printf 'com1 = %s\ncom2 = %s\nfactory_code = 4830\n' "$E2E_DIR/com1" "$E2E_DIR/no-com2" \
+    > "$E2E_DIR/cq47.conf"
+
+tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -x 80 -y 25 \
+    -e TERM=xterm-256color -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
+    -e HOME="$E2E_DIR" -e XDG_CONFIG_HOME="$E2E_DIR" -e CQ47_CONFIG="$E2E_DIR/cq47.conf" \
+    "cd '$E2E_DIR' && '$editor' /4830; exec sleep 600" || e2e_fail "tmux would not start"
+
+wait_for() { e2e_sim_wait_text "$1"; }
+
+# ends N: waits up to 20 s until the radio has seen N end frames.
+ends() {
+    for _ in $(seq 200); do
+        [ "$(grep -c '^END ' "$log" 2> /dev/null || true)" -ge "$1" ] && return 0
+        sleep 0.1
+    done
+    e2e_fail "the radio saw fewer than $1 end frames"
+}
+
+# press KEY...: sends the keys until the screen changes.  The editors drop
+# keys typed while they draw, so a key sent too early is sent again.
+press() {
+    local before
+    before=$(e2e_screen -e)
+    for _ in 1 2 3; do
+        e2e_keys "$@"
+        for _ in $(seq 30); do
+            [ "$(e2e_screen -e)" != "$before" ] && return 0
+            sleep 0.1
+        done
+    done
+    e2e_fail "no key of $* changed the screen"
+}
+
+# byte OFFSET: the radio's memory byte at OFFSET, in two hex digits.
+byte() { od -An -tx1 -j "$1" -N1 "$radio" | tr -d ' \n'; }
+
+wait_for "[Factory Mode]"
+
+# The radio first gets the whole image of the data as they are at start.
+e2e_keys F4
+wait_for "Write CH Data(W)"
+e2e_keys W
+wait_for "Then press the space bar on PC."
+e2e_keys Space
+wait_for "Data output complete. Channel data has now been transferred."
+e2e_keys Enter
+ends 1
+# F9 in the option list writes the factory block as it is at start, which
+# the channel write leaves alone.
+press F3
+wait_for " Edit option data "
+wait_for "F9/Write Factory"
+e2e_keys F9
+ends 2
+press Escape
+e2e_wait_text_gone " Edit option data "
+[ "$(byte $((0x45FE)))$(byte $((0x45FF)))" = a569 ] || e2e_fail "no factory block in the radio"
+cp "$radio" "$E2E_DIR/before.img"
+
+# F3: VOX Gain is item 26 of the list; it lies outside the factory block.
+vox_before=$(byte $((0x3F57)))
+press F3
+wait_for " Edit option data "
+for _ in $(seq 25); do press Down; done
+vox_row=$(e2e_screen | grep -F " VOX Gain:")
+press Space
+[ "$(e2e_screen | grep -F " VOX Gain:")" != "$vox_row" ] || e2e_fail "VOX Gain did not step"
+press Escape
+e2e_wait_text_gone " Edit option data "
+
+# F7: the first byte line, SQL Tight Data, typed as 123.
+press F7
+wait_for " Edit factory data "
+press Down
+press 1
+wait_for "F4/Cancel"
+e2e_keys 2 3 Enter
+wait_for " SQL Tight Data:      123"
+press Escape
+e2e_wait_text_gone " Edit factory data "
+
+# F8: the first cell, DTCXO1 at -20, typed as -7; F2 there writes the block.
+press F8
+wait_for " Edit factory temp data "
+press -l -- "-"
+wait_for "F4/Cancel"
+e2e_keys 7 Enter
+wait_for "DTCXO1:         -7"
+wait_for "F2/Write Factory"
+e2e_keys F2
+ends 3
+press Escape
+e2e_wait_text_gone " Edit factory temp data "
+
+# The second factory write changed the byte and the value typed and nothing
+# else: not the stepped option, which is no part of the block.
+[ "$(byte $((0x4408)))" = 7b ] || e2e_fail "SQL Tight Data in the radio is $(byte $((0x4408)))"
+[ "$(byte $((0x4434)))" = f9 ] || e2e_fail "DTCXO1 -20 in the radio is $(byte $((0x4434)))"
+[ "$(byte $((0x3F57)))" = "$vox_before" ] || e2e_fail "the factory write changed VOX Gain"
+changed=$(cmp -l "$E2E_DIR/before.img" "$radio" | awk '{ printf "%x ", $1 - 1 }' || true)
+[ "$changed" = "4408 4434 " ] || e2e_fail "the radio's memory changed at: $changed"
+# Only factory addresses were written after the channel write.
+sed -n '/^END /,$p' "$log" | sed 1d | grep -E '^(WRITE|ERASE) ' > "$E2E_DIR/factory.log" ||
+    e2e_fail "the factory write sent no frames"
+if grep -E '^WRITE ' "$E2E_DIR/factory.log" | grep -qvE '^WRITE 0[cd][0-9a-f]{2} '; then
+    e2e_fail "the factory write wrote outside the factory block: $(cat "$E2E_DIR/factory.log")"
+fi
+
+e2e_keys F2
+wait_for "Quit Editor(Q)"
+e2e_keys q
+wait_for "Quit frequency programming. OK?"
+e2e_keys y
+echo "settings editors e2e: ok"
