@@ -23,8 +23,10 @@ inline std::vector<ScriptKey> parse_keys(const char* script) {
     static const struct {
         const char* name;
         uint16_t word;
-    } NAMED[] = {{"F1", key::F1},       {"F4", key::F4},   {"ESC", key::ESC}, {"LEFT", key::LEFT},
-                 {"RIGHT", key::RIGHT}, {"INS", key::INS}, {"DEL", key::DEL}};
+    } NAMED[] = {{"F1", key::F1},       {"F4", key::F4},
+                 {"ESC", key::ESC},     {"LEFT", key::LEFT},
+                 {"RIGHT", key::RIGHT}, {"INS", key::INS},
+                 {"DEL", key::DEL},     {"CTRL_SPACE", key::CTRL_SPACE}};
     std::vector<ScriptKey> out;
     uint8_t shift = 0;
     for (const char* p = script; *p;) {
