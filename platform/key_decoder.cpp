@@ -164,6 +164,7 @@ uint16_t word_for_codepoint(char32_t c, uint8_t flags) {
 // The character a key types: what a name field stores.
 char32_t typed_by(char32_t c, uint8_t flags) {
     if (flags & (key::CTRL | key::ALT)) return 0;
+    if (c >= 0xD800 && c <= 0xDFFF) return 0;  // a surrogate is no character
     return c >= 0x20 && c != 0x7F && (c < 0x80 || c >= 0xA0) && c < 0x110000 ? c : 0;
 }
 

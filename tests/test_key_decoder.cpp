@@ -187,11 +187,11 @@ TEST(KeyDecoder, CtrlSpaceHasAWordOfItsOwnInEveryForm) {
 
 TEST(KeyDecoder, KeysCarryTheCharacterTheyType) {
     KeyDecoder d;
-    const std::vector<Key> keys =
-        d.decode_all("a\xc3\xab\xe2\x82\xac\xf0\x9f\x93\xbb \x1b[32;2u\x03\x1bh\x1b[233u\r\x1b[A");
+    const std::vector<Key> keys = d.decode_all(
+        "a\xc3\xab\xe2\x82\xac\xf0\x9f\x93\xbb \x1b[32;2u\x03\x1bh\x1b[233u\r\x1b[A\x1b[55296u");
     std::u32string typed;
     for (const Key& k : keys) typed += k.typed != 0 ? k.typed : U'_';
-    EXPECT_EQ(typed, U"a\u00EB\u20AC\U0001F4FB  __\u00E9__");
+    EXPECT_EQ(typed, U"a\u00EB\u20AC\U0001F4FB  __\u00E9___");
     EXPECT_EQ(keys[1].word, 0x89);  // the screen's code page, as before
     EXPECT_EQ(keys[2].word, key::OTHER_CHAR);
     EXPECT_EQ(keys[3].word, key::OTHER_CHAR);
