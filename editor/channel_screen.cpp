@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "editor/channel_table.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "program/program_globals.h"
 #include "radio/channel_texts.h"
 #include "radio/settings_block.h"
@@ -110,17 +112,23 @@ void dsp_page(int top) {
 }
 
 void format_file_name(const char* name, char out[32]) {
-    const size_t n = std::strlen(name);
-    if (n <= 31) {
-        std::snprintf(out, 32, "%-31.31s", name);
+    // One cell a character, so the shortening counts what is seen.
+    const std::string shown = cp437::from_utf8(name);
+    if (shown.size() <= 31) {
+        std::snprintf(out, 32, "%-31.31s", shown.c_str());
         return;
     }
-    const char* rest = name;
-    while (std::strlen(rest) > 25) {
-        const char* slash = std::strchr(rest, '/');
-        rest = slash ? slash + 1 : rest + std::strlen(rest);
+    // Leading parts go whole; a last part longer than the tail shows its end.
+    size_t start = 0;
+    while (shown.size() - start > 25) {
+        const size_t slash = shown.find('/', start);
+        if (slash == std::string::npos) {
+            start = shown.size() - 25;
+            break;
+        }
+        start = slash + 1;
     }
-    std::snprintf(out, 32, "  /...%-25.25s", rest);
+    std::snprintf(out, 32, "  /...%-25.25s", shown.c_str() + start);
 }
 
 void dsp_status() {

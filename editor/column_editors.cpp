@@ -15,13 +15,13 @@ constexpr int SCMB_FIELD_X = CHANNEL_COLUMNS[COLUMN_SCMBCODE].screen_col;
 constexpr int TUDATA_FIELD_X = CHANNEL_COLUMNS[COLUMN_TUDATA].screen_col;
 
 bool is_step_key(uint16_t key) {
-    return key::char_of(key) == ' ' || key == key::ENTER || key == key::BACKSPACE;
+    return key::is_space(key) || key == key::ENTER || key == key::BACKSPACE;
 }
 
-// One step through 0..last, back with Shift or Backspace.  A value beyond
+// One step through 0..last, back with Shift (or Ctrl+Space) or Backspace.  A value beyond
 // the list (from a file or the radio) comes back as 0 going on, as last going back.
 uint8_t step(uint8_t value, uint8_t last, uint16_t key) {
-    if (shift_key() || key == key::BACKSPACE) {
+    if (shift_key_with(key) || key == key::BACKSPACE) {
         const uint8_t v = static_cast<uint8_t>(value - 1);
         return v > last ? last : v;
     }
@@ -46,7 +46,7 @@ CH_REC* used_channel_for_step(uint16_t key, int row, int top) {
 
 void edit_dspch(uint16_t key, int row, int top) {
     CH_REC* r = channel_at(row, top);
-    if (!r || (key::char_of(key) != ' ' && key != key::ENTER)) return;
+    if (!r || (!key::is_space(key) && key != key::ENTER)) return;
     r->empty = r->empty ? 0 : 1;
     dsp_line(row, top);
 }
@@ -70,7 +70,7 @@ void edit_selcall(uint16_t key, int row, int top) {
 
 void edit_clksft(uint16_t key, int row, int top) {
     // Shift must be held, so that a stray key never shifts the clock.
-    if (!shift_key()) return;
+    if (!shift_key_with(key)) return;
     if (CH_REC* r = used_channel_for_step(key, row, top)) r->clksft = toggle(r->clksft);
 }
 
@@ -78,7 +78,7 @@ void edit_scmbcode(uint16_t key, int row, int top) {
     CH_REC* r = channel_at(row, top);
     if (!r) return;
     const uint8_t c = key::char_of(key);
-    if (c == ' ' || key == key::ENTER) {
+    if (key::is_space(key) || key == key::ENTER) {
         if (r->empty) {
             ch_enable(row, top);
             return;

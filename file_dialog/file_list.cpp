@@ -230,11 +230,11 @@ void dsp_file_line(int i, const FILE_ENTRY* entry, bool highlighted) {
     int n = 0;
     if (entry->attribute & ATTR_DIRECTORY) {
         n = std::snprintf(line, sizeof line, " <%-10s>   %14s",
-                          fit_name(entry->name, DIRECTORY_COLUMN).c_str(), "");
+                          fit_name(shown_name(entry->name).c_str(), DIRECTORY_COLUMN).c_str(), "");
     } else {
         const long long size = static_cast<long long>(std::min(entry->size, LARGEST_SHOWN_SIZE));
         n = std::snprintf(line, sizeof line, " %-12s   %10lld    ",
-                          fit_name(entry->name, FILE_COLUMN).c_str(), size);
+                          fit_name(shown_name(entry->name).c_str(), FILE_COLUMN).c_str(), size);
     }
     const FileStamp& s = entry->stamp;
     const int hour12 = s.hour % 12 == 0 ? 12 : s.hour % 12;

@@ -21,9 +21,9 @@ constexpr int LABEL_COLUMN = 22, NAME_COLUMN = 33, NAME_ROW = 14;
 // "/" separates the path; "\" and ":" would not make portable names.
 constexpr const char REFUSED_IN_NAME[] = "/\\:";
 
-int dir_name_char(uint16_t k) {
-    const int c = any_char(k);
-    return c > 0 && std::strchr(REFUSED_IN_NAME, c) != nullptr ? -1 : c;
+bool dir_name_char(char32_t c) {
+    return name_char(c) &&
+           (c >= 0x80 || std::strchr(REFUSED_IN_NAME, static_cast<int>(c)) == nullptr);
 }
 
 void put_at(int x, int y, const std::string& text, uint8_t attr) {
@@ -38,15 +38,16 @@ void dsp_cur_path() {
     std::string dir;
     if (!fsys::current_directory(dir)) dir.clear();
     if (dir.empty() || dir.back() != '/') dir += '/';
-    put_at(PATH_COLUMN, PATH_ROW, "Path " + fit_path(dir, PATH_WIDTH), ATTR_BOX_TEXT);
+    put_at(PATH_COLUMN, PATH_ROW, "Path " + fit_path(shown_name(dir), PATH_WIDTH), ATTR_BOX_TEXT);
 }
 
 int16_t edit_dirname(const char* help_key, std::string& name, const char* label) {
     char shown_label[16];
     std::snprintf(shown_label, sizeof shown_label, "%-10.10s", label);
     put_at(LABEL_COLUMN, NAME_ROW, shown_label, ATTR_BOX_TITLE);
-    TextField field(NAME_COLUMN, NAME_ROW, DIR_NAME_LIMIT, DIR_NAME_LIMIT, dir_name_char);
+    TextField field(NAME_COLUMN, NAME_ROW, DIR_NAME_LIMIT, DIR_NAME_LIMIT, any_char);
     field.shown_as = printable;
+    field.takes_unicode = dir_name_char;
     const bool made = run_entry(field, help_key) == EntryEnd::ACCEPTED;
     name = made ? field.text : std::string();
     con::textattr(ATTR_BOX_TEXT);

@@ -3,6 +3,7 @@
 #include "file_dialog/paths.h"
 #include "platform/console.h"
 #include "platform/key_words.h"
+#include "platform/keyboard.h"
 #include "screen/attributes.h"
 #include "screen/entry_engine.h"
 #include "screen/toolkit.h"
@@ -47,16 +48,19 @@ class PathField : public TextField {
 public:
     PathField() : TextField(FIELD_COLUMN, FIELD_ROW, FIELD_WIDTH, path_limit(), any_char) {
         shown_as = printable;
+        takes_unicode = name_char;
     }
 
     // The opening key decides the text the field starts with.
     void open(uint16_t k) {
         if (k == key::BACKSPACE) {
-            if (!text.empty()) text.pop_back();
-        } else if (const int c = filter(k); c >= 0) {
-            text.assign(1, static_cast<char>(c));
+            drop_last();
+        } else if (const char32_t u = kbd::typed_char(k); u != 0 && name_char(u)) {
+            text.clear();
+            cursor = 0;
+            type_unicode(u);
         }
-        cursor = text.size();
+        cursor = length();
         follow_cursor();
     }
 
@@ -74,7 +78,7 @@ public:
             cursor = 0;
             break;
         case key::END:
-            cursor = text.size();
+            cursor = length();
             break;
         default:
             TextField::other_key(k);
@@ -93,7 +97,8 @@ private:
 void dsp_path_field(const std::string& path) {
     con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
     con::textattr(ATTR_BOX_TEXT);
-    dsp_fixed_text(FIELD_COLUMN, FIELD_ROW, printable(fit_path(path, FIELD_WIDTH)).c_str(),
+    dsp_fixed_text(FIELD_COLUMN, FIELD_ROW,
+                   printable(fit_path(shown_name(path), FIELD_WIDTH)).c_str(),
                    static_cast<int>(FIELD_WIDTH));
 }
 

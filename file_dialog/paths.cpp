@@ -1,5 +1,6 @@
 #include "file_dialog/paths.h"
 
+#include "platform/cp437.h"
 #include "program/program_globals.h"
 
 PathParts split_path(const std::string& path) {
@@ -45,3 +46,7 @@ std::string printable(const std::string& text) {
     }
     return out;
 }
+
+std::string shown_name(const std::string& name) { return printable(cp437::from_utf8(name)); }
+
+bool name_char(char32_t c) { return c >= 0x20 && c != 0x7F; }

@@ -23,3 +23,9 @@ std::string fit_path(const std::string& path, size_t width);
 
 // Byte text made safe for the screen: control characters shown as "?".
 std::string printable(const std::string& text);
+
+// A name of the system (UTF-8) as screen bytes, one per character: what
+// code page 437 lacks, bytes that are no UTF-8 and control characters as "?".
+std::string shown_name(const std::string& name);
+// The characters a name may be typed with: anything from Space on.
+bool name_char(char32_t c);

@@ -124,7 +124,8 @@ int16_t select_files(const char* title, std::string& path, FileList& list, int16
             delete_entry(current->attribute, current->name);
             return SELECT_LIST_AGAIN;
         default:
-            if (key::char_of(k) > 0x20) return edit_pathname(path, k, nullptr);
+            if (key::char_of(k) > 0x20 || k == key::OTHER_CHAR)
+                return edit_pathname(path, k, nullptr);
             // Keys typed ahead are dropped whenever the list was drawn anew.
             if (move(v, k)) discard_keys();
             break;

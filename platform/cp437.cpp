@@ -47,4 +47,93 @@ int from_unicode(char32_t u) {
     return -1;
 }
 
+int utf8_decode(const uint8_t* bytes, size_t len, char32_t& out) {
+    if (len == 0) return 0;
+    const uint8_t b0 = bytes[0];
+    if (b0 < 0x80) {
+        out = b0;
+        return 1;
+    }
+    int need;
+    char32_t value;
+    // The second byte's range also shuts out overlong forms, surrogates and
+    // anything beyond U+10FFFF.
+    uint8_t low = 0x80, high = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        need = 2;
+        value = b0 & 0x1Fu;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        need = 3;
+        value = b0 & 0x0Fu;
+        if (b0 == 0xE0) low = 0xA0;
+        if (b0 == 0xED) high = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        need = 4;
+        value = b0 & 0x07u;
+        if (b0 == 0xF0) low = 0x90;
+        if (b0 == 0xF4) high = 0x8F;
+    } else {
+        return -1;
+    }
+    for (int i = 1; i < need; ++i) {
+        if (static_cast<size_t>(i) >= len) return 0;
+        const uint8_t b = bytes[i];
+        if (i == 1 ? (b < low || b > high) : (b & 0xC0) != 0x80) return -1;
+        value = (value << 6) | (b & 0x3Fu);
+    }
+    out = value;
+    return need;
+}
+
+void append_utf8(std::string& out, char32_t u) {
+    if (u < 0x80) {
+        out += static_cast<char>(u);
+    } else if (u < 0x800) {
+        out += static_cast<char>(0xC0 | (u >> 6));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        out += static_cast<char>(0xE0 | (u >> 12));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x110000) {
+        out += static_cast<char>(0xF0 | (u >> 18));
+        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+}
+
+size_t utf8_next(std::string_view text, size_t pos) {
+    if (pos >= text.size()) return text.size();
+    char32_t u;
+    const int n =
+        utf8_decode(reinterpret_cast<const uint8_t*>(text.data()) + pos, text.size() - pos, u);
+    return pos + (n > 0 ? static_cast<size_t>(n) : 1);
+}
+
+size_t utf8_length(std::string_view text) {
+    size_t count = 0;
+    for (size_t pos = 0; pos < text.size(); pos = utf8_next(text, pos)) ++count;
+    return count;
+}
+
+std::string from_utf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    for (size_t pos = 0; pos < text.size();) {
+        char32_t u;
+        const int n = utf8_decode(bytes + pos, text.size() - pos, u);
+        if (n <= 0) {
+            out += '?';
+            ++pos;
+            continue;
+        }
+        const int c = u < 0x80 ? static_cast<int>(u) : from_unicode(u);
+        out += c < 0 ? '?' : static_cast<char>(c);
+        pos += static_cast<size_t>(n);
+    }
+    return out;
+}
+
 }  // namespace cp437

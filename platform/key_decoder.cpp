@@ -116,8 +116,8 @@ const LetterKey* find_letter(const Table& table, uint8_t letter) {
 
 constexpr Decoded skipped(size_t length) { return {Outcome::SKIPPED, length, {}}; }
 constexpr Decoded incomplete() { return {Outcome::INCOMPLETE, 0, {}}; }
-constexpr Decoded got(size_t length, uint16_t word, uint8_t shift) {
-    return word == 0 ? skipped(length) : Decoded{Outcome::KEY, length, {word, shift}};
+constexpr Decoded got(size_t length, uint16_t word, uint8_t shift, char32_t typed = 0) {
+    return word == 0 ? skipped(length) : Decoded{Outcome::KEY, length, {word, shift, typed}};
 }
 
 // xterm's modifier parameter: 1 + (1 shift, 2 alt, 4 ctrl, 8 meta).
@@ -151,12 +151,26 @@ uint16_t word_for_codepoint(char32_t c, uint8_t flags) {
     }
     if ((flags & key::CTRL) && is_letter(c))
         return key::word_for_char(static_cast<uint8_t>(c & 0x1F));
+    if ((flags & key::CTRL) && c == ' ') return key::CTRL_SPACE;
     if ((flags & key::ALT) && (is_letter(c) || is_digit(c)))
         return key::alt_word_for_char(static_cast<uint8_t>(c));
     if (c >= 0x20 && c < 0x7F) return key::word_for_char(static_cast<uint8_t>(c));
     if (c < 0x20) return key::word_for_char(static_cast<uint8_t>(c));
+    if (c < 0xA0) return 0;  // C1 controls, typed by nobody
     const int byte = cp437::from_unicode(c);
-    return byte < 0 ? 0 : key::word_for_char(static_cast<uint8_t>(byte));
+    return byte < 0 ? key::OTHER_CHAR : key::word_for_char(static_cast<uint8_t>(byte));
+}
+
+// The character a key types: what a name field stores.
+char32_t typed_by(char32_t c, uint8_t flags) {
+    if (flags & (key::CTRL | key::ALT)) return 0;
+    if (c >= 0xD800 && c <= 0xDFFF) return 0;  // a surrogate is no character
+    return c >= 0x20 && c != 0x7F && (c < 0x80 || c >= 0xA0) && c < 0x110000 ? c : 0;
+}
+
+// A character, typed alone or with modifiers.
+Decoded got_char(size_t length, char32_t c, uint8_t flags) {
+    return got(length, word_for_codepoint(c, flags), flags, typed_by(c, flags));
 }
 
 // One byte that is a key by itself.
@@ -175,34 +189,9 @@ Key single_byte_key(uint8_t b) {
     default:
         break;
     }
+    if (b == 0) return {key::CTRL_SPACE, key::CTRL};  // Ctrl+Space (and Ctrl+@)
     if (b < 0x20) return {key::word_for_char(b), key::CTRL};
-    return {key::word_for_char(b), 0};
-}
-
-// A UTF-8 character at the front: its length, or 0 when incomplete, -1 when malformed.
-int utf8_length(const uint8_t* bytes, size_t len, char32_t& out) {
-    const uint8_t b0 = bytes[0];
-    int need;
-    char32_t value;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        need = 2;
-        value = b0 & 0x1Fu;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        need = 3;
-        value = b0 & 0x0Fu;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        need = 4;
-        value = b0 & 0x07u;
-    } else {
-        return -1;
-    }
-    for (int i = 1; i < need; ++i) {
-        if (static_cast<size_t>(i) >= len) return 0;
-        if ((bytes[i] & 0xC0) != 0x80) return -1;
-        value = (value << 6) | (bytes[i] & 0x3Fu);
-    }
-    out = value;
-    return need;
+    return {key::word_for_char(b), 0, b};
 }
 
 // A control sequence's parameters: numbers between ';', each the first of its ':' parts.
@@ -240,8 +229,7 @@ Decoded decode_csi_tilde(size_t length, const Params& p) {
     const unsigned number = p.at(0, 0);
     // xterm's modifyOtherKeys: CSI 27 ; modifier ; character ~
     if (number == 27 && p.count >= 3) {
-        const uint8_t flags = flags_of_modifier(p.at(1, 1));
-        return got(length, word_for_codepoint(p.at(2, 0), flags), flags);
+        return got_char(length, p.at(2, 0), flags_of_modifier(p.at(1, 1)));
     }
     for (const NumberedKey& k : TILDE_KEYS)
         if (k.number == number) return got(length, k.word, k.shift | flags_of_modifier(p.at(1, 1)));
@@ -286,8 +274,7 @@ Decoded decode_csi(const uint8_t* bytes, size_t len, bool complete) {
         return d;
     }
     case 'u': {  // CSI character ; modifier u (fixterms, kitty, tmux extended keys)
-        const uint8_t flags = flags_of_modifier(p.at(1, 1));
-        return got(length, word_for_codepoint(p.at(0, 0), flags), flags);
+        return got_char(length, p.at(0, 0), flags_of_modifier(p.at(1, 1)));
     }
     default:
         break;
@@ -335,16 +322,16 @@ Decoded KeyDecoder::decode(const uint8_t* bytes, size_t len, bool complete) cons
     if (b0 != ESC_BYTE) {
         if (b0 < 0x80) {
             const Key k = single_byte_key(b0);
-            return got(1, k.word, k.shift);
+            return got(1, k.word, k.shift, k.typed);
         }
         char32_t c = b0;
         int n = 1;
         if (utf8_) {
-            n = utf8_length(bytes, len, c);
+            n = cp437::utf8_decode(bytes, len, c);
             if (n == 0) return complete ? skipped(len) : incomplete();
             if (n < 0) return skipped(1);
         }
-        return got(static_cast<size_t>(n), word_for_codepoint(c, 0), 0);
+        return got_char(static_cast<size_t>(n), c, 0);
     }
     if (len == 1) return complete ? got(1, key::ESC, 0) : incomplete();
 
@@ -381,7 +368,7 @@ Decoded KeyDecoder::decode(const uint8_t* bytes, size_t len, bool complete) cons
         return skipped(1 + rest.length);
     }
     char32_t c = b1;
-    if (b1 >= 0x80 && utf8_) utf8_length(bytes + 1, len - 1, c);
+    if (b1 >= 0x80 && utf8_) cp437::utf8_decode(bytes + 1, len - 1, c);
     const uint16_t word = word_for_codepoint(c, key::ALT);
     return got(1 + rest.length, word, rest.key.shift | key::ALT);
 }

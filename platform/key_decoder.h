@@ -12,7 +12,8 @@ namespace keydec {
 
 struct Key {
     uint16_t word = 0;
-    uint8_t shift = 0;  // key::LEFT_SHIFT, key::CTRL, key::ALT
+    uint8_t shift = 0;   // key::LEFT_SHIFT, key::CTRL, key::ALT
+    char32_t typed = 0;  // the character typed, 0 for a key that types none
     bool operator==(const Key&) const = default;
 };
 

@@ -36,6 +36,11 @@ constexpr uint16_t ALT_O = 0x1800;
 constexpr uint16_t ALT_T = 0x1400;
 constexpr uint16_t CTRL_Y = 0x1519;
 constexpr uint16_t CTRL_Z = 0x2C1A;
+// Ctrl+Space, which every terminal can send (as NUL): it stands for
+// Shift+Space where the terminal cannot report Shift with Space.
+constexpr uint16_t CTRL_SPACE = 0x3900;
+// A typed character that code page 437 lacks; kbd::typed_char says which.
+constexpr uint16_t OTHER_CHAR = 0xFF00;
 
 // Shift flags as the keyboard reports them.
 constexpr uint8_t RIGHT_SHIFT = 0x01;
@@ -44,6 +49,8 @@ constexpr uint8_t CTRL = 0x04;
 constexpr uint8_t ALT = 0x08;
 
 constexpr uint8_t char_of(uint16_t word) { return static_cast<uint8_t>(word & 0xFF); }
+// Space as the stepping keys take it: with or without Shift, or Ctrl+Space.
+constexpr bool is_space(uint16_t word) { return char_of(word) == ' ' || word == CTRL_SPACE; }
 
 // The word a PC keyboard gives for a printable character (scan code of its key).
 uint16_t word_for_char(uint8_t c);

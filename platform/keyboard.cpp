@@ -4,6 +4,8 @@
 
 #include "platform/console.h"
 #include "platform/console_backend.h"
+#include "platform/cp437.h"
+#include "platform/key_words.h"
 
 namespace kbd {
 namespace {
@@ -11,10 +13,13 @@ namespace {
 struct QueuedKey {
     uint16_t word;
     uint8_t shift;
+    char32_t typed;
 };
 
 std::deque<QueuedKey> g_queue;
 uint8_t g_shift = 0;
+uint16_t g_word = 0;
+char32_t g_typed = 0;
 
 void pump() {
     if (con::ConsoleBackend* b = con::backend()) b->pump_keys();
@@ -22,8 +27,8 @@ void pump() {
 
 }  // namespace
 
-void push_key(uint16_t word, uint8_t shift) {
-    if (word != 0) g_queue.push_back({word, shift});
+void push_key(uint16_t word, uint8_t shift, char32_t typed) {
+    if (word != 0) g_queue.push_back({word, shift, typed});
 }
 
 bool key_waiting() {
@@ -38,14 +43,25 @@ uint16_t read_key() {
     QueuedKey k = g_queue.front();
     g_queue.pop_front();
     g_shift = k.shift;
+    g_word = k.word;
+    g_typed = k.typed;
     return k.word;
 }
 
 uint8_t shift_flags() { return g_shift; }
 
+char32_t typed_char(uint16_t word) {
+    if (word == g_word && g_typed != 0) return g_typed;
+    if (word == key::OTHER_CHAR) return 0;
+    const uint8_t c = key::char_of(word);
+    return c >= 0x20 && c != 0x7F ? cp437::to_unicode(c) : 0;
+}
+
 void reset() {
     g_queue.clear();
     g_shift = 0;
+    g_word = 0;
+    g_typed = 0;
 }
 
 void idle_wait(int timeout_ms) {

@@ -440,7 +440,7 @@ void TerminalConsole::decode_input(bool drop) {
         incomplete_since_ = -1;
         pos += d.length > 0 ? d.length : 1;
         if (d.outcome == keydec::Outcome::KEY && !drop)
-            kbd::push_key(d.key.word, d.key.shift | held_modifiers());
+            kbd::push_key(d.key.word, d.key.shift | held_modifiers(), d.key.typed);
     }
     input_.erase(0, pos);
 }

@@ -68,10 +68,17 @@ using CharFilter = int (*)(uint16_t key);
 // Any character from Space on, as typed.
 int any_char(uint16_t key);
 
+// Which Unicode characters a name field takes.
+using UnicodeFilter = bool (*)(char32_t c);
+
 // A line of text at (x, y) in width cells: a cursor inside the text,
 // insert (underline cursor) or overwrite (tall cursor) mode, Left, Right,
 // Backspace, Del and Ins, and characters through filter up to limit.  A text
 // longer than the field shows from offset on.
+//
+// A field for names of the system sets takes_unicode: its text is then
+// UTF-8 (limit counts bytes), each character shows in one cell as code page
+// 437 does, and cursor and offset count characters.
 class TextField : public EntryField {
 public:
     TextField(int column, int row, size_t cells, size_t most, CharFilter accepts);
@@ -83,6 +90,7 @@ public:
     uint8_t attr;
     // Turns the shown part into what the screen gets (nullptr: as it is).
     std::string (*shown_as)(const std::string&) = nullptr;
+    UnicodeFilter takes_unicode = nullptr;
 
     void draw() const override;
     bool back_space() override;
@@ -90,6 +98,12 @@ public:
 
     // Types c at the cursor, as the mode says, while the limit allows.
     void type(char c);
+    // The same for a Unicode character, in UTF-8.
+    void type_unicode(char32_t c);
+    // The text's length in characters (cells).
+    size_t length() const;
+    // Takes the last character away.
+    void drop_last();
     // Cursor shape of the mode: 1 to insert, 2 to overwrite.
     int cursor_type() const { return overwrite ? 2 : 1; }
 

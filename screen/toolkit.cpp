@@ -192,6 +192,8 @@ uint16_t scan_key() { return kbd::key_waiting() ? kbd::read_key() : 0; }
 
 int shift_key() { return (kbd::shift_flags() & (key::RIGHT_SHIFT | key::LEFT_SHIFT)) ? 1 : 0; }
 
+int shift_key_with(uint16_t key) { return key == key::CTRL_SPACE ? 1 : shift_key(); }
+
 int altshift_key() { return (kbd::shift_flags() & key::ALT) ? 1 : 0; }
 
 void discard_keys() {

@@ -42,6 +42,10 @@ void dsp_fixed_text(int x, int y, std::string_view text, int width);
 
 uint16_t scan_key();
 int shift_key();
+// 1 when key came with Shift: a Shift key held (shift_key), or Ctrl+Space,
+// which stands for Shift+Space where a terminal cannot report Shift with
+// Space or Enter.  Every Shift+Space and Shift+Enter test asks this.
+int shift_key_with(uint16_t key);
 int altshift_key();
 
 // Takes every key already typed.

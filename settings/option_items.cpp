@@ -388,10 +388,9 @@ int step_value(const OptionRow& r, int v, bool forward) {
 
 int edit_option(int item, uint16_t k) {
     const OptionRow& r = rows()[static_cast<size_t>(item)];
-    const bool space = key::char_of(k) == ' ';
-    if (!space && k != key::ENTER && k != key::BACKSPACE) return 0;
+    if (!key::is_space(k) && k != key::ENTER && k != key::BACKSPACE) return 0;
     if (r.edit == Edit::SHOWN_ONLY) return 0;
-    const bool forward = k != key::BACKSPACE && !shift_key();
+    const bool forward = k != key::BACKSPACE && !shift_key_with(k);
     write_field(r.field, step_value(r, read_field(r.field), forward));
     return 0;
 }

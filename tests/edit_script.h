@@ -24,11 +24,12 @@ inline std::vector<ScriptKey> parse_keys(const char* script) {
     static const struct {
         const char* name;
         uint16_t word;
-    } NAMED[] = {{"F1", key::F1},       {"F2", key::F2},   {"F3", key::F3},     {"F4", key::F4},
-                 {"F7", key::F7},       {"F8", key::F8},   {"ESC", key::ESC},   {"LEFT", key::LEFT},
-                 {"RIGHT", key::RIGHT}, {"UP", key::UP},   {"DOWN", key::DOWN}, {"PGDN", key::PGDN},
-                 {"HOME", key::HOME},   {"INS", key::INS}, {"DEL", key::DEL},   {"^Z", key::CTRL_Z},
-                 {"^Y", key::CTRL_Y}};
+    } NAMED[] = {{"F1", key::F1},     {"F2", key::F2},     {"F3", key::F3},
+                 {"F4", key::F4},     {"F7", key::F7},     {"F8", key::F8},
+                 {"ESC", key::ESC},   {"LEFT", key::LEFT}, {"RIGHT", key::RIGHT},
+                 {"UP", key::UP},     {"DOWN", key::DOWN}, {"PGDN", key::PGDN},
+                 {"HOME", key::HOME}, {"INS", key::INS},   {"DEL", key::DEL},
+                 {"^Z", key::CTRL_Z}, {"^Y", key::CTRL_Y}, {"CTRL_SPACE", key::CTRL_SPACE}};
     std::vector<ScriptKey> out;
     uint8_t shift = 0;
     for (const char* p = script; *p;) {

@@ -182,7 +182,15 @@ TEST_F(ChannelScreenTest, FileNameField) {
         {"abcdefghijklmnopqrstuvwxyz01234", "abcdefghijklmnopqrstuvwxyz01234"},  // 31: whole
         {"/home/user/radios/fleet/boat.q47", "  /...radios/fleet/boat.q47"},
         {"/home/someone/very/long/directory/names/here/file.q47", "  /...names/here/file.q47"},
-        {"abcdefghijklmnopqrstuvwxyz012345", "  /..."},
+        // A last part longer than the tail shows its end.
+        {"abcdefghijklmnopqrstuvwxyz012345", "  /...hijklmnopqrstuvwxyz012345"},
+        {"/tmp/long file name with spaces.q47", "  /...file name with spaces.q47"},
+        {"/home/me/a very long file name with spaces.q47", "  /...file name with spaces.q47"},
+        // One cell a character: UTF-8 names count what is seen.
+        {"/home/me/t\xc3\xabst\xe2\x82\xac.q47", "/home/me/t\x89st?.q47"},
+        {"/home/me/radios/f\xc3\xa4hre/\xc3\xa4\xc3\xb6\xc3\xbc.q47",
+         "/home/me/radios/f\x84hre/\x84\x94\x81.q47"},
+        {"/home/me/radios/bad\xff/file.q47", "/home/me/radios/bad?/file.q47"},
     };
     for (const Case& c : cases) {
         char out[32];

@@ -108,6 +108,18 @@ const StepCase STEP_CASES[] = {
     {"dspch used Space", edit_dspch, &CH_REC::empty, 0, 0, " ", 1, 1},
     {"dspch empty Enter", edit_dspch, &CH_REC::empty, 1, 1, "\r", 0, 0},
     {"dspch ignores Backspace", edit_dspch, &CH_REC::empty, 0, 0, "\b", 0, 0},
+    // Ctrl+Space is Shift+Space for terminals that cannot report Shift with Space.
+    {"clksft Ctrl+Space", edit_clksft, &CH_REC::clksft, 0, 0, "{CTRL_SPACE}", 1, 0},
+    {"clksft on Ctrl+Space", edit_clksft, &CH_REC::clksft, 0, 1, "{CTRL_SPACE}", 0, 0},
+    {"clksft empty Ctrl+Space", edit_clksft, &CH_REC::clksft, 1, 0, "{CTRL_SPACE}", 0, 0},
+    {"mode USB Ctrl+Space", edit_mode, &CH_REC::mode, 0, 1, "{CTRL_SPACE}", 0, 0},
+    {"mode LSB Ctrl+Space", edit_mode, &CH_REC::mode, 0, 0, "{CTRL_SPACE}", 4, 0},
+    {"mode empty Ctrl+Space", edit_mode, &CH_REC::mode, 1, 1, "{CTRL_SPACE}", 1, 0},
+    {"tuner Aut Ctrl+Space", edit_tunermode, &CH_REC::tunermode, 0, 0, "{CTRL_SPACE}", 2, 0},
+    {"power Hi Ctrl+Space", edit_power, &CH_REC::power, 0, 0, "{CTRL_SPACE}", 1, 0},
+    {"selcall on Ctrl+Space", edit_selcall, &CH_REC::selcall, 0, 1, "{CTRL_SPACE}", 0, 0},
+    {"scrambler off Ctrl+Space", edit_scmbcode, &CH_REC::scmb_on, 0, 0, "{CTRL_SPACE}", 1, 0},
+    {"dspch used Ctrl+Space", edit_dspch, &CH_REC::empty, 0, 0, "{CTRL_SPACE}", 1, 1},
 };
 
 }  // namespace

@@ -90,7 +90,8 @@ const Case CASES[] = {
     {"\x1bOp\x1bOy\x1bOn\x1bOM", {{0x0B30, 0}, {0x0A39, 0}, {0x342E, 0}, {key::ENTER, 0}}},
     // Typed characters beyond ASCII become the screen's code page.
     {"\xc3\xa9\xc3\x84\xc2\xb0", {{0x82, 0}, {0x8E, 0}, {0xF8, 0}}},
-    {"\xe2\x82\xac", {}},  // the euro sign has no place in code page 437
+    {"\xe2\x82\xac", {{key::OTHER_CHAR, 0}}},  // no place in code page 437: typed as itself
+    {"\xc2\x85", {}},                          // a C1 control types nothing
     {"\xff"
      "a",
      {{0x1E61, 0}}},
@@ -169,6 +170,63 @@ TEST(KeyDecoder, AnyBytesDecodeWithoutHarm) {
         if (!s.empty() && r.outcome != Outcome::INCOMPLETE) {
             ASSERT_GE(r.length, 1u);
         }
+    }
+}
+
+TEST(KeyDecoder, CtrlSpaceHasAWordOfItsOwnInEveryForm) {
+    KeyDecoder d;
+    const std::string nul(1, '\0');
+    EXPECT_EQ(describe(d.decode_all(nul + "\x1b[32;5u\x1b[27;5;32~\x1b[32;6u" + nul + " ")),
+              describe({{key::CTRL_SPACE, CTRL},
+                        {key::CTRL_SPACE, CTRL},
+                        {key::CTRL_SPACE, CTRL},
+                        {key::CTRL_SPACE, CTRL | SH},
+                        {key::CTRL_SPACE, CTRL},
+                        {key::SPACE, 0}}));
+    EXPECT_TRUE(key::is_space(key::CTRL_SPACE));
+    EXPECT_EQ(key::char_of(key::CTRL_SPACE), 0);  // types nothing
+}
+
+TEST(KeyDecoder, KeysCarryTheCharacterTheyType) {
+    KeyDecoder d;
+    const std::vector<Key> keys = d.decode_all(
+        "a\xc3\xab\xe2\x82\xac\xf0\x9f\x93\xbb \x1b[32;2u\x03\x1bh\x1b[233u\r\x1b[A\x1b[55296u");
+    std::u32string typed;
+    for (const Key& k : keys) typed += k.typed != 0 ? k.typed : U'_';
+    EXPECT_EQ(typed, U"a\u00EB\u20AC\U0001F4FB  __\u00E9___");
+    EXPECT_EQ(keys[1].word, 0x89);  // the screen's code page, as before
+    EXPECT_EQ(keys[2].word, key::OTHER_CHAR);
+    EXPECT_EQ(keys[3].word, key::OTHER_CHAR);
+}
+
+TEST(Cp437, NamesInUtf8ShowOneCellACharacter) {
+    struct NameCase {
+        const char* utf8;
+        const char* shown;
+        size_t characters;
+    };
+    const NameCase cases[] = {
+        {"plain.q47", "plain.q47", 9},
+        {"t\xc3\xabst\xe2\x82\xac.q47", "t\x89st?.q47", 9},  // the euro sign lacks
+        {"\xe2\x95\x94\xe2\x98\xba", "\xc9\x01", 2},         // frame corner, face
+        {"a\xff"
+         "b",
+         "a?b", 3},                            // no UTF-8 at all
+        {"x\xc3", "x?", 2},                    // cut short
+        {"\xc0\xaf\xed\xa0\x80", "?????", 5},  // overlong, surrogate
+        {"\xf4\x90\x80\x80", "????", 4},       // beyond U+10FFFF
+        {"\xf0\x9f\x93\xbb", "?", 1},
+    };
+    for (const NameCase& c : cases) {
+        EXPECT_EQ(cp437::from_utf8(c.utf8), c.shown) << c.utf8;
+        EXPECT_EQ(cp437::utf8_length(c.utf8), c.characters) << c.utf8;
+    }
+    // Every character the screen has comes back from its UTF-8 form.
+    for (int b = 0x20; b < 256; ++b) {
+        if (b == 0x7F) continue;
+        std::string utf8;
+        cp437::append_utf8(utf8, cp437::to_unicode(static_cast<uint8_t>(b)));
+        EXPECT_EQ(cp437::from_utf8(utf8), std::string(1, static_cast<char>(b))) << b;
     }
 }
 

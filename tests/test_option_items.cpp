@@ -229,6 +229,7 @@ TEST_F(OptionItems, TelephoneDigitsShowEveryByteAsThirtyPlusTheByte) {
 
 TEST_F(OptionItems, SteppingWrapsAtBothEndsInBothDirections) {
     const uint16_t SPACE = key::SPACE, ENTER = key::ENTER, BS = key::BACKSPACE;
+    const uint16_t CS = key::CTRL_SPACE;
     const uint8_t SH = key::LEFT_SHIFT;
     struct Case {
         int item;
@@ -295,6 +296,13 @@ TEST_F(OptionItems, SteppingWrapsAtBothEndsInBothDirections) {
         {61, CPUVERSION, 0x105, ENTER, 0, 0x105},
         // a space is any key word with the character 0x20
         {25, VOXGAIN, 5, 0x0020, 0, 6},
+        // Ctrl+Space steps back as Shift+Space does
+        {25, VOXGAIN, 0, CS, key::CTRL, 100},
+        {25, VOXGAIN, 100, CS, 0, 99},
+        {50, PKTOFFW, 0, CS, key::CTRL, -10},
+        {46, CWPITCH, 0, CS, key::CTRL, 6},
+        {0, RSCOMPORT, 0, CS, key::CTRL, 1},
+        {30, SELCALUNIT, 0, CS, key::CTRL, 0},
     };
     for (const Case& c : cases) {
         c.field.set(c.from);

@@ -5,6 +5,7 @@
 #include "doubles/manual_clock.h"
 #include "platform/console.h"
 #include "platform/console_backend.h"
+#include "platform/key_decoder.h"
 #include "platform/key_words.h"
 #include "platform/keyboard.h"
 
@@ -14,6 +15,7 @@ namespace {
 struct Entry {
     uint16_t word = 0;
     uint8_t shift = 0;
+    char32_t typed = 0;
     int64_t pause = 0;
     std::function<void()> action;
 };
@@ -40,7 +42,7 @@ public:
                 manual_clock::advance_ms(e.pause);
                 return;  // the waiting loop looks at the clock again
             }
-            kbd::push_key(e.word, e.shift);
+            kbd::push_key(e.word, e.shift, e.typed);
             return;
         }
         if (timeout_ms < 0) throw ScriptEnd();
@@ -80,6 +82,16 @@ void keys(std::initializer_list<uint16_t> words) {
 
 void text(const char* chars) {
     for (; *chars; ++chars) key(key::word_for_char(static_cast<uint8_t>(*chars)));
+}
+
+void typed(const char* bytes) {
+    for (const keydec::Key& k : keydec::KeyDecoder().decode_all(bytes)) {
+        Entry e;
+        e.word = k.word;
+        e.shift = k.shift;
+        e.typed = k.typed;
+        g_backend.script.push_back(std::move(e));
+    }
 }
 
 void pause_ms(int64_t ms) {

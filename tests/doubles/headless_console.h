@@ -25,6 +25,7 @@ void stop();
 void key(uint16_t word, uint8_t shift = 0);
 void keys(std::initializer_list<uint16_t> words);
 void text(const char* chars);                // printable characters as their key words
+void typed(const char* bytes);               // what a UTF-8 terminal sends, as it decodes
 void pause_ms(int64_t ms);                   // the clock moves on by ms at that point
 void at_wait(std::function<void()> action);  // runs when the program gets there
 size_t pending();

@@ -124,6 +124,11 @@ keys S-Space
 wait_until "68:on " cursor_cell 8
 keys S-Space
 wait_until "68:off" cursor_cell 8
+# Ctrl+Space does the same on any terminal.
+keys C-Space
+wait_until "68:on " cursor_cell 8
+keys C-Space
+wait_until "68:off" cursor_cell 8
 
 keys F2
 wait_for "Quit Editor(Q)"
