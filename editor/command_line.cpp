@@ -116,7 +116,12 @@ bool take_option(CommandLine& cmd, int& i, int argc, const char* const* argv) {
 bool is_slash_option(const char* word) {
     if (word[0] != '/' || std::strchr(word + 1, '/')) return false;
     const char* rest = word + 1;
-    return std::isalpha(static_cast<unsigned char>(rest[0])) || starts_with_four_digits(rest);
+    // The port words, the factory form (four digits) and the service form
+    // (one letter); any other word is a file name, however it starts.
+    if (is_port_word(rest)) return true;
+    const size_t n = std::strlen(rest);
+    if (n == 4) return starts_with_four_digits(rest);
+    return n == 1 && std::isalpha(static_cast<unsigned char>(rest[0]));
 }
 
 CommandLine scan_command_line(int argc, const char* const* argv) {

@@ -9,24 +9,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/write_all.h"
+
 namespace prn {
-
-namespace {
-
-bool write_fully(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
-
-}  // namespace
 
 bool parse_destination(const std::string& text, Destination& out, std::string& error) {
     struct Form {
@@ -172,7 +157,7 @@ bool Job::flush_raw() {
         pending_.clear();
         return !failed_;
     }
-    if (!write_fully(fd_, pending_.data(), pending_.size())) failed_ = true;
+    if (!fdio::write_all(fd_, pending_.data(), pending_.size())) failed_ = true;
     pending_.clear();
     return !failed_;
 }

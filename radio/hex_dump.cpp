@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/key_words.h"
+#include "program/byte_codes.h"
 #include "radio/radio_image.h"
 #include "screen/attributes.h"
 #include "screen/list_view.h"
@@ -37,13 +38,9 @@ void dump_row(int line, uint16_t top) {
         return;
     }
     con::cprintf("%04X:", static_cast<unsigned>(address));
-    uint8_t sum = 0;
-    for (size_t k = 0; k < 16; ++k) {
-        const uint8_t value = CLONEBUFF[address + k];
-        sum = static_cast<uint8_t>(sum + value);
-        con::cprintf(k == 7 ? "%02X  " : "%02X ", value);
-    }
-    con::cprintf("| %02X", sum);
+    for (size_t k = 0; k < 16; ++k)
+        con::cprintf(k == 7 ? "%02X  " : "%02X ", CLONEBUFF[address + k]);
+    con::cprintf("| %02X", sum8(CLONEBUFF + address, 16));
 }
 
 void dump_page(uint16_t top) {

@@ -203,8 +203,8 @@ TEST_F(MainLoopTest, CommandLineWordsAndLevels) {
     };
     const Case cases[] = {
         {{"a.q47", "b.q47"}, 0, 0, "a.q47"},   {{"/C2", "/C1"}, 0, 1, "noname.q47"},
-        {{"/c2"}, 0, 1, "noname.q47"},         {{"/C3", "/C"}, 0, 0, "noname.q47"},
-        {{"/4830"}, 2, 0, "noname.q47"},       {{"/48301"}, 0, 0, "noname.q47"},
+        {{"/c2"}, 0, 1, "noname.q47"},         {{"/C3", "/C"}, 0, 0, "/C3"},
+        {{"/4830"}, 2, 0, "noname.q47"},       {{"/48301"}, 0, 0, "/48301"},
         {{"/s"}, 1, 0, "noname.q47"},          {{"/S"}, 0, 0, "noname.q47"},
         {{"/s", "/4830"}, 1, 0, "noname.q47"}, {{"/4830", "/s"}, 2, 0, "noname.q47"},
         {{"/x", "/C2x"}, 0, 1, "noname.q47"},
