@@ -105,20 +105,6 @@ int finish_output(StderrReport& report) {
     return FLEET_FAILED;
 }
 
-SaveResult save_result_of(fsys::ReplaceResult r) {
-    switch (r) {
-    case fsys::ReplaceResult::REPLACED:
-        return SaveResult::SAVED;
-    case fsys::ReplaceResult::NAME_INVALID:
-        return SaveResult::NAME_INVALID;
-    case fsys::ReplaceResult::WRITE_PROTECT:
-        return SaveResult::WRITE_PROTECT;
-    case fsys::ReplaceResult::WRITE_ERROR:
-        break;
-    }
-    return SaveResult::WRITE_ERROR;
-}
-
 bool read_text_file(const std::string& path, std::string& out) {
     fsys::OpenResult opened;
     std::FILE* f = fsys::open_plain_file(path.c_str(), opened);

@@ -71,12 +71,8 @@ const char* save_failure_text(SaveResult result) {
     return "Write error in file.";
 }
 
-SaveResult write_data_file(const char* path, const uint8_t* image) {
-    uint8_t contents[DATA_FILE_SIZE];
-    std::memcpy(contents, MODEL_ID, MODEL_ID_SIZE);
-    std::memcpy(contents + MODEL_ID_SIZE, image, IMAGE_SIZE);
-    contents[MODEL_ID_SIZE + IMAGE_SIZE] = image_check_byte(image);
-    switch (fsys::replace_file(path, contents, sizeof contents)) {
+SaveResult save_result_of(fsys::ReplaceResult result) {
+    switch (result) {
     case fsys::ReplaceResult::REPLACED:
         return SaveResult::SAVED;
     case fsys::ReplaceResult::NAME_INVALID:
@@ -87,4 +83,12 @@ SaveResult write_data_file(const char* path, const uint8_t* image) {
         break;
     }
     return SaveResult::WRITE_ERROR;
+}
+
+SaveResult write_data_file(const char* path, const uint8_t* image) {
+    uint8_t contents[DATA_FILE_SIZE];
+    std::memcpy(contents, MODEL_ID, MODEL_ID_SIZE);
+    std::memcpy(contents + MODEL_ID_SIZE, image, IMAGE_SIZE);
+    contents[MODEL_ID_SIZE + IMAGE_SIZE] = image_check_byte(image);
+    return save_result_of(fsys::replace_file(path, contents, sizeof contents));
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/file_system.h"
 #include "radio/radio_image.h"
 
 // Opens every data file; the radio reports the same string before a transfer.
@@ -41,6 +42,8 @@ enum class SaveResult : int16_t {
 // replaced only once the new one is complete on disk; a failed save leaves
 // it as it was.
 SaveResult write_data_file(const char* path, const uint8_t* image);
+// What a failed replace means for the user.
+SaveResult save_result_of(fsys::ReplaceResult result);
 const char* save_failure_text(SaveResult result);
 
 // The 8-bit sum of an image, inverted: the file's last byte.
