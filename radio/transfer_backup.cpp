@@ -23,17 +23,19 @@ const char* direction_word(BackupDirection d) {
     return d == BackupDirection::READ ? "read" : "write";
 }
 
-// The radio's serial ID as far as it is printable; empty when erased or unset.
+// The radio keeps its serial ID as one hex digit a byte.  Empty when it is
+// unset (all zero), erased, or holds a byte no digit can be.
 std::string serial_id(const uint8_t* image) {
+    static const char DIGITS[] = "0123456789ABCDEF";
     std::string id;
+    bool any = false;
     for (size_t i = 0; i < SERIAL_ID_SIZE; ++i) {
-        const uint8_t c = image[SERIAL_ID_AT + i];
-        if (std::isalnum(c))
-            id.push_back(static_cast<char>(c));
-        else if (c != ' ' && c != 0 && c != ERASED)
-            return "";
+        const uint8_t digit = image[SERIAL_ID_AT + i];
+        if (digit > 0x0F) return "";
+        any = any || digit != 0;
+        id.push_back(DIGITS[digit]);
     }
-    return id;
+    return any ? id : "";
 }
 
 // Makes every missing directory of path.

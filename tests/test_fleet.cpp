@@ -267,9 +267,12 @@ TEST_F(Fleet, BackupNamesCarryDateDirectionAndSerial) {
     setenv("TZ", "UTC", 1);
     tzset();
     EXPECT_EQ(backup_name(0, BackupDirection::READ, image.data()), "19700101-000000-read");
-    std::memcpy(&image[FACTORY_AREA], "AB12345 ", 8);
+    const uint8_t serial[8] = {0x0A, 0x0B, 1, 2, 3, 4, 5, 0x0F};  // one hex digit a byte
+    std::memcpy(&image[FACTORY_AREA], serial, 8);
     EXPECT_EQ(backup_name(86400 + 3661, BackupDirection::WRITTEN, image.data()),
-              "19700102-010101-write-AB12345");
+              "19700102-010101-write-AB12345F");
+    std::memset(&image[FACTORY_AREA], 0, 8);  // unset
+    EXPECT_EQ(backup_name(0, BackupDirection::READ, image.data()), "19700101-000000-read");
     std::memcpy(&image[FACTORY_AREA], "../../x ", 8);  // never part of a path
     EXPECT_EQ(backup_name(0, BackupDirection::READ, image.data()), "19700101-000000-read");
     unsetenv("TZ");
