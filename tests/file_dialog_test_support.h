@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "child_checks.h"
+#include "scratch_dir.h"
 #include "test_support.h"
 
 // A fresh directory made current for one test; the working directory comes
@@ -26,24 +27,10 @@ class DirectoryTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        char cwd[PATH_MAX];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        start_dir_ = cwd;
-        std::string tmpl = (std::filesystem::temp_directory_path() / "cq47-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = std::filesystem::canonical(tmpl).string();
-        // An unprivileged child must be able to reach it.
-        chmod(root_.c_str(), 0755);
-        ASSERT_EQ(chdir(root_.c_str()), 0);
+        root_ = enter_scratch_dir("cq47-files", start_dir_);
     }
     void TearDown() override {
-        EXPECT_EQ(chdir(start_dir_.c_str()), 0);
-        // Directories a test locked are opened again before they are entered.
-        std::error_code ec;
-        chmod(root_.c_str(), 0755);
-        for (const auto& e : std::filesystem::recursive_directory_iterator(root_, ec))
-            if (e.is_directory(ec) && !e.is_symlink(ec)) chmod(e.path().c_str(), 0755);
-        std::filesystem::remove_all(root_, ec);
+        leave_scratch_dir(root_, start_dir_);
         HeadlessTest::TearDown();
     }
 
