@@ -60,17 +60,13 @@ struct LetterKey {
     uint16_t word;
     uint8_t shift;
 };
+// The cursor keys, Home, End and F1..F4: the same letters after CSI and SS3.
+constexpr LetterKey CURSOR_LETTER_KEYS[] = {
+    {'A', key::UP, 0},   {'B', key::DOWN, 0}, {'C', key::RIGHT, 0}, {'D', key::LEFT, 0},
+    {'H', key::HOME, 0}, {'F', key::END, 0},  {'P', key::F1, 0},    {'Q', key::F2, 0},
+    {'R', key::F3, 0},   {'S', key::F4, 0},
+};
 constexpr LetterKey CSI_LETTER_KEYS[] = {
-    {'A', key::UP, 0},
-    {'B', key::DOWN, 0},
-    {'C', key::RIGHT, 0},
-    {'D', key::LEFT, 0},
-    {'H', key::HOME, 0},
-    {'F', key::END, 0},
-    {'P', key::F1, 0},
-    {'Q', key::F2, 0},
-    {'R', key::F3, 0},
-    {'S', key::F4, 0},
     {'Z', SHIFT_TAB, key::LEFT_SHIFT},
     // rxvt's shifted arrows.
     {'a', key::UP, key::LEFT_SHIFT},
@@ -79,16 +75,6 @@ constexpr LetterKey CSI_LETTER_KEYS[] = {
     {'d', key::LEFT, key::LEFT_SHIFT},
 };
 constexpr LetterKey SS3_KEYS[] = {
-    {'A', key::UP, 0},
-    {'B', key::DOWN, 0},
-    {'C', key::RIGHT, 0},
-    {'D', key::LEFT, 0},
-    {'H', key::HOME, 0},
-    {'F', key::END, 0},
-    {'P', key::F1, 0},
-    {'Q', key::F2, 0},
-    {'R', key::F3, 0},
-    {'S', key::F4, 0},
     {'M', key::ENTER, 0},
     // rxvt's Ctrl+arrows.
     {'a', key::UP, key::CTRL},
@@ -112,6 +98,14 @@ const LetterKey* find_letter(const Table& table, uint8_t letter) {
     for (const LetterKey& k : table)
         if (k.letter == letter) return &k;
     return nullptr;
+}
+
+// A letter after CSI or SS3: one of the shared ones, else one of the
+// introducer's own.
+template <typename Table>
+const LetterKey* find_cursor_letter(const Table& own, uint8_t letter) {
+    const LetterKey* k = find_letter(CURSOR_LETTER_KEYS, letter);
+    return k != nullptr ? k : find_letter(own, letter);
 }
 
 constexpr Decoded skipped(size_t length) { return {Outcome::SKIPPED, length, {}}; }
@@ -279,7 +273,7 @@ Decoded decode_csi(const uint8_t* bytes, size_t len, bool complete) {
     default:
         break;
     }
-    if (const LetterKey* k = find_letter(CSI_LETTER_KEYS, final_byte))
+    if (const LetterKey* k = find_cursor_letter(CSI_LETTER_KEYS, final_byte))
         return got(length, k->word, k->shift | flags_of_modifier(p.at(1, 1)));
     return skipped(length);
 }
@@ -300,7 +294,7 @@ Decoded decode_ss3(const uint8_t* bytes, size_t len, bool complete) {
     }
     const uint8_t letter = bytes[i];
     const uint8_t flags = flags_of_modifier(modifier);
-    if (const LetterKey* k = find_letter(SS3_KEYS, letter))
+    if (const LetterKey* k = find_cursor_letter(SS3_KEYS, letter))
         return got(i + 1, k->word, k->shift | flags);
     for (const auto& pad : SS3_KEYPAD)
         if (static_cast<uint8_t>(pad[0]) == letter)

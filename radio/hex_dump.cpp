@@ -48,13 +48,9 @@ void dump_page(uint16_t top) {
 }
 
 void data_dump() {
-    TEXT_SAVE* saved = save_text(10, 5, 73, 24);
-    dsp_box(10, 5, 71, 23, 1, 0);
-    dsp_kage(10, 5, 73, 24);
+    TEXT_SAVE* saved = open_titled_box(10, 5, 71, 23, 13, " DATA HEX DUMP ");
     dsp_funckey(DUMP_KEYS);
     con::textattr(ATTR_BOX_TITLE);
-    con::gotoxy(13, 5);
-    con::cputs(" DATA HEX DUMP ");
     con::gotoxy(48, 23);
     con::cputs(" [\x18\x19] [PgUp/PgDn] ");
     con::textattr(ATTR_BOX_TEXT);

@@ -131,6 +131,17 @@ TEXT_SAVE* save_text(int left, int top, int right, int bottom) {
     return save;
 }
 
+TEXT_SAVE* open_titled_box(int left, int top, int right, int bottom, int title_x,
+                           const char* title) {
+    TEXT_SAVE* saved = save_text(left, top, right + 2, bottom + 1);
+    dsp_box(left, top, right, bottom, 1, 0);
+    dsp_kage(left, top, right + 2, bottom + 1);
+    con::textattr(ATTR_BOX_TITLE);
+    con::gotoxy(title_x, top);
+    con::cputs(title);
+    return saved;
+}
+
 void load_text(TEXT_SAVE* save) {
     if (!save) return;
     con::puttext(save->left, save->top, save->right, save->bottom, save->cells);

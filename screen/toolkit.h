@@ -28,6 +28,10 @@ void dsp_box(int left, int top, int right, int bottom, int type, int separator);
 TEXT_SAVE* save_text(int left, int top, int right, int bottom);
 // Puts the area back and frees the save.
 void load_text(TEXT_SAVE* save);
+// Saves columns left..right+2, rows top..bottom+1 (box and shadow), then draws
+// the box, its shadow and the title at title_x of the top row.
+TEXT_SAVE* open_titled_box(int left, int top, int right, int bottom, int title_x,
+                           const char* title);
 void cursor_disp(int type);
 void dsp_funckey(const char* const labels[4]);
 

@@ -114,7 +114,7 @@ void dsp_fact_page(int top) {
 }
 
 void edit_fact_data() {
-    TEXT_SAVE* saved = open_settings_box(19, 6, 61, 22, 22, " Edit factory data ");
+    TEXT_SAVE* saved = open_titled_box(19, 6, 61, 22, 22, " Edit factory data ");
     dsp_fact_page(0);
     dsp_funckey(FACT_KEYS);
     ListView list = settings_list(20, 60, FACT_COUNT, draw_line);

@@ -36,7 +36,7 @@ void dsp_option_page(int top) {
 }
 
 void edit_common() {
-    TEXT_SAVE* saved = open_settings_box(19, 6, 61, 22, 22, " Edit option data ");
+    TEXT_SAVE* saved = open_titled_box(19, 6, 61, 22, 22, " Edit option data ");
     dsp_option_page(0);
     option_keys();
     ListView list = settings_list(20, 60, option_item_count(EXTEND), draw_line);

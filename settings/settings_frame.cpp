@@ -7,17 +7,6 @@
 #include "screen/attributes.h"
 #include "screen/toolkit.h"
 
-TEXT_SAVE* open_settings_box(int left, int top, int right, int bottom, int title_x,
-                             const char* title) {
-    TEXT_SAVE* saved = save_text(left, top, right + 2, bottom + 1);
-    dsp_box(left, top, right, bottom, 1, 0);
-    dsp_kage(left, top, right + 2, bottom + 1);
-    con::textattr(ATTR_BOX_TITLE);
-    con::gotoxy(title_x, top);
-    con::cputs(title);
-    return saved;
-}
-
 ListView settings_list(int left, int right, int count, ListDrawLine draw) {
     ListView list;
     list.left = left;

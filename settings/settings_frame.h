@@ -12,11 +12,6 @@ struct TEXT_SAVE;
 constexpr int SETTINGS_LIST_ROWS = 15;
 constexpr int SETTINGS_FIRST_ROW = 7;
 
-// Saves columns left..right+2, rows top..bottom+1 (box and shadow), then draws
-// the box, its shadow and the title at title_x of the top row.
-TEXT_SAVE* open_settings_box(int left, int top, int right, int bottom, int title_x,
-                             const char* title);
-
 // A 15-line list over rows 7 to 21, its block columns left to right.
 ListView settings_list(int left, int right, int count, ListDrawLine draw);
 

@@ -77,7 +77,7 @@ void edit_tempin(uint16_t first_key, int column, int line, int top) {
 }
 
 void edit_temp_data() {
-    TEXT_SAVE* saved = open_settings_box(10, 6, 72, 22, 13, " Edit factory temp data ");
+    TEXT_SAVE* saved = open_titled_box(10, 6, 72, 22, 13, " Edit factory temp data ");
     draw_headings();
     dsp_temp_page(0);
     dsp_funckey(TEMP_KEYS);

@@ -114,6 +114,19 @@ inline std::vector<uint8_t> fresh_radio() {
     return m;
 }
 
+// A fresh radio after one factory write: the frames of the factory area, and
+// that area of CLONEBUFF the only change to its memory.
+inline void expect_factory_write_only(const SimProcess& sim) {
+    ASSERT_TRUE(sim.wait_for_log("END"));
+    std::vector<std::string> want = {"IDENT 1000", "ERASE 0008"};
+    for (unsigned k = 0; k < 16; ++k) want.push_back(frame_name("WRITE", 0x0C00 + 32 * k));
+    want.push_back("END 0000");
+    EXPECT_EQ(frames_of(sim), want);
+    std::vector<uint8_t> expected = fresh_radio();
+    std::memcpy(expected.data() + FACTORY_AREA, CLONEBUFF + FACTORY_AREA, FACTORY_AREA_SIZE);
+    EXPECT_EQ(sim.memory(), expected);
+}
+
 // The radio's 16-byte answer to the identification.
 inline std::vector<uint8_t> ident_reply(uint16_t cpu_version = 0x0105) {
     return {static_cast<uint8_t>(cpu_version >> 8),

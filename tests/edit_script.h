@@ -24,12 +24,25 @@ inline std::vector<ScriptKey> parse_keys(const char* script) {
     static const struct {
         const char* name;
         uint16_t word;
-    } NAMED[] = {{"F1", key::F1},     {"F2", key::F2},     {"F3", key::F3},
-                 {"F4", key::F4},     {"F7", key::F7},     {"F8", key::F8},
-                 {"ESC", key::ESC},   {"LEFT", key::LEFT}, {"RIGHT", key::RIGHT},
-                 {"UP", key::UP},     {"DOWN", key::DOWN}, {"PGDN", key::PGDN},
-                 {"HOME", key::HOME}, {"INS", key::INS},   {"DEL", key::DEL},
-                 {"^Z", key::CTRL_Z}, {"^Y", key::CTRL_Y}, {"CTRL_SPACE", key::CTRL_SPACE}};
+    } NAMED[] = {{"F1", key::F1},
+                 {"F2", key::F2},
+                 {"F3", key::F3},
+                 {"F4", key::F4},
+                 {"F7", key::F7},
+                 {"F8", key::F8},
+                 {"ESC", key::ESC},
+                 {"LEFT", key::LEFT},
+                 {"RIGHT", key::RIGHT},
+                 {"UP", key::UP},
+                 {"DOWN", key::DOWN},
+                 {"PGDN", key::PGDN},
+                 {"PGUP", key::PGUP},
+                 {"HOME", key::HOME},
+                 {"INS", key::INS},
+                 {"DEL", key::DEL},
+                 {"^Z", key::CTRL_Z},
+                 {"^Y", key::CTRL_Y},
+                 {"CTRL_SPACE", key::CTRL_SPACE}};
     std::vector<ScriptKey> out;
     uint8_t shift = 0;
     for (const char* p = script; *p;) {
@@ -80,4 +93,20 @@ template <typename Editor>
 void run_editor(Editor edit, const char* script) {
     run_editor(
         edit, script, [] {}, [] {});
+}
+
+// Queues a script's keys for an editor that reads them all itself.
+inline void queue_keys(const std::string& script) {
+    for (const ScriptKey& k : parse_keys(script.c_str())) headless::key(k.word, k.shift);
+}
+
+// Runs an editor that reads its own keys on a script that must leave it.
+template <typename Editor>
+void run_to_leave(Editor edit, const std::string& script) {
+    queue_keys(script);
+    try {
+        edit();
+    } catch (const headless::ScriptEnd&) {
+        ADD_FAILURE() << "the editor waited for a key after " << script;
+    }
 }

@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "child_checks.h"
+#include "scratch_dir.h"
 #include "test_support.h"
 
 // A fresh directory made current for one test; the working directory comes
@@ -25,24 +27,10 @@ class DirectoryTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        char cwd[PATH_MAX];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        start_dir_ = cwd;
-        std::string tmpl = (std::filesystem::temp_directory_path() / "cq47-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = std::filesystem::canonical(tmpl).string();
-        // An unprivileged child must be able to reach it.
-        chmod(root_.c_str(), 0755);
-        ASSERT_EQ(chdir(root_.c_str()), 0);
+        root_ = enter_scratch_dir("cq47-files", start_dir_);
     }
     void TearDown() override {
-        EXPECT_EQ(chdir(start_dir_.c_str()), 0);
-        // Directories a test locked are opened again before they are entered.
-        std::error_code ec;
-        chmod(root_.c_str(), 0755);
-        for (const auto& e : std::filesystem::recursive_directory_iterator(root_, ec))
-            if (e.is_directory(ec) && !e.is_symlink(ec)) chmod(e.path().c_str(), 0755);
-        std::filesystem::remove_all(root_, ec);
+        leave_scratch_dir(root_, start_dir_);
         HeadlessTest::TearDown();
     }
 
@@ -60,26 +48,13 @@ protected:
     std::string start_dir_;
 };
 
-// What a child's checks found: every failed check, one a line.
-struct ChildChecks {
-    std::string failures;
-    void expect(bool ok, const std::string& what) {
-        if (!ok) failures += what + "\n";
-    }
-};
-
 constexpr const char CHILD_SKIPPED[] = "(no unprivileged user)";
 
 // Runs body in a child process as user and group 65534 when running as root,
 // as the user itself otherwise.  Gives the failed checks, CHILD_SKIPPED when
 // the child cannot become that user or reach the current directory.
 inline std::string as_unprivileged(const std::function<void(ChildChecks&)>& body) {
-    int fds[2];
-    if (pipe(fds) != 0) return "no pipe";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        ChildChecks checks;
+    return checks_in_child([&](ChildChecks& checks) {
         struct stat here {};
         if (!drop_privileges())
             checks.failures = CHILD_SKIPPED;
@@ -87,23 +62,7 @@ inline std::string as_unprivileged(const std::function<void(ChildChecks&)>& body
             checks.failures = CHILD_SKIPPED;
         else
             body(checks);
-        const std::string& out = checks.failures;
-        if (write(fds[1], out.data(), out.size()) < 0) {
-            // The parent sees an empty answer and a clean exit; nothing else to do.
-        }
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string out;
-    char buf[512];
-    ssize_t n = 0;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-        return out + "(child died)";
-    return out;
+    });
 }
 
 #define RUN_UNPRIVILEGED(...)                                                              \

@@ -86,14 +86,7 @@ TEST_F(CloneTransfer, FactoryWriteSendsTheFactoryAreaWithoutAWindow) {
     EXPECT_EQ(screen_rows(), before);
     EXPECT_TRUE(line_released());
     EXPECT_EQ(CPUVERSION, 0x0321);
-    ASSERT_TRUE(sim.wait_for_log("END"));
-    std::vector<std::string> want = {"IDENT 1000", "ERASE 0008"};
-    for (unsigned k = 0; k < 16; ++k) want.push_back(frame_name("WRITE", 0x0C00 + 32 * k));
-    want.push_back("END 0000");
-    EXPECT_EQ(frames_of(sim), want);
-    std::vector<uint8_t> expected = fresh_radio();
-    std::memcpy(expected.data() + FACTORY_AREA, CLONEBUFF + FACTORY_AREA, FACTORY_AREA_SIZE);
-    EXPECT_EQ(sim.memory(), expected);
+    expect_factory_write_only(sim);
     for (const std::string& l : sim.log_lines()) {
         if (l.rfind("WRITE 0c00 ", 0) == 0) {
             EXPECT_EQ(l.substr(11), hex(CLONEBUFF + FACTORY_AREA, 32));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "clone_transfer_fixture.h"
+#include "edit_script.h"
 #include "platform/key_words.h"
 #include "radio/change_tracking.h"
 #include "radio/settings_block.h"
@@ -13,39 +14,7 @@
 
 namespace {
 
-// A key script: characters as typed ("\r" Enter, "\b" Backspace) and key
-// names in braces.
-void script(const std::string& keys) {
-    static const struct {
-        const char* name;
-        uint16_t word;
-    } NAMED[] = {{"DOWN", key::DOWN}, {"UP", key::UP}, {"PGDN", key::PGDN}, {"F2", key::F2},
-                 {"F3", key::F3},     {"F4", key::F4}, {"F7", key::F7},     {"ESC", key::ESC}};
-    for (size_t i = 0; i < keys.size();) {
-        if (keys[i] != '{') {
-            headless::key(key::word_for_char(static_cast<uint8_t>(keys[i++])));
-            continue;
-        }
-        const size_t end = keys.find('}', i);
-        const std::string name = keys.substr(i + 1, end - i - 1);
-        uint16_t word = 0;
-        for (const auto& n : NAMED)
-            if (name == n.name) word = n.word;
-        ASSERT_NE(word, 0) << name;
-        headless::key(word);
-        i = end + 1;
-    }
-}
-
-// Runs the editor on a script that leaves it.
-void run_fact(const std::string& keys) {
-    script(keys);
-    try {
-        edit_fact_data();
-    } catch (const headless::ScriptEnd&) {
-        ADD_FAILURE() << "the editor waited for a key after " << keys;
-    }
-}
+void run_fact(const std::string& keys) { run_to_leave(edit_fact_data, keys); }
 
 std::string serial_id() {
     std::string s;
@@ -53,13 +22,7 @@ std::string serial_id() {
     return s;
 }
 
-class FactoryEditor : public HeadlessTest {
-protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        EXTEND = 2;
-    }
-};
+using FactoryEditor = FactoryLevelTest;
 
 }  // namespace
 

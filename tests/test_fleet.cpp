@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli_run.h"
 #include "clone_transfer_fixture.h"
 #include "editor/command_line.h"
 #include "fleet/image_compare.h"
@@ -20,29 +21,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-    int code;
-    std::string err;
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 // The editor binary with these words, in dir, its settings from `conf`.
-CliRun run_cq47(const std::string& dir, const std::vector<std::string>& words,
-                const std::string& conf = "") {
+CliResult run_cq47(const std::string& dir, const std::vector<std::string>& words,
+                   const std::string& conf = "") {
     const std::string conf_path = dir + "/test.conf";
     std::ofstream(conf_path) << conf;
-    std::string cmd = "cd '" + dir + "' && CQ47_CONFIG='" + conf_path + "' XDG_STATE_HOME='" + dir +
-                      "/state' '" CQ47_BINARY_DIR "/cq47'";
-    for (const std::string& w : words) cmd += " '" + w + "'";
-    cmd += " 2>'" + dir + "/stderr' </dev/null >/dev/null";
-    const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir + "/stderr")};
+    return run_cli(dir, words, conf_path, "/dev/null");
 }
 
 std::vector<std::string> files_in(const std::string& dir) {
@@ -90,7 +74,7 @@ TEST_F(Fleet, WriteVerifyAndReadAgainstTheRadio) {
     const std::vector<uint8_t> image = image_with_channels({0, 7, 499});
     write_file("fleet.q47", image);
 
-    CliRun w = run_cq47(dir, {"--write-radio", "fleet.q47", "--verify", "--port", sim.line()});
+    CliResult w = run_cq47(dir, {"--write-radio", "fleet.q47", "--verify", "--port", sim.line()});
     EXPECT_EQ(w.code, 0) << w.err;
     EXPECT_NE(w.err.find(WRITE_DONE), std::string::npos) << w.err;
     EXPECT_NE(w.err.find("the radio holds fleet.q47"), std::string::npos) << w.err;
@@ -101,7 +85,7 @@ TEST_F(Fleet, WriteVerifyAndReadAgainstTheRadio) {
     want.push_back("READ 0000");
     EXPECT_EQ(frames, want);
 
-    CliRun r = run_cq47(dir, {"--read-radio", "back.q47", "--port", sim.line()});
+    CliResult r = run_cq47(dir, {"--read-radio", "back.q47", "--port", sim.line()});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find(READ_DONE), std::string::npos) << r.err;
     std::vector<uint8_t> back(IMAGE_SIZE);
@@ -119,7 +103,7 @@ TEST_F(Fleet, VerifyNamesWhatTheRadioChanged) {
     // One byte of channel 4's tag and one setting.
     memory[CHANNEL_AREA + SLOT_SIZE * 3 + SLOT_ALPHA_TAG] = 'X';
     start_radio({}, &memory);
-    CliRun v = run_cq47(dir, {"--verify", "fleet.q47", "--port", sim.line()});
+    CliResult v = run_cq47(dir, {"--verify", "fleet.q47", "--port", sim.line()});
     EXPECT_EQ(v.code, 1) << v.err;
     EXPECT_NE(v.err.find("channel 4 alpha tag: \"FLEET   \" / \"XLEET   \""), std::string::npos)
         << v.err;
@@ -187,7 +171,7 @@ TEST_F(Fleet, FailuresGiveTheirMessageAndExitCode) {
             for (std::string& w : words)
                 if (w == "PORT") w = radio.line();
         }
-        const CliRun r = run_cq47(dir, words);
+        const CliResult r = run_cq47(dir, words);
         EXPECT_EQ(r.code, c.code) << c.words.front() << " " << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.words.front() << ": " << r.err;
         EXPECT_FALSE(fs::exists(dir + "/x.q47")) << r.err;
@@ -196,7 +180,7 @@ TEST_F(Fleet, FailuresGiveTheirMessageAndExitCode) {
 
 TEST_F(Fleet, ReadOfAnUnwritableFileFailsAndKeepsNothing) {
     start_radio();
-    const CliRun r = run_cq47(dir, {"--read-radio", "no-such-dir/x.q47", "--port", sim.line()});
+    const CliResult r = run_cq47(dir, {"--read-radio", "no-such-dir/x.q47", "--port", sim.line()});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("no-such-dir/x.q47: "), std::string::npos) << r.err;
 }
@@ -256,7 +240,7 @@ TEST_F(Fleet, ABackupThatCannotBeWrittenIsReportedAndTheTransferStands) {
     // A file where the backup directory should be.
     fs::create_directories(dir + "/state/cq47");
     std::ofstream(dir + "/state/cq47/backups") << "in the way";
-    const CliRun r = run_cq47(dir, {"--read-radio", "a.q47", "--port", sim.line()});
+    const CliResult r = run_cq47(dir, {"--read-radio", "a.q47", "--port", sim.line()});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("warning: No backup kept"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::exists(dir + "/a.q47"));

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli_run.h"
 #include "fleet/image_compare.h"
 #include "program/channel_record.h"
 #include "radio/data_file.h"
@@ -17,23 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct CliResult {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-std::string quoted(const std::string& w) { return "'" + w + "'"; }
-
-int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 class FleetFiles : public ::testing::Test {
 protected:
@@ -51,13 +35,7 @@ protected:
     std::string path(const std::string& name) const { return dir + "/" + name; }
 
     CliResult run(const std::vector<std::string>& words) const {
-        std::string cmd = "cd " + quoted(dir) +
-                          " && CQ47_CONFIG=/dev/null XDG_STATE_HOME=" + quoted(dir + "/state") +
-                          " " + quoted(CQ47_BINARY_DIR "/cq47");
-        for (const std::string& w : words) cmd += " " + quoted(w);
-        cmd += " >" + quoted(dir + "/stdout") + " 2>" + quoted(dir + "/stderr") + " </dev/null";
-        const int status = std::system(cmd.c_str());
-        return {exit_code(status), slurp(dir + "/stdout"), slurp(dir + "/stderr")};
+        return run_cli(dir, words, "/dev/null");
     }
 
     // Saves CHDATA and the settings block as a data file.

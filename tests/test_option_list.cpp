@@ -197,14 +197,7 @@ TEST_F(OptionListWrite, F9AboveTheNormalLevelSendsTheFactoryBlock) {
     headless::key(key::ESC);
     run_list();
     EXPECT_TRUE(shown({}));
-    ASSERT_TRUE(sim.wait_for_log("END"));
-    std::vector<std::string> want = {"IDENT 1000", "ERASE 0008"};
-    for (unsigned k = 0; k < 16; ++k) want.push_back(frame_name("WRITE", 0x0C00 + 32 * k));
-    want.push_back("END 0000");
-    EXPECT_EQ(frames_of(sim), want);
-    std::vector<uint8_t> expected = fresh_radio();
-    std::memcpy(expected.data() + FACTORY_AREA, CLONEBUFF + FACTORY_AREA, FACTORY_AREA_SIZE);
-    EXPECT_EQ(sim.memory(), expected);
+    expect_factory_write_only(sim);
 }
 
 class OptionListProgram : public ProgramTest {};

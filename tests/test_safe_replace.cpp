@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "child_checks.h"
 #include "radio/data_file.h"
 #include "radio_test_data.h"
 
@@ -30,40 +31,8 @@ using namespace radio_test;
 
 namespace {
 
-// Runs body in a child; gives its failed checks, one a line, or SKIPPED.
+// What a child gives when the case cannot be set up here.
 constexpr const char SKIPPED[] = "(skipped)";
-struct Checks {
-    std::string failures;
-    void expect(bool ok, const std::string& what) {
-        if (!ok) failures += what + "\n";
-    }
-};
-
-std::string checks_in_child(const std::function<void(Checks&)>& body) {
-    int fds[2];
-    if (pipe(fds) != 0) return "no pipe";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        Checks checks;
-        body(checks);
-        if (write(fds[1], checks.failures.data(), checks.failures.size()) < 0) {
-            // The parent sees an empty answer; nothing else to do.
-        }
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string out;
-    char buf[512];
-    ssize_t n = 0;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-        return out + "(child died)";
-    return out;
-}
 
 // O_TMPFILE opens fail from now on, as on a file system without them.
 bool refuse_unnamed_files() {
@@ -180,7 +149,7 @@ TEST_F(SafeReplaceTest, FileSizeLimitIsAWriteErrorAndLeavesOnlyTheOldFile) {
         // As `ulimit -f 0`, a limit inside the file, and `ulimit -f 8`.
         for (const rlim_t limit : {rlim_t{0}, rlim_t{1000}, rlim_t{8 * 1024}}) {
             write_bytes(path, old);
-            const std::string found = checks_in_child([&](Checks& checks) {
+            const std::string found = checks_in_child([&](ChildChecks& checks) {
                 signal(SIGXFSZ, SIG_IGN);
                 rlimit lim{};
                 getrlimit(RLIMIT_FSIZE, &lim);
@@ -264,7 +233,7 @@ TEST_F(SafeReplaceTest, NoInodesOrSpaceIsAWriteError) {
     };
     for (const Case& c : cases) {
         for (const bool named : {false, true}) {
-            const std::string found = checks_in_child([&](Checks& checks) {
+            const std::string found = checks_in_child([&](ChildChecks& checks) {
                 // A small file system of the test's own, in a mount namespace of its own.
                 if (unshare(CLONE_NEWNS) != 0 ||
                     mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||

@@ -14,6 +14,7 @@
 #include "drop_privileges.h"
 #include "editor/editor_main.h"
 #include "platform/settings_file.h"
+#include "radio/settings_block.h"
 #include "screen/toolkit.h"
 
 class HeadlessTest : public ::testing::Test {
@@ -29,6 +30,15 @@ protected:
     static std::string text(int x, int y, int len) { return headless::text_at(x, y, len); }
     static uint8_t attr(int x, int y) { return headless::attr(x, y); }
     static uint8_t ch(int x, int y) { return headless::ch(x, y); }
+};
+
+// At the factory access level, where the factory editors open.
+class FactoryLevelTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        EXTEND = 2;
+    }
 };
 
 // The whole program run headless, with a settings file of its own.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "edit_script.h"
 #include "platform/key_words.h"
 #include "radio/change_tracking.h"
 #include "radio/settings_block.h"
@@ -13,40 +14,7 @@
 
 namespace {
 
-// A key script: characters as typed ("\r" Enter, "\b" Backspace) and key
-// names in braces.
-void script(const std::string& keys) {
-    static const struct {
-        const char* name;
-        uint16_t word;
-    } NAMED[] = {{"DOWN", key::DOWN}, {"UP", key::UP},     {"PGDN", key::PGDN},
-                 {"PGUP", key::PGUP}, {"LEFT", key::LEFT}, {"RIGHT", key::RIGHT},
-                 {"F3", key::F3},     {"F4", key::F4},     {"F8", key::F8},
-                 {"ESC", key::ESC}};
-    for (size_t i = 0; i < keys.size();) {
-        if (keys[i] != '{') {
-            headless::key(key::word_for_char(static_cast<uint8_t>(keys[i++])));
-            continue;
-        }
-        const size_t end = keys.find('}', i);
-        const std::string name = keys.substr(i + 1, end - i - 1);
-        uint16_t word = 0;
-        for (const auto& n : NAMED)
-            if (name == n.name) word = n.word;
-        ASSERT_NE(word, 0) << name;
-        headless::key(word);
-        i = end + 1;
-    }
-}
-
-void run_temp(const std::string& keys) {
-    script(keys);
-    try {
-        edit_temp_data();
-    } catch (const headless::ScriptEnd&) {
-        ADD_FAILURE() << "the editor waited for a key after " << keys;
-    }
-}
+void run_temp(const std::string& keys) { run_to_leave(edit_temp_data, keys); }
 
 // Screen rows 1 to 24 with their attributes.
 std::vector<std::string> screen() {
@@ -69,13 +37,7 @@ int cursor_x(int y) {
     return found;
 }
 
-class TemperatureEditor : public HeadlessTest {
-protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        EXTEND = 2;
-    }
-};
+using TemperatureEditor = FactoryLevelTest;
 
 }  // namespace
 
@@ -124,7 +86,7 @@ TEST_F(TemperatureEditor, MovesWrapSidewaysAndStopAtTheEnds) {
         {"{UP}", 7, 0, "DTCXO1:"},
     };
     for (const Case& c : cases) {
-        script(c.keys);
+        queue_keys(c.keys);
         headless::at_wait([&c] {
             EXPECT_EQ(cursor_x(c.row_of_cursor), 26 + 5 * c.cursor_column) << c.keys;
             EXPECT_EQ(text(12, 7, 14).substr(0, std::strlen(c.first)), c.first) << c.keys;
@@ -133,7 +95,7 @@ TEST_F(TemperatureEditor, MovesWrapSidewaysAndStopAtTheEnds) {
     }
     std::string to_end = "{PGDN}{PGDN}";
     for (int i = 0; i < 20; ++i) to_end += "{DOWN}";
-    script(to_end);
+    queue_keys(to_end);
     headless::at_wait([] {
         EXPECT_EQ(text(12, 21, 14), "A G Lo20-30:  ");
         EXPECT_EQ(cursor_x(21), 26);
@@ -156,7 +118,7 @@ TEST_F(TemperatureEditor, EntryExamples) {
     };
     for (const Case& c : cases) {
         TMPTCXO2[3] = 9;
-        script(std::string("{DOWN}{RIGHT}{RIGHT}{RIGHT}") + c.keys);
+        queue_keys(std::string("{DOWN}{RIGHT}{RIGHT}{RIGHT}") + c.keys);
         headless::at_wait([&c] { EXPECT_EQ(text(41, 8, 4), c.shown) << c.keys; });
         run_temp("{ESC}");
         EXPECT_EQ(TMPTCXO2[3], c.want) << c.keys;
@@ -165,7 +127,7 @@ TEST_F(TemperatureEditor, EntryExamples) {
 }
 
 TEST_F(TemperatureEditor, TheFieldCoversTheCellAndKeepsTheLastFourTyped) {
-    script("{RIGHT}12345");
+    queue_keys("{RIGHT}12345");
     headless::at_wait([] {
         EXPECT_EQ(text(31, 7, 4), "2345");
         EXPECT_EQ(attr(31, 7), 0x1F);

@@ -23,6 +23,7 @@
 #include "radio/data_file.h"
 #include "radio/radio_image.h"
 #include "radio/settings_block.h"
+#include "scratch_dir.h"
 #include "test_support.h"
 
 namespace {
@@ -88,13 +89,8 @@ class UndoTest : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        char cwd[PATH_MAX];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        start_dir_ = cwd;
-        std::string tmpl = (std::filesystem::temp_directory_path() / "cq47-undo-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        dir_ = enter_scratch_dir("cq47-undo", start_dir_);
+        if (HasFailure()) return;
         fill_start_channels();
         write_file("start.q47");
         CHDATA[7].empty = 0;
@@ -105,9 +101,7 @@ protected:
         reset_program_state();
     }
     void TearDown() override {
-        EXPECT_EQ(chdir(start_dir_.c_str()), 0);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        leave_scratch_dir(dir_, start_dir_);
         ProgramTest::TearDown();
     }
     static void quit() { script("{F2}qy"); }

@@ -12,9 +12,7 @@ start_editor() {
     e2e_start "$build"
     # What the program writes from here on; the start sends modifyOtherKeys on.
     tmux -L "$E2E_SOCKET" pipe-pane -o "cat >> '$E2E_DIR/output'"
-    e2e_wait_row 13 "Version 1.05" "the title box never showed"
-    e2e_keys Space
-    e2e_wait_row 25 "F2/File & Quit(F)" "the editor screen never showed"
+    e2e_past_title
     [ "$(e2e_pane '#{alternate_on}')" = 1 ] || e2e_fail "the editor is not on the alternate screen"
     pid="$(pgrep -P "$(e2e_pane '#{pane_pid}')" -x cq47)" || e2e_fail "cannot find the program"
 }

@@ -8,9 +8,7 @@ e2e_start "$1"
 data="$E2E_DIR/data"
 mkdir "$data" || e2e_fail "no data directory"
 
-e2e_wait_row 13 "Version 1.05" "the title box never showed"
-e2e_keys Space
-e2e_wait_row 25 "F2/File & Quit(F)" "the editor screen never showed"
+e2e_past_title
 e2e_wait_row 8 "001  03.00000"
 
 # Save: the path field opens with noname.q47; Tab goes to the list, and a

@@ -5,15 +5,10 @@
 # run's own unless the user's file names a printer.
 set -euo pipefail
 . "$(dirname "$0")/lib/tmux_session.sh"
+. "$(dirname "$0")/lib/radio_sim.sh"
 
-build=$(cd "${1:?usage: make_run.sh BUILD_DIR}" && pwd)
 runner=$(cd "$(dirname "$0")/../../tools" && pwd)/run_with_sim.sh
-[ -x "$build/cq47" ] || e2e_fail "no program at $build/cq47"
-command -v tmux > /dev/null || e2e_fail "tmux is not installed"
-
-E2E_DIR=$(mktemp -d)
-E2E_SOCKET="cq47-e2e-make-run-$$"
-trap e2e_cleanup EXIT
+e2e_setup "${1:?usage: make_run.sh BUILD_DIR}" make-run
 state="$E2E_DIR/state"
 user_dir="$E2E_DIR/user"
 mkdir -p "$user_dir"
@@ -28,16 +23,23 @@ run_wrapper() {
     cat > "$E2E_DIR/run.sh" << SCRIPT
 cd '$user_dir'
 stty -g > '$E2E_DIR/stty.before'
-CQ47_SIM_STATE='$state' CQ47_RUN_FROM='$user_dir' bash '$runner' '$build' $*
+CQ47_SIM_STATE='$state' CQ47_RUN_FROM='$user_dir' bash '$runner' '$E2E_BUILD' $*
 echo \$? > '$E2E_DIR/exit.tmp'
 stty -g > '$E2E_DIR/stty.after'
 mv '$E2E_DIR/exit.tmp' '$E2E_DIR/exit'
 exec sleep 600
 SCRIPT
-    tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -x 80 -y 25 \
-        -e TERM=xterm-256color -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
-        -e HOME="$E2E_DIR" -e XDG_CONFIG_HOME="$E2E_DIR" -e CQ47_CONFIG="$conf" \
-        "bash '$E2E_DIR/run.sh'" || e2e_fail "tmux would not start"
+    e2e_pane_start "bash '$E2E_DIR/run.sh'" CQ47_CONFIG="$conf"
+}
+
+# File menu Print, answered Yes, back to the channel table.
+print_channels() {
+    e2e_keys F2
+    e2e_wait_text "Print CH Data(P)"
+    e2e_keys p
+    e2e_wait_text "Printing the channel data. Printer ready?"
+    e2e_keys y
+    e2e_wait_row 25 "F2/File & Quit(F)" "the editor screen did not come back after Print"
 }
 
 # A bad key in the user's file: named by that file and line, exit code 2.
@@ -50,16 +52,8 @@ e2e_wait_text "cq47: $user_dir/bad.conf:2: unknown key 'colour'" "the error did 
 # comment after a value is no part of it.
 printf 'com1 = /dev/cq47-not-the-radio # mine\ncom2 = /dev/cq47-none\n' > "$user_dir/good.conf"
 run_wrapper "$user_dir/good.conf"
-e2e_wait_row 13 "Version 1.05" "the title box never showed"
-e2e_keys Space
-e2e_wait_row 25 "F2/File & Quit(F)" "the editor screen never showed"
-e2e_keys F4
-e2e_wait_text "Read CH Data(R)"
-e2e_keys R
-e2e_wait_text "Then press the space bar on PC."
-e2e_keys Space
-e2e_wait_text "Data input complete.  Channel data has now been transferred." "the read did not reach the radio"
-e2e_keys Enter
+e2e_past_title
+e2e_sim_read
 
 # A relative name is saved in the run's own folder, not where it started.
 e2e_keys F2
@@ -75,12 +69,7 @@ e2e_wait_row 25 "F2/File & Quit(F)" "the editor screen did not come back after t
 [ ! -e "$user_dir/saved.q47" ] || e2e_fail "the file was saved where make started"
 
 # A user file that names no printer: Print goes to a file of the run's own.
-e2e_keys F2
-e2e_wait_text "Print CH Data(P)"
-e2e_keys p
-e2e_wait_text "Printing the channel data. Printer ready?"
-e2e_keys y
-e2e_wait_row 25 "F2/File & Quit(F)" "the editor screen did not come back after Print"
+print_channels
 grep -q "File Name: saved.q47" "$state/printout.txt" 2> /dev/null ||
     e2e_fail "the printout did not reach $state/printout.txt"
 grep -q "RS232C COM Port:" "$state/printout.txt" || e2e_fail "the settings were not printed"
@@ -96,12 +85,7 @@ run_wrapper "$user_dir/printer.conf" mine.q47
 e2e_wait_row 13 "Version 1.05" "the title box never showed"
 e2e_keys Space
 e2e_wait_row 3 "mine.q47" "the file named relative to the start folder was not loaded"
-e2e_keys F2
-e2e_wait_text "Print CH Data(P)"
-e2e_keys p
-e2e_wait_text "Printing the channel data. Printer ready?"
-e2e_keys y
-e2e_wait_row 25 "F2/File & Quit(F)" "the editor screen did not come back after Print"
+print_channels
 grep -q "File Name: .*mine.q47" "$user_dir/mine.txt" 2> /dev/null ||
     e2e_fail "the printout did not go to the user's printer"
 [ "$(stat -c %s "$state/printout.txt")" = "$printed" ] || e2e_fail "the run's own printer was used"

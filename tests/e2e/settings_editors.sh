@@ -7,36 +7,19 @@ set -euo pipefail
 . "$(dirname "$0")/lib/tmux_session.sh"
 . "$(dirname "$0")/lib/radio_sim.sh"
 
-build=$(cd "${1:?usage: settings_editors.sh BUILD_DIR}" && pwd)
-editor="$build/cq47"
-sim="$build/cq47-radio-sim"
-[ -x "$editor" ] || e2e_fail "no program at $editor"
-[ -x "$sim" ] || e2e_fail "no simulated radio at $sim"
-command -v tmux > /dev/null || e2e_fail "tmux is not installed"
-
-E2E_DIR=$(mktemp -d)
-E2E_SOCKET="cq47-e2e-settings-$$"
-e2e_sim_start "$sim"
+e2e_setup "${1:?usage: settings_editors.sh BUILD_DIR}" settings
+e2e_sim_start
 log="$E2E_SIM_LOG"
 radio="$E2E_DIR/radio.img"
 printf 'com1 = %s\ncom2 = %s\nfactory_code = 4830\n' "$E2E_DIR/com1" "$E2E_DIR/no-com2" \
     > "$E2E_DIR/cq47.conf"
-
-tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -x 80 -y 25 \
-    -e TERM=xterm-256color -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
-    -e HOME="$E2E_DIR" -e XDG_CONFIG_HOME="$E2E_DIR" -e CQ47_CONFIG="$E2E_DIR/cq47.conf" \
-    "cd '$E2E_DIR' && '$editor' /4830; exec sleep 600" || e2e_fail "tmux would not start"
+e2e_pane_start "cd '$E2E_DIR' && '$E2E_BIN' /4830; exec sleep 600"
 
 wait_for() { e2e_sim_wait_text "$1"; }
 
 # ends N: waits up to 20 s until the radio has seen N end frames.
-ends() {
-    for _ in $(seq 200); do
-        [ "$(grep -c '^END ' "$log" 2> /dev/null || true)" -ge "$1" ] && return 0
-        sleep 0.1
-    done
-    e2e_fail "the radio saw fewer than $1 end frames"
-}
+ends() { e2e_poll 200 0.1 has_ends "$1" || e2e_fail "the radio saw fewer than $1 end frames"; }
+has_ends() { [ "$(grep -c '^END ' "$log" 2> /dev/null || true)" -ge "$1" ]; }
 
 # press KEY...: sends the keys until the screen changes.  The editors drop
 # keys typed while they draw, so a key sent too early is sent again.
@@ -59,13 +42,7 @@ byte() { od -An -tx1 -j "$1" -N1 "$radio" | tr -d ' \n'; }
 wait_for "[Factory Mode]"
 
 # The radio first gets the whole image of the data as they are at start.
-e2e_keys F4
-wait_for "Write CH Data(W)"
-e2e_keys W
-wait_for "Then press the space bar on PC."
-e2e_keys Space
-wait_for "Data output complete. Channel data has now been transferred."
-e2e_keys Enter
+e2e_sim_write
 ends 1
 # F9 in the option list writes the factory block as it is at start, which
 # the channel write leaves alone.
@@ -128,9 +105,5 @@ if grep -E '^WRITE ' "$E2E_DIR/factory.log" | grep -qvE '^WRITE 0[cd][0-9a-f]{2}
     e2e_fail "the factory write wrote outside the factory block: $(cat "$E2E_DIR/factory.log")"
 fi
 
-e2e_keys F2
-wait_for "Quit Editor(Q)"
-e2e_keys q
-wait_for "Quit frequency programming. OK?"
-e2e_keys y
+e2e_quit
 echo "settings editors e2e: ok"

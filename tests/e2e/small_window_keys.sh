@@ -4,9 +4,7 @@
 . "$(dirname "$0")/lib/tmux_session.sh"
 e2e_start "$1"
 
-e2e_wait_row 13 "Version 1.05" "the title box never showed"
-e2e_keys Space
-e2e_wait_row 25 "F2/File & Quit(F)" "the editor screen never showed"
+e2e_past_title
 e2e_wait_row 8 "001  03.00000"
 before="$(e2e_screen -e)"
 

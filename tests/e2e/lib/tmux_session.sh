@@ -18,15 +18,35 @@ e2e_cleanup() {
     if [ -n "${E2E_DIR:-}" ]; then rm -rf "$E2E_DIR"; fi
 }
 
-# e2e_start BUILD_DIR [WIDTH HEIGHT]
-e2e_start() {
-    local build="$1" width="${2:-80}" height="${3:-25}"
-    E2E_BIN="$build/cq47"
+# e2e_setup BUILD_DIR [NAME]: the program checked, a private folder and tmux
+# socket, both gone on exit; for scripts that start their own pane.
+e2e_setup() {
+    E2E_BUILD="$(cd "$1" && pwd)" || e2e_fail "no build folder $1"
+    E2E_BIN="$E2E_BUILD/cq47"
     [ -x "$E2E_BIN" ] || e2e_fail "no program at $E2E_BIN"
     command -v tmux >/dev/null || e2e_fail "tmux is not installed"
     E2E_DIR="$(mktemp -d)"
-    E2E_SOCKET="cq47-e2e-$$"
+    E2E_SOCKET="cq47-e2e-${2:+$2-}$$"
     trap e2e_cleanup EXIT
+}
+
+# e2e_pane_start COMMAND [VAR=VALUE...]: COMMAND in a fresh pane of
+# E2E_WIDTH x E2E_HEIGHT (80x25 unless set); the variables given are added
+# to, or replace, the private environment.
+e2e_pane_start() {
+    local command="$1" var env=()
+    shift
+    for var in "$@"; do env+=(-e "$var"); done
+    tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -x "${E2E_WIDTH:-80}" -y "${E2E_HEIGHT:-25}" \
+        -e TERM=xterm-256color -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
+        -e HOME="$E2E_DIR" -e XDG_CONFIG_HOME="$E2E_DIR" -e CQ47_CONFIG="$E2E_DIR/cq47.conf" \
+        "${env[@]}" "$command" || e2e_fail "tmux would not start"
+}
+
+# e2e_start BUILD_DIR [WIDTH HEIGHT]
+e2e_start() {
+    local E2E_WIDTH="${2:-80}" E2E_HEIGHT="${3:-25}"
+    e2e_setup "$1"
     : >"$E2E_DIR/cq47.conf"
     # The pane's shell notes the terminal settings before and after, and the exit code.
     cat >"$E2E_DIR/run.sh" <<SCRIPT
@@ -37,10 +57,19 @@ stty -g >"$E2E_DIR/stty.after"
 mv "$E2E_DIR/exit.tmp" "$E2E_DIR/exit"
 exec sleep 600
 SCRIPT
-    tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -x "$width" -y "$height" \
-        -e TERM=xterm-256color -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
-        -e HOME="$E2E_DIR" -e XDG_CONFIG_HOME="$E2E_DIR" -e CQ47_CONFIG="$E2E_DIR/cq47.conf" \
-        "bash $E2E_DIR/run.sh" || e2e_fail "tmux would not start"
+    e2e_pane_start "bash $E2E_DIR/run.sh"
+}
+
+# e2e_poll TIMES PAUSE COMMAND...: true as soon as COMMAND is, tried TIMES
+# times PAUSE seconds apart.
+e2e_poll() {
+    local times="$1" pause="$2" i
+    shift 2
+    for i in $(seq 1 "$times"); do
+        if "$@"; then return 0; fi
+        sleep "$pause"
+    done
+    return 1
 }
 
 e2e_keys() { tmux -L "$E2E_SOCKET" send-keys "$@"; }
@@ -50,23 +79,21 @@ e2e_screen() { tmux -L "$E2E_SOCKET" capture-pane -p "$@"; }
 # Row n (from 1) of the screen, with colours when the second argument is -e.
 e2e_row() { e2e_screen ${2:-} | sed -n "${1}p"; }
 
+e2e_row_has() { e2e_row "$1" ${3:-} | grep -qF -- "$2"; }
+e2e_screen_has() { e2e_screen | grep -qF -- "$1"; }
+e2e_screen_lacks() { ! e2e_screen_has "$1"; }
+
 # e2e_wait_row ROW TEXT [what]: waits up to 10 s for TEXT to be on ROW.
 e2e_wait_row() {
-    local row="$1" text="$2" i
-    for i in $(seq 1 100); do
-        if e2e_row "$row" | grep -qF -- "$text"; then return 0; fi
-        sleep 0.1
-    done
-    e2e_fail "${3:-row $row never showed \"$text\"}"
+    e2e_poll 100 0.1 e2e_row_has "$1" "$2" || e2e_fail "${3:-row $1 never showed \"$2\"}"
 }
 
+# e2e_wait_exit [FILE]: the exit code the pane's shell wrote to FILE
+# ($E2E_DIR/exit unless given), once it is there.
 e2e_wait_exit() {
-    local i
-    for i in $(seq 1 100); do
-        if [ -f "$E2E_DIR/exit" ]; then cat "$E2E_DIR/exit"; return 0; fi
-        sleep 0.1
-    done
-    e2e_fail "the program did not end"
+    local file="${1:-$E2E_DIR/exit}"
+    e2e_poll 100 0.1 test -f "$file" || e2e_fail "the program did not end"
+    cat "$file"
 }
 
 e2e_pane() { tmux -L "$E2E_SOCKET" display -p "$1"; }
@@ -79,14 +106,26 @@ e2e_expect_terminal_restored() {
         e2e_fail "terminal settings differ: $(cat "$E2E_DIR/stty.before") / $(cat "$E2E_DIR/stty.after")"
 }
 
-# Quit through the File menu, answered Yes, with nothing unsaved: the program
-# ends with code 0 and the terminal is as it was found.
-e2e_quit_and_expect_clean_exit() {
+# From the title box to the channel table.
+e2e_past_title() {
+    e2e_wait_row 13 "Version 1.05" "the title box never showed"
+    e2e_keys Space
+    e2e_wait_row 25 "F2/File & Quit(F)" "the editor screen never showed"
+}
+
+# Quit through the File menu, answered Yes.
+e2e_quit() {
     e2e_keys F2
     e2e_wait_text "Quit Editor(Q)"
     e2e_keys q
     e2e_wait_text "Quit frequency programming. OK?"
     e2e_keys y
+}
+
+# Quit with nothing unsaved: the program ends with code 0 and the terminal is
+# as it was found.
+e2e_quit_and_expect_clean_exit() {
+    e2e_quit
     local code
     code="$(e2e_wait_exit)"
     [ "$code" = 0 ] || e2e_fail "exit code $code"
@@ -95,30 +134,15 @@ e2e_quit_and_expect_clean_exit() {
 
 # e2e_wait_text TEXT [what]: waits up to 10 s for TEXT anywhere on the screen.
 e2e_wait_text() {
-    local text="$1" i
-    for i in $(seq 1 100); do
-        if e2e_screen | grep -qF -- "$text"; then return 0; fi
-        sleep 0.1
-    done
-    e2e_fail "${2:-the screen never showed \"$text\"}"
+    e2e_poll 100 0.1 e2e_screen_has "$1" || e2e_fail "${2:-the screen never showed \"$1\"}"
 }
 
 e2e_wait_text_gone() {
-    local text="$1" i
-    for i in $(seq 1 100); do
-        if ! e2e_screen | grep -qF -- "$text"; then return 0; fi
-        sleep 0.1
-    done
-    e2e_fail "the screen still shows \"$text\""
+    e2e_poll 100 0.1 e2e_screen_lacks "$1" || e2e_fail "the screen still shows \"$1\""
 }
 
 # e2e_wait_colour_row ROW FRAGMENT what: waits up to 10 s for coloured text on
 # ROW (tmux writes the foreground, then the background).
 e2e_wait_colour_row() {
-    local row="$1" fragment="$2" i
-    for i in $(seq 1 100); do
-        if e2e_row "$row" -e | grep -qF -- "$fragment"; then return 0; fi
-        sleep 0.1
-    done
-    e2e_fail "$3: row $row has no $(printf '%q' "$fragment")"
+    e2e_poll 100 0.1 e2e_row_has "$1" "$2" -e || e2e_fail "$3: row $1 has no $(printf '%q' "$2")"
 }
