@@ -78,18 +78,24 @@ wait_for " SQL Tight Data:      123"
 press Escape
 e2e_wait_text_gone " Edit factory data "
 
-# F8: the first cell, DTCXO1 at -20, typed as -7; F2 there writes the block.
+# F8: the first cell, DTCXO1 at -20, typed as -7.
 press F8
 wait_for " Edit factory temp data "
 press -l -- "-"
 wait_for "F4/Cancel"
 e2e_keys 7 Enter
 wait_for "DTCXO1:         -7"
-wait_for "F2/Write Factory"
-e2e_keys F2
-ends 3
 press Escape
 e2e_wait_text_gone " Edit factory temp data "
+
+# F9 in the option list sends the block with both edits.
+press F3
+wait_for " Edit option data "
+wait_for "F9/Write Factory"
+e2e_keys F9
+ends 3
+press Escape
+e2e_wait_text_gone " Edit option data "
 
 # The second factory write changed the byte and the value typed and nothing
 # else: not the stepped option, which is no part of the block.
