@@ -3,14 +3,17 @@ MAKEFLAGS  += --no-print-directory
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES   := g++ cmake make pkg-config libncurses-dev libgtest-dev libcups2-dev cups-daemon tmux util-linux chirp
+# What building needs; the tests add a private CUPS scheduler, tmux and CHIRP.
+BUILD_PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev libcups2-dev util-linux
+TEST_PACKAGES  := $(BUILD_PACKAGES) cups-daemon tmux chirp
 
-.PHONY: all deps build build-asan run test test-plain test-asan bench clean
+.PHONY: all deps deps-test build build-asan run test test-plain test-asan bench clean
 
 all: build
 
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# install_missing PACKAGES...: apt-get for what dpkg does not list as installed.
+define install_missing
+	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -18,6 +21,13 @@ deps:
 	  if [ "$$(id -u)" = 0 ]; then SUDO=""; else SUDO=sudo; fi; \
 	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(BUILD_PACKAGES))
+
+deps-test:
+	$(call install_missing,$(TEST_PACKAGES))
 
 $(BUILD)/Makefile: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -35,10 +45,10 @@ build-asan: deps
 run: deps
 	@CQ47_RUN_FROM="$(PWD)" JOBS="$(JOBS)" bash tools/run_with_sim.sh --build $(BUILD) $(ARGS)
 
-test-plain: build
+test-plain: deps-test build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test-asan: build-asan
+test-asan: deps-test build-asan
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -E '^e2e_'
 
