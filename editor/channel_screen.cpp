@@ -51,6 +51,8 @@ void frame_row(int y, uint8_t first, uint8_t middle, uint8_t last) {
 
 }  // namespace
 
+int last_shown_column() { return EXTEND >= 2 ? COLUMN_TUDATA : COLUMN_CLKSFT; }
+
 void dsp_frame() {
     con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
     con::textattr(0x1F);
@@ -155,7 +157,7 @@ void dsp_status() {
 void dsp_header() {
     con::textattr(ATTR_SCREEN_TITLE);
     for (int col = 0; col < COLUMN_COUNT; ++col) {
-        if (col == COLUMN_TUDATA && EXTEND < 2) continue;
+        if (col > last_shown_column()) continue;
         const ColumnPlace& c = CHANNEL_COLUMNS[col];
         put_text(c.screen_col, TITLE_UPPER_SCREEN_ROW, c.upper_title);
         put_text(c.screen_col, TITLE_LOWER_SCREEN_ROW, c.lower_title);

@@ -10,6 +10,9 @@ constexpr int TABLE_ROWS = 16;
 constexpr int TABLE_FIRST_SCREEN_ROW = 8;
 constexpr int MAX_TOP = 484;  // the last page shows channels 485 to 500
 
+// The last column shown and reachable: the tuner data only at factory level.
+int last_shown_column();
+
 void dsp_frame();
 void dsp_cell(int col, int row, int top, int type);
 void dsp_row(int row, int top, int hilite);

@@ -66,8 +66,6 @@ const ColumnEntry COLUMN_EDITORS[COLUMN_COUNT] = {
 
 EditorCursor& cur = EDIT_CURSOR;
 
-int last_column() { return EXTEND >= 2 ? COLUMN_TUDATA : COLUMN_CLKSFT; }
-
 void reset_cursor() {
     cur.top = 0;
     cur.line = 0;
@@ -172,28 +170,19 @@ bool act_on_key(uint16_t k) {
         }
         break;
     case key::UP:
-        bar = false;
-        list_up(cur);
-        break;
     case key::DOWN:
-        bar = false;
-        list_down(cur);
-        break;
     case key::PGUP:
-        bar = false;
-        list_page(cur, -TABLE_ROWS);
-        break;
     case key::PGDN:
         bar = false;
-        list_page(cur, TABLE_ROWS);
+        list_key(cur, k);
         break;
     case key::LEFT:
         bar = false;
-        cur.col = static_cast<int16_t>(cur.col == 0 ? last_column() : cur.col - 1);
+        cur.col = static_cast<int16_t>(cur.col == 0 ? last_shown_column() : cur.col - 1);
         break;
     case key::RIGHT:
         bar = false;
-        cur.col = static_cast<int16_t>(cur.col >= last_column() ? 0 : cur.col + 1);
+        cur.col = static_cast<int16_t>(cur.col >= last_shown_column() ? 0 : cur.col + 1);
         break;
     case key::INS:
         bar = false;

@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <new>
 
-#include "editor/channel_columns.h"
 #include "editor/channel_screen.h"
 #include "editor/undo_history.h"
 #include "platform/key_words.h"
-#include "radio/settings_block.h"
 #include "screen/list_view.h"
 
 namespace {
-
-int last_column() { return EXTEND >= 2 ? COLUMN_TUDATA : COLUMN_CLKSFT; }
 
 void show_step(const UndoPlace& p, EditorCursor& cursor) {
     if (!p.done) return;
@@ -21,7 +17,8 @@ void show_step(const UndoPlace& p, EditorCursor& cursor) {
         if (p.channel < cursor.top || p.channel >= cursor.top + cursor.rows)
             cursor.top = std::clamp(p.channel - cursor.line, 0, list_max_top(cursor));
         cursor.line = p.channel - cursor.top;
-        if (p.column >= 0 && p.column <= last_column()) cursor.col = static_cast<int16_t>(p.column);
+        if (p.column >= 0 && p.column <= last_shown_column())
+            cursor.col = static_cast<int16_t>(p.column);
     }
     list_draw_page(cursor);
     dsp_status();

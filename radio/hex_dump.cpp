@@ -69,16 +69,7 @@ void data_dump() {
     for (;;) {
         discard_keys();
         const uint16_t k = wait_key();
-        if (k == key::UP)
-            list_up(dump);
-        else if (k == key::DOWN)
-            list_down(dump);
-        else if (k == key::PGUP)
-            list_page(dump, -DUMP_LINES);
-        else if (k == key::PGDN)
-            list_page(dump, DUMP_LINES);
-        else
-            break;
+        if (!list_key(dump, k)) break;
     }
     load_text(saved);
 }

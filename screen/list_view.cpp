@@ -1,6 +1,7 @@
 #include "screen/list_view.h"
 
 #include "platform/console.h"
+#include "platform/key_words.h"
 
 int list_max_top(const ListView& list) {
     const int max_top = list.count - list.rows;
@@ -66,6 +67,25 @@ bool list_down(ListView& list) {
                       list.left, list.first_row);
     list_draw_line(list, last_line(list));
     return true;
+}
+
+bool list_key(ListView& list, uint16_t k) {
+    switch (k) {
+    case key::UP:
+        list_up(list);
+        return true;
+    case key::DOWN:
+        list_down(list);
+        return true;
+    case key::PGUP:
+        list_page(list, -list.rows);
+        return true;
+    case key::PGDN:
+        list_page(list, list.rows);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void list_page(ListView& list, int delta) { list_show(list, list.top + delta, list.line); }

@@ -3,6 +3,8 @@
 // new line is drawn) and paging.  Every list of the program uses it.
 #pragma once
 
+#include <cstdint>
+
 struct ListView;
 // Draws visible line `line` (0..rows-1) showing entry `entry`; `current` is
 // true on the cursor line of a list that has one.
@@ -34,6 +36,9 @@ bool list_down(ListView& list);
 // The first entry moves by delta, kept between 0 and the largest first entry;
 // the cursor line stays and the page is drawn again.
 void list_page(ListView& list, int delta);
+// Up and Down by a line, PgUp and PgDn by a page of rows; false for any
+// other key, which the list leaves to its owner.
+bool list_key(ListView& list, uint16_t k);
 // Puts the first entry at top (clamped) and the cursor on line; draws the page.
 void list_show(ListView& list, int top, int line);
 // The last page, the cursor on the last entry; draws the page.

@@ -123,7 +123,7 @@ void edit_fact_data() {
         discard_keys();
         const uint16_t k = wait_key();
         dsp_fact_line(list.line, list.top, 0);
-        if (settings_list_key(list, k) || k == key::LEFT || k == key::RIGHT) continue;
+        if (list_key(list, k) || k == key::LEFT || k == key::RIGHT) continue;
         if (k == key::ESC || k == key::F4 || k == key::F7) {
             load_text(saved);
             return;

@@ -45,7 +45,7 @@ void edit_common() {
         discard_keys();
         const uint16_t k = wait_key();
         dsp_option_line(list.line, list.top, 0);
-        if (settings_list_key(list, k)) continue;
+        if (list_key(list, k)) continue;
         switch (k) {
         case key::ESC:
         case key::F3:

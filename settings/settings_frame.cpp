@@ -18,25 +18,6 @@ ListView settings_list(int left, int right, int count, ListDrawLine draw) {
     return list;
 }
 
-bool settings_list_key(ListView& list, uint16_t k) {
-    switch (k) {
-    case key::UP:
-        list_up(list);
-        return true;
-    case key::DOWN:
-        list_down(list);
-        return true;
-    case key::PGUP:
-        list_page(list, -SETTINGS_LIST_ROWS);
-        return true;
-    case key::PGDN:
-        list_page(list, SETTINGS_LIST_ROWS);
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool factory_key(uint16_t k) {
     switch (k) {
     case key::F1:

@@ -15,9 +15,6 @@ constexpr int SETTINGS_FIRST_ROW = 7;
 // A 15-line list over rows 7 to 21, its block columns left to right.
 ListView settings_list(int left, int right, int count, ListDrawLine draw);
 
-// Up, Down, PgUp and PgDn move the list; false for any other key.
-bool settings_list_key(ListView& list, uint16_t k);
-
 // F1 and F2 of the factory and temperature editors: the factory help and the
 // factory write.  false for any other key.
 bool factory_key(uint16_t k);

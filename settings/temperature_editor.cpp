@@ -88,7 +88,7 @@ void edit_temp_data() {
         discard_keys();
         const uint16_t k = wait_key();
         draw_cursor_cell(column, list.line, list.top, ATTR_BOX_TEXT);
-        if (settings_list_key(list, k)) continue;
+        if (list_key(list, k)) continue;
         if (k == key::ESC || k == key::F4 || k == key::F8) {
             load_text(saved);
             return;
