@@ -17,6 +17,7 @@
 #include "radio/hex_dump.h"
 #include "radio/settings_block.h"
 #include "screen/message_box.h"
+#include "screen/list_loop.h"
 #include "screen/toolkit.h"
 #include "settings/settings_editors.h"
 
@@ -36,6 +37,7 @@ EditorCursor table_cursor() {
     c.rows = TABLE_ROWS;
     c.count = CHANNEL_COUNT;
     c.draw = draw_channel_line;
+    c.home_end = false;  // plain Home does nothing, Shift+Home sorts
     return c;
 }
 
@@ -85,6 +87,13 @@ uint16_t alt_to_function_key(uint16_t k) {
     default:
         return k;
     }
+}
+
+// The cursor row highlighted and its cell in the cursor attribute; the mark
+// taken away leaves the row highlighted until the cursor leaves it.
+void mark_cursor(const ListView&, bool on) {
+    if (on) dsp_row(cur.line, cur.top, 1);
+    dsp_cell(cur.col, cur.line, cur.top, on ? 1 : 0);
 }
 
 void after_data_replaced() {
@@ -169,13 +178,6 @@ bool act_on_key(uint16_t k) {
             list_draw_page(cur);
         }
         break;
-    case key::UP:
-    case key::DOWN:
-    case key::PGUP:
-    case key::PGDN:
-        bar = false;
-        list_key(cur, k);
-        break;
     case key::LEFT:
         bar = false;
         cur.col = static_cast<int16_t>(cur.col == 0 ? last_shown_column() : cur.col - 1);
@@ -224,13 +226,12 @@ void show_editor_screen() {
 }
 
 void main_key_loop() {
-    for (;;) {
-        dsp_row(cur.line, cur.top, 1);
-        dsp_cell(cur.col, cur.line, cur.top, 1);
-        discard_keys();
-        uint16_t k = wait_key();
-        dsp_cell(cur.col, cur.line, cur.top, 0);
-        if (altshift_key()) k = alt_to_function_key(k);
-        if (act_with_history(k, cur, act_on_key)) return;
-    }
+    // Up, Down, PgUp and PgDn are the list's own keys; act_on_key has the rest.
+    run_list(
+        cur,
+        [](uint16_t k) {
+            if (altshift_key()) k = alt_to_function_key(k);
+            return act_with_history(k, cur, act_on_key) ? ListStep::DONE : ListStep::GO_ON;
+        },
+        {.mark = mark_cursor});
 }

@@ -9,7 +9,7 @@
 #include "platform/console.h"
 #include "platform/key_words.h"
 #include "screen/attributes.h"
-#include "screen/list_view.h"
+#include "screen/list_loop.h"
 #include "screen/toolkit.h"
 
 const char* const SELECT_KEYS[4] = {"F1/Help           ", "F2/Make Directory ",
@@ -32,38 +32,6 @@ void draw_entry(const ListView& view, int line, int entry, bool current) {
     dsp_file_line(line, nullptr, false);
     if (list.count == 0 && view.has_cursor && line == view.line)
         dsp_file_line(line, &list.entries[0], current);
-}
-
-// A cursor key; true when the list was drawn again rather than only the
-// cursor moved.
-bool move(ListView& v, uint16_t k) {
-    const int top = v.top;
-    switch (k) {
-    case key::UP:
-        list_up(v);
-        return v.top != top;
-    case key::DOWN:
-        list_down(v);
-        return v.top != top;
-    case key::PGUP:
-        if (v.top == 0) return false;
-        list_page(v, -FILE_LIST_ROWS);
-        return true;
-    case key::PGDN:
-        if (v.top + FILE_LIST_ROWS >= v.count) return false;
-        list_page(v, FILE_LIST_ROWS);
-        return true;
-    case key::HOME:
-        if (list_current(v) == 0) return false;
-        list_show(v, 0, 0);
-        return true;
-    case key::END:
-        if (list_current(v) == v.count - 1) return false;
-        list_end(v);
-        return true;
-    default:
-        return false;
-    }
 }
 
 }  // namespace
@@ -94,41 +62,47 @@ int16_t select_files(const char* title, std::string& path, FileList& list, int16
     }
     list_draw_page(v);
     discard_keys();
-    for (;;) {
-        list_mark(v, true);
-        const FILE_ENTRY* current = &list.entries[list_current(v)];
-        const uint16_t k = wait_key();
-        list_mark(v, false);
-        switch (k) {
-        case key::ESC:
-        case key::F4:
-            return SELECT_CANCEL;
-        case key::TAB:
-        case key::BACKSPACE:
-        case key::INS:
-        case key::DEL:
-            return edit_pathname(path, k, nullptr);
-        case key::ENTER:
-            if (v.count == 0) return edit_pathname(path, key::TAB, nullptr);
-            path = current->name;
-            return (current->attribute & ATTR_DIRECTORY) ? SELECT_LIST_AGAIN : SELECT_PICKED;
-        case key::F1:
-            dsp_help("select_files");
-            dsp_funckey(SELECT_KEYS);
-            break;
-        case key::F2:
-            make_dir();
-            return SELECT_LIST_AGAIN;
-        case key::F3:
-            if (v.count == 0) break;
-            delete_entry(current->attribute, current->name);
-            return SELECT_LIST_AGAIN;
-        default:
-            if (key::char_of(k) > 0x20 || k == key::OTHER_CHAR)
-                return edit_pathname(path, k, nullptr);
-            // Keys typed ahead are dropped whenever the list was drawn anew.
-            if (move(v, k)) discard_keys();
-            break;
-        }
-    }
+    int16_t result = SELECT_CANCEL;
+    auto done = [&result](int16_t r) {
+        result = r;
+        return ListStep::DONE;
+    };
+    run_list(
+        v,
+        [&](uint16_t k) {
+            const FILE_ENTRY& current = list.entries[list_current(v)];
+            switch (k) {
+            case key::ESC:
+            case key::F4:
+                return done(SELECT_CANCEL);
+            case key::TAB:
+            case key::BACKSPACE:
+            case key::INS:
+            case key::DEL:
+                return done(edit_pathname(path, k, nullptr));
+            case key::ENTER:
+                if (v.count == 0) return done(edit_pathname(path, key::TAB, nullptr));
+                path = current.name;
+                return done((current.attribute & ATTR_DIRECTORY) ? SELECT_LIST_AGAIN
+                                                                  : SELECT_PICKED);
+            case key::F1:
+                dsp_help("select_files");
+                dsp_funckey(SELECT_KEYS);
+                return ListStep::GO_ON;
+            case key::F2:
+                make_dir();
+                return done(SELECT_LIST_AGAIN);
+            case key::F3:
+                if (v.count == 0) return ListStep::GO_ON;
+                delete_entry(current.attribute, current.name);
+                return done(SELECT_LIST_AGAIN);
+            default:
+                if (key::char_of(k) > 0x20 || k == key::OTHER_CHAR)
+                    return done(edit_pathname(path, k, nullptr));
+                return ListStep::GO_ON;
+            }
+        },
+        // Keys typed ahead are dropped whenever the list was drawn anew.
+        {.discard_each_key = false});
+    return result;
 }

@@ -9,7 +9,7 @@
 #include "platform/console.h"
 #include "platform/key_words.h"
 #include "screen/attributes.h"
-#include "screen/list_view.h"
+#include "screen/list_loop.h"
 #include "screen/message_box.h"
 #include "screen/toolkit.h"
 
@@ -75,16 +75,18 @@ ListView text_area(ListDrawLine draw, void* context) {
     return view;
 }
 
-// The help text has no known length: the view is given room to scroll both
-// ways, and its draw callback writes the line just read.
-void draw_read_line(const ListView& view, int line, int, bool) {
-    const auto* text = static_cast<const HelpLine*>(view.context);
-    put_text(view.left, view.first_row + line, text->text, TEXT_COLUMNS, ATTR_BOX_TEXT);
-}
+// The text being read: the help text has no known length, so the view
+// scrolls through help_scroll, which reads the line that comes in.
+struct HelpText {
+    HelpWindow& window;
+    HelpLine line;    // the line last read, which the draw callback writes
+    int count = 0;    // lines shown, at most MAX_LINE_COUNT
+    bool forward = true;  // the direction of the last reading
+};
 
-void make_room(ListView& view) {
-    view.top = 1;
-    view.count = view.rows + 2;
+void draw_read_line(const ListView& view, int line, int, bool) {
+    const auto* text = static_cast<const HelpText*>(view.context);
+    put_text(view.left, view.first_row + line, text->line.text, TEXT_COLUMNS, ATTR_BOX_TEXT);
 }
 
 // Reads lines without showing them, to carry the reading position from one
@@ -93,6 +95,21 @@ void pass_lines(HelpWindow& window, bool forward, int lines) {
     HelpLine skipped;
     for (int i = 0; i < lines; ++i)
         if (!help_next_line(window, forward, skipped)) return;
+}
+
+bool help_scroll(ListView& view, bool forward) {
+    HelpText& text = *static_cast<HelpText*>(view.context);
+    if (forward && text.count < TEXT_ROWS) return false;
+    if (text.forward != forward) {
+        // Only the lines on the page: a short page holds fewer than 16.
+        const int on_page = !forward && text.count < TEXT_ROWS ? text.count : TEXT_ROWS;
+        pass_lines(text.window, forward, on_page);
+        text.forward = forward;
+    }
+    if (!help_next_line(text.window, forward, text.line)) return false;
+    list_scroll_in(view, forward);
+    if (!forward && text.count < MAX_LINE_COUNT) ++text.count;
+    return true;
 }
 
 TextEnd dsp_help_text(HelpWindow& window) {
@@ -105,58 +122,21 @@ TextEnd dsp_help_text(HelpWindow& window) {
     window.end = static_cast<int32_t>(length);
     if (!help_read_block(window, window.current)) return TextEnd::FAILED;
 
-    HelpLine line;
-    ListView view = text_area(draw_read_line, &line);
+    HelpText text{window, {}, 0, true};
+    ListView view = text_area(draw_read_line, &text);
     view.has_cursor = false;
-    int count = 0;
-    while (count < TEXT_ROWS && help_next_line(window, true, line)) list_draw_line(view, count++);
-    bool forward = true;
+    view.scroll = help_scroll;
+    view.page_lines = PAGE_STEPS;
+    while (text.count < TEXT_ROWS && help_next_line(window, true, text.line))
+        list_draw_line(view, text.count++);
 
-    auto down = [&] {
-        if (count < TEXT_ROWS) return;
-        if (!forward) {
-            pass_lines(window, true, TEXT_ROWS);
-            forward = true;
-        }
-        if (!help_next_line(window, true, line)) return;
-        make_room(view);
-        list_down(view);
-    };
-    auto up = [&] {
-        if (forward) {
-            // Only the lines on the page: a short page holds fewer than 16.
-            pass_lines(window, false, count < TEXT_ROWS ? count : TEXT_ROWS);
-            forward = false;
-        }
-        if (!help_next_line(window, false, line)) return;
-        make_room(view);
-        list_up(view);
-        if (count < MAX_LINE_COUNT) ++count;
-    };
-
-    for (;;) {
-        discard_keys();
-        switch (wait_key()) {
-        case key::ESC:
-            return TextEnd::ESCAPE;
-        case key::F1:
-            return TextEnd::INDEX;
-        case key::DOWN:
-            down();
-            break;
-        case key::UP:
-            up();
-            break;
-        case key::PGDN:
-            for (int i = 0; i < PAGE_STEPS; ++i) down();
-            break;
-        case key::PGUP:
-            for (int i = 0; i < PAGE_STEPS; ++i) up();
-            break;
-        default:
-            break;
-        }
-    }
+    TextEnd end = TextEnd::ESCAPE;
+    run_list(view, [&end](uint16_t k) {
+        if (k != key::ESC && k != key::F1) return ListStep::GO_ON;
+        end = k == key::ESC ? TextEnd::ESCAPE : TextEnd::INDEX;
+        return ListStep::DONE;
+    });
+    return end;
 }
 
 void draw_index_line(const ListView& view, int line, int entry, bool current) {
@@ -165,54 +145,25 @@ void draw_index_line(const ListView& view, int line, int entry, bool current) {
              current ? ATTR_FIELD : ATTR_BOX_TEXT);
 }
 
-// Scrolls the index by whole lines while the highlighted line stays put.
-void page_index(ListView& view, bool up) {
-    view.has_cursor = false;
-    list_draw_line(view, view.line);
-    for (int i = 0; i < PAGE_STEPS; ++i)
-        if (!(up ? list_up(view) : list_down(view))) break;
-    view.has_cursor = true;
-    list_draw_line(view, view.line);
-}
-
 // True when a subject was picked; its key is then in key.
 bool dsp_help_index(IndexPosition& position, char* key) {
     if (HELPINDEX_COUNT == 0 || !HELPINDEX_TABLE[0].has_key) return false;
     dsp_funckey(INDEX_KEYS);
     ListView view = text_area(draw_index_line, nullptr);
     view.count = HELPINDEX_COUNT;
+    // Paging scrolls by whole lines while the highlighted line stays put.
+    view.page_lines = PAGE_STEPS;
     list_show(view, position.top, position.line);
     bool picked = false;
-    for (bool done = false; !done;) {
-        discard_keys();
-        switch (wait_key()) {
-        case key::ESC:
-        case key::F1:
-            done = true;
-            break;
-        case key::ENTER: {
-            const HelpIndexLine& entry = HELPINDEX_TABLE[list_current(view)];
-            if (!entry.has_key) break;
-            std::snprintf(key, PICKED_KEY_KEPT + 1, "%s", entry.key.c_str());
-            picked = done = true;
-            break;
-        }
-        case key::UP:
-            list_up(view);
-            break;
-        case key::DOWN:
-            list_down(view);
-            break;
-        case key::PGUP:
-            page_index(view, true);
-            break;
-        case key::PGDN:
-            page_index(view, false);
-            break;
-        default:
-            break;
-        }
-    }
+    run_list(view, [&](uint16_t k) {
+        if (k == key::ESC || k == key::F1) return ListStep::DONE;
+        if (k != key::ENTER) return ListStep::GO_ON;
+        const HelpIndexLine& entry = HELPINDEX_TABLE[list_current(view)];
+        if (!entry.has_key) return ListStep::GO_ON;
+        std::snprintf(key, PICKED_KEY_KEPT + 1, "%s", entry.key.c_str());
+        picked = true;
+        return ListStep::DONE;
+    });
     position = {view.top, view.line};
     return picked;
 }

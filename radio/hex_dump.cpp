@@ -1,11 +1,10 @@
 #include "radio/hex_dump.h"
 
 #include "platform/console.h"
-#include "platform/key_words.h"
 #include "program/byte_codes.h"
 #include "radio/radio_image.h"
 #include "screen/attributes.h"
-#include "screen/list_view.h"
+#include "screen/list_loop.h"
 #include "screen/toolkit.h"
 
 const char* const DUMP_KEYS[4] = {"F1/               ", "F2/               ", "F3/               ",
@@ -65,11 +64,8 @@ void data_dump() {
     dump.count = DUMP_LINE_COUNT;
     dump.has_cursor = false;
     dump.draw = draw_dump_line;
+    dump.home_end = false;  // Home and End close the dump like any other key
     list_draw_page(dump);
-    for (;;) {
-        discard_keys();
-        const uint16_t k = wait_key();
-        if (!list_key(dump, k)) break;
-    }
+    run_list(dump, [](uint16_t) { return ListStep::DONE; });
     load_text(saved);
 }

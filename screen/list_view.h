@@ -9,6 +9,9 @@ struct ListView;
 // Draws visible line `line` (0..rows-1) showing entry `entry`; `current` is
 // true on the cursor line of a list that has one.
 using ListDrawLine = void (*)(const ListView& list, int line, int entry, bool current);
+// A text of unknown length brings its next line in itself: forward at the
+// bottom, else at the top (list_scroll_in); false when there is none.
+using ListScroll = bool (*)(ListView& list, bool forward);
 
 struct ListView {
     int left = 1, first_row = 1, right = 80;  // the block on the screen
@@ -19,6 +22,12 @@ struct ListView {
     bool has_cursor = true;                   // false: a text that only scrolls
     ListDrawLine draw = nullptr;
     void* context = nullptr;  // for the draw callback
+    // The shared keys (list_act): PgUp and PgDn move by page_lines one-line
+    // scrolls with the cursor line staying, or by a page of rows when 0;
+    // Home and End go to the first and last entry where home_end is set.
+    int page_lines = 0;
+    bool home_end = true;
+    ListScroll scroll = nullptr;  // set: Up and Down go through it
 };
 
 // The largest first entry: the last page shows the last entries.
@@ -36,9 +45,21 @@ bool list_down(ListView& list);
 // The first entry moves by delta, kept between 0 and the largest first entry;
 // the cursor line stays and the page is drawn again.
 void list_page(ListView& list, int delta);
-// Up and Down by a line, PgUp and PgDn by a page of rows; false for any
-// other key, which the list leaves to its owner.
-bool list_key(ListView& list, uint16_t k);
+// What a key did to a list: not a list key (left to the list's owner), the
+// cursor moved (or nothing did), or the page moved.
+enum class ListAct : uint8_t {
+    NOT_LIST_KEY,
+    CURSOR,
+    PAGE
+};
+// The keys every list shares: Up, Down, PgUp, PgDn and, with home_end,
+// Home and End.  A key that would not move the first entry or the cursor
+// draws nothing.
+ListAct list_act(ListView& list, uint16_t k);
+inline bool list_key(ListView& list, uint16_t k) { return list_act(list, k) != ListAct::NOT_LIST_KEY; }
+// The lines one up (forward) or down by a block move, and the line that
+// came in drawn; the first entry stays (a list's own scroll operation moves it).
+void list_scroll_in(const ListView& list, bool forward);
 // Puts the first entry at top (clamped) and the cursor on line; draws the page.
 void list_show(ListView& list, int top, int line);
 // The last page, the cursor on the last entry; draws the page.

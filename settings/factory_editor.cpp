@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/key_words.h"
 #include "radio/settings_block.h"
+#include "screen/list_loop.h"
 #include "screen/toolkit.h"
 #include "settings/settings_editors.h"
 #include "settings/settings_fields.h"
@@ -118,17 +119,20 @@ void edit_fact_data() {
     dsp_fact_page(0);
     dsp_funckey(FACT_KEYS);
     ListView list = settings_list(20, 60, FACT_COUNT, draw_line);
-    for (;;) {
-        dsp_fact_line(list.line, list.top, 1);
-        discard_keys();
-        const uint16_t k = wait_key();
-        dsp_fact_line(list.line, list.top, 0);
-        if (list_key(list, k) || k == key::LEFT || k == key::RIGHT) continue;
-        if (k == key::ESC || k == key::F4 || k == key::F7) {
+    run_list(list, [&](uint16_t k) {
+        switch (k) {
+        case key::LEFT:
+        case key::RIGHT:
+            return ListStep::GO_ON;
+        case key::ESC:
+        case key::F4:
+        case key::F7:
             load_text(saved);
-            return;
+            return ListStep::DONE;
+        default:
+            if (!factory_key(k)) edit_item(list_current(list), k, SETTINGS_FIRST_ROW + list.line);
+            dsp_funckey(FACT_KEYS);
+            return ListStep::GO_ON;
         }
-        if (!factory_key(k)) edit_item(list_current(list), k, SETTINGS_FIRST_ROW + list.line);
-        dsp_funckey(FACT_KEYS);
-    }
+    });
 }

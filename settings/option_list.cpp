@@ -5,6 +5,7 @@
 #include "platform/key_words.h"
 #include "radio/clone_write.h"
 #include "radio/settings_block.h"
+#include "screen/list_loop.h"
 #include "screen/toolkit.h"
 #include "settings/option_items.h"
 #include "settings/settings_editors.h"
@@ -40,17 +41,12 @@ void edit_common() {
     dsp_option_page(0);
     option_keys();
     ListView list = settings_list(20, 60, option_item_count(EXTEND), draw_line);
-    for (;;) {
-        dsp_option_line(list.line, list.top, 1);
-        discard_keys();
-        const uint16_t k = wait_key();
-        dsp_option_line(list.line, list.top, 0);
-        if (list_key(list, k)) continue;
+    run_list(list, [&](uint16_t k) {
         switch (k) {
         case key::ESC:
         case key::F3:
             load_text(saved);
-            return;
+            return ListStep::DONE;
         case key::F1:
             dsp_help("edit_option");
             break;
@@ -59,11 +55,12 @@ void edit_common() {
             break;
         case key::LEFT:
         case key::RIGHT:
-            continue;
+            return ListStep::GO_ON;
         default:
             OPTION_EDITS[static_cast<size_t>(list_current(list))](k, list.line);
             break;
         }
         option_keys();
-    }
+        return ListStep::GO_ON;
+    });
 }

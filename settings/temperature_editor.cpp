@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/key_words.h"
 #include "radio/settings_block.h"
+#include "screen/list_loop.h"
 #include "screen/toolkit.h"
 #include "settings/settings_editors.h"
 #include "settings/settings_fields.h"
@@ -36,9 +37,11 @@ void put_cell(int column, int line, int8_t value) {
     dsp_fixed_text(cell_x(column), SETTINGS_FIRST_ROW + line, shown, 4);
 }
 
-void draw_cursor_cell(int column, int line, int top, uint8_t attr) {
-    con::textattr(attr);
-    put_cell(column, line, TEMP_TABLES[top + line][column]);
+// Only the cursor cell is marked, not its row; the list's context is the column.
+void mark_cursor_cell(const ListView& list, bool on) {
+    const int column = *static_cast<const int*>(list.context);
+    con::textattr(on ? ATTR_FIELD : ATTR_BOX_TEXT);
+    put_cell(column, list.line, TEMP_TABLES[list.top + list.line][column]);
 }
 
 void draw_line(const ListView& list, int line, int, bool) { dsp_temp_line(line, list.top, 0); }
@@ -83,25 +86,27 @@ void edit_temp_data() {
     dsp_funckey(TEMP_KEYS);
     ListView list = settings_list(11, 71, TEMP_ROWS, draw_line);
     int column = 0;
-    for (;;) {
-        draw_cursor_cell(column, list.line, list.top, ATTR_FIELD);
-        discard_keys();
-        const uint16_t k = wait_key();
-        draw_cursor_cell(column, list.line, list.top, ATTR_BOX_TEXT);
-        if (list_key(list, k)) continue;
-        if (k == key::ESC || k == key::F4 || k == key::F8) {
-            load_text(saved);
-            return;
-        }
-        if (k == key::RIGHT) {
-            column = column == LAST_COLUMN ? 0 : column + 1;
-            continue;
-        }
-        if (k == key::LEFT) {
-            column = column == 0 ? LAST_COLUMN : column - 1;
-            continue;
-        }
-        if (!factory_key(k)) edit_tempin(k, column, list.line, list.top);
-        dsp_funckey(TEMP_KEYS);
-    }
+    list.context = &column;
+    run_list(
+        list,
+        [&](uint16_t k) {
+            switch (k) {
+            case key::ESC:
+            case key::F4:
+            case key::F8:
+                load_text(saved);
+                return ListStep::DONE;
+            case key::RIGHT:
+                column = column == LAST_COLUMN ? 0 : column + 1;
+                return ListStep::GO_ON;
+            case key::LEFT:
+                column = column == 0 ? LAST_COLUMN : column - 1;
+                return ListStep::GO_ON;
+            default:
+                if (!factory_key(k)) edit_tempin(k, column, list.line, list.top);
+                dsp_funckey(TEMP_KEYS);
+                return ListStep::GO_ON;
+            }
+        },
+        {.mark = mark_cursor_cell});
 }
