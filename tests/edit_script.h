@@ -38,6 +38,7 @@ inline std::vector<ScriptKey> parse_keys(const char* script) {
                  {"PGDN", key::PGDN},
                  {"PGUP", key::PGUP},
                  {"HOME", key::HOME},
+                 {"END", key::END},
                  {"INS", key::INS},
                  {"DEL", key::DEL},
                  {"^Z", key::CTRL_Z},
