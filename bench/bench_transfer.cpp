@@ -13,7 +13,7 @@
 #include "doubles/headless_console.h"
 #include "doubles/manual_clock.h"
 #include "editor/channel_table.h"
-#include "editor/editor_main.h"
+#include "editor/program_state.h"
 #include "platform/clock.h"
 #include "platform/key_words.h"
 #include "platform/settings_file.h"
@@ -94,10 +94,9 @@ int16_t write_all() { return send_clone(0); }
 }  // namespace
 
 int main() {
-    reset_settings();
+    reset_program_state();
     // The wire is measured, not the backup each transfer leaves.
     SETTINGS.keep_backups_days = 0;
-    reset_program_state();
     for (int i = 0; i < CHANNEL_COUNT; ++i) {
         CHDATA[i].empty = 0;
         CHDATA[i].rxfreq = CHDATA[i].txfreq = 1'600'000 + 50'000 * i;

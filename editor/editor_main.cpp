@@ -10,7 +10,7 @@
 #include "editor/channel_table.h"
 #include "editor/command_line.h"
 #include "editor/main_loop.h"
-#include "editor/undo_history.h"
+#include "editor/program_state.h"
 #include "fleet/fleet_actions.h"
 #include "help/help_viewer.h"
 #include "platform/console.h"
@@ -21,9 +21,6 @@
 #include "program/program_globals.h"
 #include "radio/change_tracking.h"
 #include "radio/disk_load_save.h"
-#include "radio/radio_image.h"
-#include "radio/settings_block.h"
-#include "screen/help_hook.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -72,18 +69,6 @@ void exit_sequence(const con::TextInfo& startup_screen) {
 
 }  // namespace
 
-void reset_program_state() {
-    init_settings_block();
-    init_chdata();
-    std::memset(CLONEBUFF, 0, sizeof CLONEBUFF);
-    std::strcpy(EDITNAME, DEFAULT_FILE_NAME);
-    TOP_TITLE[0] = '\0';
-    START_CD[0] = '\0';
-    CMDEXE_CD[0] = '\0';
-    set_help_handler(dsp_help);
-    undo_clear();
-}
-
 int editor_main(int argc, const char* const* argv, ConsoleStarter start_console) {
     const CommandLine cmd = scan_command_line(argc, argv);
     if (!cmd.error.empty()) {
@@ -103,12 +88,12 @@ int editor_main(int argc, const char* const* argv, ConsoleStarter start_console)
         return 1;
     }
     const std::string program_dir = fsys::program_directory(argc > 0 ? argv[0] : "");
+    reset_program_state();
     std::string error;
     if (!load_settings(program_dir, error)) {
         std::fprintf(stderr, "cq47: %s\n", error.c_str());
         return 2;
     }
-    reset_program_state();
     apply_command_line(cmd);
     if (cmd.fleet.action != FleetAction::NONE) return run_fleet(cmd.fleet);
     std::snprintf(TOP_TITLE, sizeof TOP_TITLE, "%s", PROGRAM_TITLE);

@@ -8,6 +8,3 @@ using ConsoleStarter = bool (*)(std::string& error);
 
 // The whole program; returns the process's exit code.
 int editor_main(int argc, const char* const* argv, ConsoleStarter start_console);
-
-// Program-wide data back to what the program has before start-up.
-void reset_program_state();

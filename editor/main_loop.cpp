@@ -45,6 +45,8 @@ EditorCursor table_cursor() {
 
 EditorCursor EDIT_CURSOR = table_cursor();
 
+void reset_edit_cursor() { EDIT_CURSOR = table_cursor(); }
+
 const char* const MAIN_KEYS[4] = {"F1/Help (H)       ", "F2/File & Quit(F) ", "F3/Option(O)      ",
                                   "F4/Transfer(T)    "};
 

@@ -12,6 +12,8 @@ struct EditorCursor : ListView {
 };
 
 extern EditorCursor EDIT_CURSOR;
+// The cursor on the first channel and column, the table's place as at start-up.
+void reset_edit_cursor();
 
 extern const char* const MAIN_KEYS[4];
 

@@ -17,13 +17,6 @@ namespace {
 
 constexpr size_t LINE_KEPT = 127;
 
-void clear_tables() {
-    for (HelpTopic& t : HELPKEY_TABLE) t = {"", -1};
-    for (HelpIndexLine& l : HELPINDEX_TABLE) l = {false, "", ""};
-    HELPKEY_COUNT = 0;
-    HELPINDEX_COUNT = 0;
-}
-
 // Reads one line up to its line feed, keeping its first 127 bytes without
 // the line end; the rest of an overlong line is passed over, so no part of
 // a text line is ever taken for a marker.  False at the end of the file.
@@ -53,6 +46,13 @@ void add_index_line(const std::string& line) {
 
 }  // namespace
 
+void clear_help_tables() {
+    for (HelpTopic& t : HELPKEY_TABLE) t = {"", -1};
+    for (HelpIndexLine& l : HELPINDEX_TABLE) l = {false, "", ""};
+    HELPKEY_COUNT = 0;
+    HELPINDEX_COUNT = 0;
+}
+
 std::string help_file_path() {
     // Without the program's directory there is no help file: one that
     // happens to lie in the current directory is not ours.
@@ -71,7 +71,7 @@ int32_t find_help_topic(const char* key) {
 void make_helpkey() {
     // F1 in the fields of the screen layer reaches the viewer from now on.
     set_help_handler(dsp_help);
-    clear_tables();
+    clear_help_tables();
     const std::string path = help_file_path();
     std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
     if (file == nullptr) return;

@@ -25,6 +25,8 @@ extern HelpIndexLine HELPINDEX_TABLE[HELP_TABLE_MAX + 1];
 extern int HELPKEY_COUNT;
 extern int HELPINDEX_COUNT;
 
+// Both tables empty, as before the help file was first read.
+void clear_help_tables();
 // The help file beside the program: CMDEXE_CD and the file's name; empty
 // while the program's directory is not known.
 std::string help_file_path();

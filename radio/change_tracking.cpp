@@ -9,6 +9,11 @@ uint8_t SNAPSHOT_BUFF[IMAGE_SIZE];
 uint8_t COMPARE_BUFF[IMAGE_SIZE];
 }  // namespace
 
+void clear_chg_buff() {
+    std::memset(SNAPSHOT_BUFF, 0, IMAGE_SIZE);
+    std::memset(COMPARE_BUFF, 0, IMAGE_SIZE);
+}
+
 void set_chg_buff() { build_image(SNAPSHOT_BUFF); }
 
 int16_t check_chg_buff() {

@@ -7,3 +7,5 @@
 void set_chg_buff();
 // 1 when the image of the current data differs from it, else 0.
 int16_t check_chg_buff();
+// Both images back to zeros, as at start-up.
+void clear_chg_buff();

@@ -193,18 +193,13 @@ protected:
         char pattern[] = "/tmp/cq47-state-XXXXXX";
         if (mkdtemp(pattern)) state_dir = pattern;
         setenv("XDG_STATE_HOME", state_dir.c_str(), 1);
-        reset_settings();
         SETTINGS.com1 = NO_PORT;
         SETTINGS.com2 = NO_PORT;
-        RSCOMPORT = 0;
-        RSSPEED = 0;
         set_chg_buff();
     }
     void TearDown() override {
-        com_close();
-        com_use_device(nullptr);
+        com_close();  // before the radio goes
         sim.stop();
-        reset_settings();
         std::error_code ignored;
         if (!state_dir.empty()) std::filesystem::remove_all(state_dir, ignored);
         unsetenv("XDG_STATE_HOME");

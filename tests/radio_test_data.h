@@ -1,4 +1,4 @@
-// Helpers for the radio data tests: start-up state, arbitrary editor data,
+// Helpers for the radio data tests: arbitrary editor data,
 // data file contents and a scratch directory.
 #pragma once
 
@@ -14,18 +14,13 @@
 #include <stdlib.h>
 
 #include "editor/channel_table.h"
+#include "editor/program_state.h"
 #include "radio/data_file.h"
 #include "radio/radio_image.h"
 #include "radio/settings_block.h"
 #include "scratch_dir.h"
 
 namespace radio_test {
-
-inline void reset_radio_data() {
-    init_settings_block();
-    init_chdata();
-    std::memset(CLONEBUFF, 0, IMAGE_SIZE);
-}
 
 // The raw bytes of every setting held in the image, and the three editor words.
 inline std::vector<uint8_t> settings_bytes() {

@@ -13,8 +13,8 @@ namespace {
 
 class ChangeTrackingTest : public ::testing::Test {
 protected:
-    void SetUp() override { reset_radio_data(); }
-    void TearDown() override { reset_radio_data(); }
+    void SetUp() override { reset_program_state(); }
+    void TearDown() override { reset_program_state(); }
 };
 
 }  // namespace
@@ -41,7 +41,7 @@ TEST_F(ChangeTrackingTest, WhatCountsAsAChange) {
         {"packet offset below 10 Hz", [] { PKTOFFW = -2121; }, 0},
     };
     for (const Case& c : cases) {
-        reset_radio_data();
+        reset_program_state();
         set_chg_buff();
         c.edit();
         EXPECT_EQ(check_chg_buff(), c.changed) << c.what;

@@ -35,10 +35,6 @@ protected:
         dsp_page(TOP);
         CHDATA[INDEX] = blank_channel(INDEX + 1);
     }
-    void TearDown() override {
-        EXTEND = 0;
-        HeadlessTest::TearDown();
-    }
     static CH_REC& rec() { return CHDATA[INDEX]; }
     // Everything but the fields named must be as before.
     static void expect_only_changed(const CH_REC& before,

@@ -30,8 +30,8 @@ namespace {
 
 class DataFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { reset_radio_data(); }
-    void TearDown() override { reset_radio_data(); }
+    void SetUp() override { reset_program_state(); }
+    void TearDown() override { reset_program_state(); }
     ScratchDir dir;
 };
 
@@ -39,7 +39,7 @@ protected:
 std::vector<uint8_t> valid_file() {
     scramble_editor_data(2024);
     std::vector<uint8_t> bytes = file_bytes_of_current_data();
-    reset_radio_data();
+    reset_program_state();
     return bytes;
 }
 

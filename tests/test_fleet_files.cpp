@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "cli_run.h"
+#include "editor/program_state.h"
 #include "fleet/image_compare.h"
 #include "program/channel_record.h"
 #include "radio/data_file.h"
@@ -27,7 +28,7 @@ protected:
         char name[] = "/tmp/cq47-fleet-files-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         dir = name;
-        init_settings_block();
+        reset_program_state();
         for (int i = 0; i < CHANNEL_COUNT; ++i) CHDATA[i] = blank_channel(i + 1);
     }
     void TearDown() override { fs::remove_all(dir); }

@@ -33,11 +33,6 @@ protected:
         dsp_frame();
         dsp_page(TOP);
     }
-    void TearDown() override {
-        RXRENGE = 0;
-        TXRENGE = 0;
-        HeadlessTest::TearDown();
-    }
 };
 
 struct FreqCase {

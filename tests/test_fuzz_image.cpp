@@ -22,7 +22,7 @@ namespace {
 class FuzzImageTest : public HeadlessTest {
 protected:
     void TearDown() override {
-        reset_radio_data();
+        reset_program_state();
         HeadlessTest::TearDown();
     }
     ScratchDir dir;

@@ -27,18 +27,12 @@ class HelpTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        saved_dir_ = CMDEXE_CD;
         dir_ = help_dir_.path();
         std::snprintf(CMDEXE_CD, sizeof CMDEXE_CD, "%s", dir_.c_str());
     }
     void TearDown() override {
         EXPECT_EQ(headless::pending(), 0u) << "keys the help did not read";
         std::filesystem::remove_all(dir_);
-        // Empty tables and no handler again for the tests that follow.
-        CMDEXE_CD[0] = '\0';
-        make_helpkey();
-        set_help_handler(nullptr);
-        std::snprintf(CMDEXE_CD, sizeof CMDEXE_CD, "%s", saved_dir_.c_str());
         HeadlessTest::TearDown();
     }
     void write_help(const std::string& bytes) {
@@ -70,7 +64,4 @@ protected:
 
     ScratchDir help_dir_{"cq47-help"};
     std::string dir_;
-
-private:
-    std::string saved_dir_;
 };

@@ -14,15 +14,6 @@ namespace {
 
 class HexDumpTest : public HeadlessTest {
 protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        std::memset(CLONEBUFF, 0, IMAGE_SIZE);
-    }
-    void TearDown() override {
-        std::memset(CLONEBUFF, 0, IMAGE_SIZE);
-        HeadlessTest::TearDown();
-    }
-
     // The dump's line on screen row 7 + line, columns 12..69.
     static std::string line(int n) { return text(12, 7 + n, 58); }
     // The address the page shows at its top line.

@@ -193,8 +193,12 @@ TEST_F(MainLoopTest, AltLettersAndHiddenKeysRedrawTheBar) {
 }
 
 TEST_F(MainLoopTest, CommandLineWordsAndLevels) {
-    SETTINGS.factory_code = "4830";
-    SETTINGS.service_code = "s";
+    const auto start = [] {
+        headless::start();
+        reset_program_state();
+        SETTINGS.factory_code = "4830";
+        SETTINGS.service_code = "s";
+    };
     struct Case {
         std::vector<const char*> words;
         int16_t extend;
@@ -210,8 +214,7 @@ TEST_F(MainLoopTest, CommandLineWordsAndLevels) {
         {{"/x", "/C2x"}, 0, 1, "noname.q47"},
     };
     for (const Case& c : cases) {
-        headless::start();
-        reset_program_state();
+        start();
         std::vector<const char*> argv = {"cq47"};
         argv.insert(argv.end(), c.words.begin(), c.words.end());
         const CommandLine cmd = parse_command_line(static_cast<int>(argv.size()), argv.data());
@@ -220,8 +223,7 @@ TEST_F(MainLoopTest, CommandLineWordsAndLevels) {
         EXPECT_EQ(std::string(EDITNAME), c.name) << c.words.front();
         EXPECT_TRUE(cmd.error.empty());
     }
-    headless::start();
-    reset_program_state();
+    start();
     const std::string long_name(100, 'n');
     const char* argv[] = {"cq47", long_name.c_str()};
     parse_command_line(2, argv);

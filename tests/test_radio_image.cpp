@@ -17,8 +17,8 @@ namespace {
 
 class RadioImageTest : public ::testing::Test {
 protected:
-    void SetUp() override { reset_radio_data(); }
-    void TearDown() override { reset_radio_data(); }
+    void SetUp() override { reset_program_state(); }
+    void TearDown() override { reset_program_state(); }
 
     std::vector<uint8_t> built() {
         std::vector<uint8_t> image(IMAGE_SIZE);
@@ -135,7 +135,7 @@ TEST_F(RadioImageTest, RoundTripKeepsEverythingAboveTenHertz) {
     const int16_t pktoffw = PKTOFFW, lsb = LSBCAROFF, usb = USBCAROFF, port = RSCOMPORT;
     const std::vector<uint8_t> image = built();
 
-    reset_radio_data();
+    reset_program_state();
     unpack_image(image.data(), 1);
     for (int i = 0; i < 500; ++i) {
         CH_REC expect = before[static_cast<size_t>(i)];
@@ -168,7 +168,7 @@ TEST_F(RadioImageTest, WhatIsLostBelowTenHertz) {
         {INT32_MIN, -2147483640, INT16_MIN, -32760, INT16_MIN, 0},
     };
     for (const Case& c : cases) {
-        reset_radio_data();
+        reset_program_state();
         CHDATA[3].rxfreq = c.freq;
         CHDATA[3].txfreq = c.freq;
         PKTOFFW = LSBCAROFF = USBCAROFF = c.offset;
@@ -253,7 +253,7 @@ TEST_F(RadioImageTest, FileLoadKeepsEmptyChannelsAsStored) {
     CHDATA[10].empty = 1;
     const CH_REC stored = CHDATA[10];
     const std::vector<uint8_t> image = built();
-    reset_radio_data();
+    reset_program_state();
     unpack_image(image.data(), 1);
     EXPECT_EQ(CHDATA[10].empty, 1);
     EXPECT_EQ(std::memcmp(CHDATA[10].alpha_tag, stored.alpha_tag, 8), 0);
@@ -268,7 +268,7 @@ TEST_F(RadioImageTest, DamagedEndMarkChangesNothing) {
         std::vector<uint8_t> damaged = image;
         damaged[at] ^= 0x01;
         EXPECT_EQ(check_image_marks(damaged.data()), 1) << at;
-        reset_radio_data();
+        reset_program_state();
         const std::vector<CH_REC> before = channels();
         const std::vector<uint8_t> settings = settings_bytes();
         unpack_image(damaged.data(), 0);

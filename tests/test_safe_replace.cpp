@@ -53,7 +53,7 @@ std::vector<uint8_t> image_of(uint32_t seed) {
     scramble_editor_data(seed);
     std::vector<uint8_t> image(IMAGE_SIZE);
     build_image(image.data());
-    reset_radio_data();
+    reset_program_state();
     return image;
 }
 
@@ -79,8 +79,8 @@ pid_t ended_process() {
 
 class SafeReplaceTest : public ::testing::Test {
 protected:
-    void SetUp() override { reset_radio_data(); }
-    void TearDown() override { reset_radio_data(); }
+    void SetUp() override { reset_program_state(); }
+    void TearDown() override { reset_program_state(); }
     std::vector<std::string> names() const {
         std::vector<std::string> out = dir.names();
         std::sort(out.begin(), out.end());

@@ -15,6 +15,7 @@
 
 #include "doubles/manual_clock.h"
 #include "drop_privileges.h"
+#include "editor/program_state.h"
 #include "fake_serial_device.h"
 #include "platform/clock.h"
 #include "platform/settings_file.h"
@@ -26,17 +27,15 @@ class SerialDriverFake : public ::testing::Test {
 protected:
     FakeSerialDevice dev;
     void SetUp() override {
-        reset_settings();
+        reset_program_state();
         SETTINGS.com1 = "/dev/fake-com1";
         SETTINGS.com2 = "/dev/fake-com2";
         manual_clock::start();
         com_use_device(&dev);
     }
     void TearDown() override {
-        com_close();
-        com_use_device(nullptr);
+        reset_program_state();
         manual_clock::stop();
-        reset_settings();
     }
 };
 
@@ -164,15 +163,13 @@ protected:
         char name[256];
         ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
         path = name;
-        reset_settings();
+        reset_program_state();
         SETTINGS.com2 = path;
-        com_use_device(nullptr);
     }
     void TearDown() override {
-        com_close();
+        reset_program_state();
         close(master);
         close(slave);
-        reset_settings();
     }
     // What the cable end has received, waiting a little for it.
     std::string take(size_t n) {

@@ -12,8 +12,8 @@ namespace {
 
 class SettingsBlockTest : public ::testing::Test {
 protected:
-    void SetUp() override { reset_radio_data(); }
-    void TearDown() override { reset_radio_data(); }
+    void SetUp() override { reset_program_state(); }
+    void TearDown() override { reset_program_state(); }
 };
 
 }  // namespace
@@ -61,7 +61,7 @@ TEST_F(SettingsBlockTest, EditorWordsSurviveAnImage) {
     scramble_editor_data(17);
     std::vector<uint8_t> image(IMAGE_SIZE);
     build_image(image.data());
-    reset_radio_data();
+    reset_program_state();
     EXTEND = 2;
     RSSPEED = 1;
     CPUVERSION = 0x0123;

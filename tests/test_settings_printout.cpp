@@ -90,7 +90,6 @@ protected:
     }
     void TearDown() override {
         unlink(path_.c_str());
-        EXTEND = 0;
         HeadlessTest::TearDown();
     }
     std::string print() {

@@ -13,6 +13,7 @@
 #include "doubles/headless_console.h"
 #include "drop_privileges.h"
 #include "editor/editor_main.h"
+#include "editor/program_state.h"
 #include "platform/settings_file.h"
 #include "radio/settings_block.h"
 #include "scratch_dir.h"
@@ -23,9 +24,11 @@ protected:
     void SetUp() override {
         headless::start();
         reset_program_state();
-        CURSOR_TYPE = 1;
     }
-    void TearDown() override { headless::stop(); }
+    void TearDown() override {
+        reset_program_state();
+        headless::stop();
+    }
 
     static std::string row(int y) { return headless::row(y); }
     static std::string text(int x, int y, int len) { return headless::text_at(x, y, len); }
@@ -54,7 +57,6 @@ protected:
     void TearDown() override {
         unsetenv("CQ47_CONFIG");
         std::remove(config_.c_str());
-        reset_settings();
         HeadlessTest::TearDown();
     }
     // Runs the program with the words given; the script must end it.

@@ -1,0 +1,42 @@
+#include "editor/program_state.h"
+
+#include <cstring>
+
+#include "editor/channel_table.h"
+#include "editor/main_loop.h"
+#include "editor/undo_history.h"
+#include "help/help_topics.h"
+#include "help/help_viewer.h"
+#include "platform/settings_file.h"
+#include "program/program_globals.h"
+#include "radio/change_tracking.h"
+#include "radio/radio_image.h"
+#include "radio/serial_driver.h"
+#include "radio/settings_block.h"
+#include "radio/transfer_window.h"
+#include "screen/help_hook.h"
+#include "screen/toolkit.h"
+
+void reset_program_state() {
+    init_settings_block();
+    init_chdata();
+    std::memset(CLONEBUFF, 0, sizeof CLONEBUFF);
+    clear_chg_buff();
+
+    std::strcpy(EDITNAME, DEFAULT_FILE_NAME);
+    TOP_TITLE[0] = '\0';
+    START_CD[0] = '\0';
+    CMDEXE_CD[0] = '\0';
+
+    com_use_device(nullptr);  // closes a port left open, and its trace
+    com_rxd_clr();
+    DOT_COUNT = 0;
+    reset_settings();
+
+    CURSOR_TYPE = 1;
+    clear_help_tables();
+    set_help_handler(dsp_help);
+
+    reset_edit_cursor();
+    undo_clear();
+}

@@ -1,0 +1,24 @@
+// Everything the program keeps from one call to the next, and the one reset
+// that puts all of it back as it is before start-up, so that a run of the
+// editor (or a test) begins from the same state every time.
+//
+// Under their own names, where they belong:
+//   the radio's data     CHDATA, the settings block (EXTEND, RSSPEED,
+//                        CPUVERSION and every option), CLONEBUFF, the change
+//                        snapshots SNAPSHOT_BUFF and COMPARE_BUFF
+//   names and paths      EDITNAME, TOP_TITLE, START_CD, CMDEXE_CD
+//   the link             COM_ACTIVE, the receive queue RXD_*, DOT_COUNT
+//   the screen           CURSOR_TYPE, the help tables HELPKEY_TABLE and
+//                        HELPINDEX_TABLE
+// and the state of this program's own that no description names:
+//   SETTINGS             the program's settings file (platform/settings_file.h)
+//   the serial device    the device and the trace behind COM1 and COM2
+//                        (radio/serial_driver.cpp)
+//   the help hook        how F1 below the help layer reaches the viewer
+//                        (screen/help_hook.cpp)
+//   EDIT_CURSOR          the channel table's place (editor/main_loop.h)
+//   the undo history     its steps and its mark (editor/undo_history.cpp)
+// The console and the keyboard are the platform's, started by their backend.
+#pragma once
+
+void reset_program_state();
