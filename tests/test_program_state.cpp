@@ -9,6 +9,7 @@
 #include "fake_serial_device.h"
 #include "help/help_topics.h"
 #include "platform/settings_file.h"
+#include "program/channel_record.h"
 #include "program/program_globals.h"
 #include "radio/radio_image.h"
 #include "radio/serial_driver.h"
