@@ -16,8 +16,8 @@
 #include "radio/disk_load_save.h"
 #include "radio/hex_dump.h"
 #include "radio/settings_block.h"
-#include "screen/message_box.h"
 #include "screen/list_loop.h"
+#include "screen/message_box.h"
 #include "screen/toolkit.h"
 #include "settings/settings_editors.h"
 
@@ -229,11 +229,10 @@ void show_editor_screen() {
 
 void main_key_loop() {
     // Up, Down, PgUp and PgDn are the list's own keys; act_on_key has the rest.
-    run_list(
-        cur,
-        [](uint16_t k) {
-            if (altshift_key()) k = alt_to_function_key(k);
-            return act_with_history(k, cur, act_on_key) ? ListStep::DONE : ListStep::GO_ON;
-        },
-        {.mark = mark_cursor});
+    run_list(cur,
+             [](uint16_t k) {
+                 if (altshift_key()) k = alt_to_function_key(k);
+                 return act_with_history(k, cur, act_on_key) ? ListStep::DONE : ListStep::GO_ON;
+             },
+             {.mark = mark_cursor});
 }

@@ -67,42 +67,41 @@ int16_t select_files(const char* title, std::string& path, FileList& list, int16
         result = r;
         return ListStep::DONE;
     };
-    run_list(
-        v,
-        [&](uint16_t k) {
-            const FILE_ENTRY& current = list.entries[list_current(v)];
-            switch (k) {
-            case key::ESC:
-            case key::F4:
-                return done(SELECT_CANCEL);
-            case key::TAB:
-            case key::BACKSPACE:
-            case key::INS:
-            case key::DEL:
-                return done(edit_pathname(path, k, nullptr));
-            case key::ENTER:
-                if (v.count == 0) return done(edit_pathname(path, key::TAB, nullptr));
-                path = current.name;
-                return done((current.attribute & ATTR_DIRECTORY) ? SELECT_LIST_AGAIN
-                                                                  : SELECT_PICKED);
-            case key::F1:
-                dsp_help("select_files");
-                dsp_funckey(SELECT_KEYS);
-                return ListStep::GO_ON;
-            case key::F2:
-                make_dir();
-                return done(SELECT_LIST_AGAIN);
-            case key::F3:
-                if (v.count == 0) return ListStep::GO_ON;
-                delete_entry(current.attribute, current.name);
-                return done(SELECT_LIST_AGAIN);
-            default:
-                if (key::char_of(k) > 0x20 || k == key::OTHER_CHAR)
-                    return done(edit_pathname(path, k, nullptr));
-                return ListStep::GO_ON;
-            }
-        },
-        // Keys typed ahead are dropped whenever the list was drawn anew.
-        {.discard_each_key = false});
+    run_list(v,
+             [&](uint16_t k) {
+                 const FILE_ENTRY& current = list.entries[list_current(v)];
+                 switch (k) {
+                 case key::ESC:
+                 case key::F4:
+                     return done(SELECT_CANCEL);
+                 case key::TAB:
+                 case key::BACKSPACE:
+                 case key::INS:
+                 case key::DEL:
+                     return done(edit_pathname(path, k, nullptr));
+                 case key::ENTER:
+                     if (v.count == 0) return done(edit_pathname(path, key::TAB, nullptr));
+                     path = current.name;
+                     return done((current.attribute & ATTR_DIRECTORY) ? SELECT_LIST_AGAIN
+                                                                      : SELECT_PICKED);
+                 case key::F1:
+                     dsp_help("select_files");
+                     dsp_funckey(SELECT_KEYS);
+                     return ListStep::GO_ON;
+                 case key::F2:
+                     make_dir();
+                     return done(SELECT_LIST_AGAIN);
+                 case key::F3:
+                     if (v.count == 0) return ListStep::GO_ON;
+                     delete_entry(current.attribute, current.name);
+                     return done(SELECT_LIST_AGAIN);
+                 default:
+                     if (key::char_of(k) > 0x20 || k == key::OTHER_CHAR)
+                         return done(edit_pathname(path, k, nullptr));
+                     return ListStep::GO_ON;
+                 }
+             },
+             // Keys typed ahead are dropped whenever the list was drawn anew.
+             {.discard_each_key = false});
     return result;
 }

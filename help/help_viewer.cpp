@@ -79,8 +79,8 @@ ListView text_area(ListDrawLine draw, void* context) {
 // scrolls through help_scroll, which reads the line that comes in.
 struct HelpText {
     HelpWindow& window;
-    HelpLine line;    // the line last read, which the draw callback writes
-    int count = 0;    // lines shown, at most MAX_LINE_COUNT
+    HelpLine line;        // the line last read, which the draw callback writes
+    int count = 0;        // lines shown, at most MAX_LINE_COUNT
     bool forward = true;  // the direction of the last reading
 };
 

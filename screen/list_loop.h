@@ -21,8 +21,8 @@ enum class ListStep : uint8_t {
 class ListKeyHandler {
 public:
     template <class Handler>
-        requires(!std::same_as<std::remove_cvref_t<Handler>, ListKeyHandler>)
-    ListKeyHandler(Handler&& handler)
+    requires(!std::same_as<std::remove_cvref_t<Handler>, ListKeyHandler>)
+        ListKeyHandler(Handler&& handler)
         : object_(const_cast<void*>(static_cast<const void*>(&handler))),
           call_([](void* object, uint16_t k) {
               return (*static_cast<std::remove_reference_t<Handler>*>(object))(k);

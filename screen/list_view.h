@@ -56,7 +56,9 @@ enum class ListAct : uint8_t {
 // Home and End.  A key that would not move the first entry or the cursor
 // draws nothing.
 ListAct list_act(ListView& list, uint16_t k);
-inline bool list_key(ListView& list, uint16_t k) { return list_act(list, k) != ListAct::NOT_LIST_KEY; }
+inline bool list_key(ListView& list, uint16_t k) {
+    return list_act(list, k) != ListAct::NOT_LIST_KEY;
+}
 // The lines one up (forward) or down by a block move, and the line that
 // came in drawn; the first entry stays (a list's own scroll operation moves it).
 void list_scroll_in(const ListView& list, bool forward);

@@ -87,26 +87,25 @@ void edit_temp_data() {
     ListView list = settings_list(11, 71, TEMP_ROWS, draw_line);
     int column = 0;
     list.context = &column;
-    run_list(
-        list,
-        [&](uint16_t k) {
-            switch (k) {
-            case key::ESC:
-            case key::F4:
-            case key::F8:
-                load_text(saved);
-                return ListStep::DONE;
-            case key::RIGHT:
-                column = column == LAST_COLUMN ? 0 : column + 1;
-                return ListStep::GO_ON;
-            case key::LEFT:
-                column = column == 0 ? LAST_COLUMN : column - 1;
-                return ListStep::GO_ON;
-            default:
-                if (!factory_key(k)) edit_tempin(k, column, list.line, list.top);
-                dsp_funckey(TEMP_KEYS);
-                return ListStep::GO_ON;
-            }
-        },
-        {.mark = mark_cursor_cell});
+    run_list(list,
+             [&](uint16_t k) {
+                 switch (k) {
+                 case key::ESC:
+                 case key::F4:
+                 case key::F8:
+                     load_text(saved);
+                     return ListStep::DONE;
+                 case key::RIGHT:
+                     column = column == LAST_COLUMN ? 0 : column + 1;
+                     return ListStep::GO_ON;
+                 case key::LEFT:
+                     column = column == 0 ? LAST_COLUMN : column - 1;
+                     return ListStep::GO_ON;
+                 default:
+                     if (!factory_key(k)) edit_tempin(k, column, list.line, list.top);
+                     dsp_funckey(TEMP_KEYS);
+                     return ListStep::GO_ON;
+                 }
+             },
+             {.mark = mark_cursor_cell});
 }

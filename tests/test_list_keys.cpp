@@ -110,8 +110,8 @@ TEST_F(ListHomeEnd, TheHexDumpClosesOnThemAndTheTableKeepsItsCursor) {
 
 TEST_F(HelpTest, HomeAndEndGoToTheEdgesOfTheTextAndTheIndex) {
     std::vector<std::string> lines = {"%a x%Subject a"};
-    for (int i = 0; i < 30; ++i) lines.push_back("%t" + std::to_string(i) + " x%Subject " +
-                                                 std::to_string(i));
+    for (int i = 0; i < 30; ++i)
+        lines.push_back("%t" + std::to_string(i) + " x%Subject " + std::to_string(i));
     lines.push_back("!a");
     for (int i = 1; i <= 40; ++i) lines.push_back(numbered(i));
     lines.insert(lines.end(), {"!middle", "middle 1", "middle 2"});
