@@ -21,10 +21,6 @@ namespace {
 
 class FuzzImageTest : public HeadlessTest {
 protected:
-    void TearDown() override {
-        reset_program_state();
-        HeadlessTest::TearDown();
-    }
     ScratchDir dir;
 };
 
