@@ -87,7 +87,8 @@ void reset_program_state() {
 int editor_main(int argc, const char* const* argv, ConsoleStarter start_console) {
     const CommandLine cmd = scan_command_line(argc, argv);
     if (!cmd.error.empty()) {
-        std::fprintf(stderr, "cq47: %s\nTry 'cq47 --help'.\n", cmd.error.c_str());
+        std::fprintf(stderr, "cq47: %s\nTry 'cq47 --help'.\n",
+                     escape_for_terminal(cmd.error).c_str());
         return 2;
     }
     if (cmd.help) {

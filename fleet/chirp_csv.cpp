@@ -10,11 +10,15 @@
 #include <optional>
 
 #include "fleet/output_text.h"
+#include "platform/settings_file.h"
 #include "program/channel_record.h"
 #include "radio/channel_rules.h"
 #include "radio/channel_texts.h"
 
 namespace {
+
+// Bytes of an outside value that a message echoes.
+constexpr size_t SHOWN_BYTES = 40;
 
 constexpr const char* HEADER[] = {
     "Location",  "Name",     "Frequency",    "Duplex",     "Offset",    "Tone",     "rToneFreq",
@@ -35,6 +39,8 @@ constexpr const char* POWERS[] = {"hi", "low"};
 constexpr const char* TUNER_MODES[] = {"aut", "on", "off"};
 static_assert(std::size(TUNER_MODES) == TUNERMODE_LAST + 1);
 constexpr const char* SWITCH[] = {"off", "on"};
+// In Comment: the channel lies below the ranges its file sets.
+constexpr const char WIDE_WORD[] = "range=wide";
 
 // ---- Writing ----------------------------------------------------------------
 
@@ -70,6 +76,7 @@ std::string comment_of(const CH_REC& r) {
         " selcall=" + word_of(SWITCH, r.selcall) + " clock_shift=" + word_of(SWITCH, r.clksft) +
         " tuner_data=" + channel_texts(r, 1).tudata;
     if (r.spare != 0) s += " spare=" + std::to_string(r.spare);
+    if (r.rxfreq < rx_lower_limit() || r.txfreq < tx_lower_limit()) s += std::string(" ") + WIDE_WORD;
     return s;
 }
 
@@ -79,52 +86,6 @@ std::string name_of(const CH_REC& r) {
 }
 
 // ---- Reading ----------------------------------------------------------------
-
-struct Record {
-    int line;
-    std::vector<std::string> fields;
-};
-
-// RFC 4180 records, quoted fields across lines included; blank lines dropped.
-std::vector<Record> parse_records(const std::string& text) {
-    std::vector<Record> out;
-    size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    int line = 1;
-    while (i < text.size()) {
-        Record r{line, {}};
-        std::string field;
-        bool quoted = false;
-        bool end = false;
-        while (i < text.size() && !end) {
-            const char c = text[i++];
-            if (quoted) {
-                if (c == '"' && i < text.size() && text[i] == '"') {
-                    field.push_back('"');
-                    ++i;
-                } else if (c == '"') {
-                    quoted = false;
-                } else {
-                    if (c == '\n') ++line;
-                    field.push_back(c);
-                }
-            } else if (c == '"') {
-                quoted = true;
-            } else if (c == ',') {
-                r.fields.push_back(field);
-                field.clear();
-            } else if (c == '\n') {
-                end = true;
-            } else if (c != '\r') {
-                field.push_back(c);
-            }
-        }
-        r.fields.push_back(field);
-        ++line;
-        const bool blank = r.fields.size() == 1 && r.fields[0].empty();
-        if (!blank) out.push_back(r);
-    }
-    return out;
-}
 
 bool same_word(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
@@ -167,9 +128,13 @@ std::optional<int> small_number(const std::string& s, int low, int high) {
     return v;
 }
 
+// A value as a message echoes it: escaped and, when long, cut.
+std::string shown(const std::string& value) { return escape_for_terminal(value, SHOWN_BYTES); }
+
 class LineReader {
 public:
-    LineReader(const std::vector<std::string>& header, const Record& r) : header_(header), r_(r) {}
+    LineReader(const std::vector<std::string>& header, const CsvRecord& r)
+        : header_(header), r_(r) {}
 
     bool has(const char* column) const { return column_of(column) >= 0; }
     std::string get(const char* column) const {
@@ -186,8 +151,18 @@ private:
         return -1;
     }
     const std::vector<std::string>& header_;
-    const Record& r_;
+    const CsvRecord& r_;
 };
+
+bool has_word(const std::string& text, const char* word) {
+    size_t i = 0;
+    while (i <= text.size()) {
+        const size_t end = std::min(text.find(' ', i), text.size());
+        if (text.compare(i, end - i, word) == 0) return true;
+        i = end + 1;
+    }
+    return false;
+}
 
 // The key=value words of Comment: each known key needs a value the editor
 // could have set; other words are the dealer's own and are passed over.
@@ -201,7 +176,7 @@ std::string read_comment(const std::string& comment, CH_REC& r) {
         if (eq == std::string::npos) continue;
         const std::string key = word.substr(0, eq);
         const std::string value = word.substr(eq + 1);
-        const std::string bad = "Comment " + word + ": ";
+        const std::string bad = "Comment " + shown(word) + ": ";
         if (key == "power") {
             const int v = index_of(POWERS, value);
             if (v < 0) return bad + "power is hi or low";
@@ -222,6 +197,8 @@ std::string read_comment(const std::string& comment, CH_REC& r) {
         } else if (key == "tuner_data") {
             if (value.size() != 5 || !tudata_of_text(value.c_str(), r.tudata))
                 return bad + "the tuner data are LLCCZ in hexadecimal (C at most 3F, Z 0 or 1)";
+        } else if (key == "range") {
+            if (value != "wide") return bad + "range is wide (below the file's ranges)";
         } else if (key == "spare") {
             const std::optional<int> v = small_number(value, 0, 255);
             if (!v) return bad + "spare is 0..255";
@@ -234,36 +211,41 @@ std::string read_comment(const std::string& comment, CH_REC& r) {
 // Builds a channel from one line; the first fault found, or "".
 std::string read_channel(const LineReader& in, int& number, CH_REC& r) {
     const std::optional<int> loc = small_number(in.get("Location"), 1, CHANNEL_COUNT);
-    if (!loc) return "Location '" + in.get("Location") + "' is no channel number 1..500";
+    if (!loc) return "Location '" + shown(in.get("Location")) + "' is no channel number 1..500";
     number = *loc;
     r = blank_channel(number);
     r.empty = 0;
 
     const std::string name = in.get("Name");
-    if (name.size() > TAG_LEN) return "Name '" + name + "' is longer than 8 characters";
+    if (name.size() > TAG_LEN) return "Name '" + shown(name) + "' is longer than 8 characters";
     std::memset(r.alpha_tag, ' ', TAG_LEN);
     for (size_t k = 0; k < name.size(); ++k) {
         const int c = tag_char_of(static_cast<uint8_t>(name[k]));
         if (c < 0)
-            return "Name '" + name + "' holds a character an alpha tag cannot (letters, digits, " +
+            return "Name '" + shown(name) + "' holds a character an alpha tag cannot (letters, digits, " +
                    "\" $%&()*+-/\")";
         r.alpha_tag[k] = static_cast<char>(c);
     }
 
     const std::optional<int32_t> rx = hz_of_mhz(in.get("Frequency"));
-    if (!rx) return "Frequency '" + in.get("Frequency") + "' is no frequency in MHz";
+    if (!rx) return "Frequency '" + shown(in.get("Frequency")) + "' is no frequency in MHz";
     if (*rx % FREQ_STEP != 0)
         return "Frequency " + mhz(*rx) + " MHz is not in steps of " + std::to_string(FREQ_STEP) +
                " Hz";
-    if (!rx_in_range(*rx))
-        return "Frequency " + mhz(*rx) + " MHz is outside the receive range " +
-               mhz(rx_lower_limit()) + "-" + mhz(FREQ_MAX) + " MHz";
+    // A channel stored under the wide ranges and exported since they were set
+    // back says so, and is kept as it was.
+    const bool wide = has_word(in.get("Comment"), WIDE_WORD);
+    const int32_t rx_low = wide ? RX_MIN_WIDE : rx_lower_limit();
+    const int32_t tx_low = wide ? TX_MIN_WIDE : tx_lower_limit();
+    if (*rx < rx_low || *rx > FREQ_MAX)
+        return "Frequency " + mhz(*rx) + " MHz is outside the receive range " + mhz(rx_low) + "-" +
+               mhz(FREQ_MAX) + " MHz";
     r.rxfreq = *rx;
 
     const std::string duplex = in.get("Duplex");
     const std::string offset_text = in.get("Offset");
     std::optional<int32_t> offset = offset_text.empty() ? 0 : hz_of_mhz(offset_text);
-    if (!offset) return "Offset '" + offset_text + "' is no frequency in MHz";
+    if (!offset) return "Offset '" + shown(offset_text) + "' is no frequency in MHz";
     if (duplex.empty()) {
         r.txfreq = r.rxfreq;
     } else if (duplex == "split") {
@@ -277,18 +259,18 @@ std::string read_channel(const LineReader& in, int& number, CH_REC& r) {
                    : r.rxfreq < tx_lower_limit() ? tx_lower_limit()
                                                  : r.rxfreq;
     } else {
-        return "Duplex '" + duplex + "' is none of '', split, +, -, off";
+        return "Duplex '" + shown(duplex) + "' is none of '', split, +, -, off";
     }
     if (r.txfreq % FREQ_STEP != 0)
         return "transmit frequency " + mhz(r.txfreq) + " MHz is not in steps of " +
                std::to_string(FREQ_STEP) + " Hz";
-    if (!tx_in_range(r.txfreq))
+    if (r.txfreq < tx_low || r.txfreq > FREQ_MAX)
         return "transmit frequency " + mhz(r.txfreq) + " MHz is outside the transmit range " +
-               mhz(tx_lower_limit()) + "-" + mhz(FREQ_MAX) + " MHz";
+               mhz(tx_low) + "-" + mhz(FREQ_MAX) + " MHz";
 
     if (in.has("Mode")) {
         const int mode = index_of(CHIRP_MODES, in.get("Mode"));
-        if (mode < 0) return "Mode '" + in.get("Mode") + "' is none of LSB, USB, CW, AM, DIG";
+        if (mode < 0) return "Mode '" + shown(in.get("Mode")) + "' is none of LSB, USB, CW, AM, DIG";
         r.mode = static_cast<uint8_t>(mode);
     }
     return read_comment(in.get("Comment"), r);
@@ -318,36 +300,52 @@ std::string chirp_csv_text() {
     return out;
 }
 
-std::vector<CsvProblem> import_chirp_csv(const std::string& csv) {
-    std::vector<CsvProblem> problems;
-    const std::vector<Record> records = parse_records(csv);
-    if (records.empty()) return {{1, "no header line"}};
-    const std::vector<std::string>& header = records[0].fields;
+CsvImport import_chirp_csv(CsvReader& reader, bool allow_empty) {
+    CsvImport result;
+    const auto problem = [&](int line, const std::string& text) {
+        if (result.problems.size() < CSV_PROBLEMS_SHOWN)
+            result.problems.push_back({line, text});
+        else
+            ++result.more_problems;
+    };
+    CsvRecord header_record;
+    if (!reader.next(header_record)) return {{{1, "no header line"}}, 0, 0};
+    if (!header_record.fault.empty()) return {{{header_record.line, header_record.fault}}, 0, 0};
+    const std::vector<std::string> header = header_record.fields;
     for (const char* needed : {"Location", "Frequency"}) {
         bool found = false;
         for (const std::string& h : header) found = found || h == needed;
-        if (!found) problems.push_back({records[0].line, std::string("no ") + needed + " column"});
+        if (!found) problem(header_record.line, std::string("no ") + needed + " column");
     }
-    if (!problems.empty()) return problems;
+    if (!result.problems.empty()) return result;
 
     std::map<int, CH_REC> channels;
     std::map<int, int> line_of;
-    for (size_t k = 1; k < records.size(); ++k) {
-        const Record& rec = records[k];
+    CsvRecord rec;
+    int last_line = header_record.line;
+    while (reader.next(rec)) {
+        last_line = rec.line;
+        ++result.lines;
         int number = 0;
         CH_REC r{};
-        std::string fault = read_channel(LineReader(header, rec), number, r);
+        std::string fault = rec.fault;
+        if (fault.empty()) fault = read_channel(LineReader(header, rec), number, r);
         if (fault.empty() && line_of.count(number))
             fault = "channel " + std::to_string(number) + " is on line " +
                     std::to_string(line_of[number]) + " already";
         if (!fault.empty()) {
-            problems.push_back({rec.line, fault});
+            problem(rec.line, fault);
             continue;
         }
         channels[number] = r;
         line_of[number] = rec.line;
     }
-    if (!problems.empty()) return problems;
+    if (!result.problems.empty()) return result;
+    // A file cut or mangled to its header would otherwise blank every channel.
+    if (channels.empty() && !allow_empty) {
+        problem(last_line, "no channel line (--allow-empty takes a file without channels)");
+        return result;
+    }
     for (int i = 0; i < CHANNEL_COUNT; ++i) {
         const auto it = channels.find(i + 1);
         if (it != channels.end())
@@ -355,5 +353,10 @@ std::vector<CsvProblem> import_chirp_csv(const std::string& csv) {
         else if (!CHDATA[i].empty)
             CHDATA[i] = blank_channel(i + 1);
     }
-    return problems;
+    return result;
+}
+
+CsvImport import_chirp_csv(const std::string& csv, bool allow_empty) {
+    CsvReader reader(csv_string_source(csv));
+    return import_chirp_csv(reader, allow_empty);
 }
