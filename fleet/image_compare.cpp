@@ -63,7 +63,9 @@ std::string shown_as(Shown how, const uint8_t* p, size_t n) {
     char b[32];
     switch (how) {
     case Shown::MARKER:
-        return p[0] == SLOT_USED ? "yes" : "no";
+        if (p[0] == SLOT_USED) return "yes";
+        if (p[0] == SLOT_EMPTY) return "no";
+        return "no (" + hex_of(p, 1) + ")";
     case Shown::MODE:
         if (p[0] < std::size(MODE_NAMES)) return MODE_NAMES[p[0]];
         break;
@@ -90,31 +92,45 @@ std::string shown_as(Shown how, const uint8_t* p, size_t n) {
     return hex_of(p, n);
 }
 
-void compare_channels(const uint8_t* a, const uint8_t* b, std::vector<ImageDifference>& out) {
+void compare_channels(const uint8_t* a, const uint8_t* b, CompareScope scope,
+                      std::vector<ImageDifference>& out) {
     for (int i = 0; i < CHANNEL_COUNT; ++i) {
         const size_t at = CHANNEL_AREA + SLOT_SIZE * static_cast<size_t>(i);
         const bool used_a = a[at + SLOT_MARKER] == SLOT_USED;
         const bool used_b = b[at + SLOT_MARKER] == SLOT_USED;
-        // What an empty slot holds besides its marker is never used.
-        const size_t fields = used_a && used_b ? std::size(SLOT_FIELDS) : 1;
+        // A write sends no empty slot; a file keeps its fields all the same,
+        // and the editor shows them again once the channel is used.
+        const bool whole = scope == CompareScope::WHOLE_IMAGE;
+        const size_t fields = whole || (used_a && used_b) ? std::size(SLOT_FIELDS) : 1;
+        const bool empty = !used_a && !used_b;
         for (size_t f = 0; f < fields; ++f) {
             const SlotField& s = SLOT_FIELDS[f];
             const uint8_t* pa = a + at + s.offset;
             const uint8_t* pb = b + at + s.offset;
-            const bool differ =
-                s.shown == Shown::MARKER ? used_a != used_b : std::memcmp(pa, pb, s.size) != 0;
+            const bool differ = s.shown == Shown::MARKER && !whole
+                                    ? used_a != used_b
+                                    : std::memcmp(pa, pb, s.size) != 0;
             if (differ)
-                out.push_back(
-                    {i + 1, s.name, shown_as(s.shown, pa, s.size), shown_as(s.shown, pb, s.size)});
+                out.push_back({i + 1, s.name, shown_as(s.shown, pa, s.size),
+                               shown_as(s.shown, pb, s.size), empty});
         }
+        const size_t spare = at + SLOT_UNUSED;
+        if (whole && std::memcmp(a + spare, b + spare, SLOT_SIZE - SLOT_UNUSED) != 0)
+            out.push_back({i + 1, "unused bytes", hex_of(a + spare, SLOT_SIZE - SLOT_UNUSED),
+                           hex_of(b + spare, SLOT_SIZE - SLOT_UNUSED), empty});
         const size_t tuner = TUNER_AREA + 2 * static_cast<size_t>(i);
         if (get_be16(a + tuner) != get_be16(b + tuner))
-            out.push_back({i + 1, "tuner data", hex_of(a + tuner, 2), hex_of(b + tuner, 2)});
+            out.push_back(
+                {i + 1, "tuner data", hex_of(a + tuner, 2), hex_of(b + tuner, 2), empty});
     }
 }
 
 bool in_scope(size_t offset, CompareScope scope) {
     if (offset >= OPTION_AREA && offset < TUNER_AREA) return true;
+    // The tuner area's bytes past the last channel's.
+    const size_t tuner_used = TUNER_AREA + 2 * static_cast<size_t>(CHANNEL_COUNT);
+    if (scope == CompareScope::WHOLE_IMAGE && offset >= tuner_used && offset < FACTORY_AREA)
+        return true;
     return scope == CompareScope::WHOLE_IMAGE && offset >= FACTORY_AREA && offset < IMAGE_SIZE;
 }
 
@@ -142,12 +158,14 @@ void compare_settings(const uint8_t* a, const uint8_t* b, CompareScope scope,
 std::vector<ImageDifference> compare_images(const uint8_t* first, const uint8_t* second,
                                             CompareScope scope) {
     std::vector<ImageDifference> out;
-    compare_channels(first, second, out);
+    compare_channels(first, second, scope, out);
     compare_settings(first, second, scope, out);
     return out;
 }
 
 std::string describe(const ImageDifference& d) {
-    std::string s = d.channel ? "channel " + std::to_string(d.channel) + " " + d.field : d.field;
+    std::string s = d.channel ? "channel " + std::to_string(d.channel) +
+                                    (d.empty_channel ? " (empty) " : " ") + d.field
+                              : d.field;
     return s + ": " + d.first + " / " + d.second;
 }

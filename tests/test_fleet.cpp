@@ -115,7 +115,7 @@ TEST_F(Fleet, CompareNamesChannelsAndSettings) {
     std::vector<uint8_t> b = a;
     b[CHANNEL_AREA + SLOT_SIZE * 1 + SLOT_MARKER] = SLOT_EMPTY;  // channel 2 emptied
     b[CHANNEL_AREA + SLOT_SIZE * 0 + SLOT_MODE] = 3;             // channel 1 to AM
-    b[CHANNEL_AREA + SLOT_SIZE * 9 + SLOT_ALPHA_TAG] = 'Z';      // unused slot: not shown
+    b[CHANNEL_AREA + SLOT_SIZE * 9 + SLOT_ALPHA_TAG] = 'Z';      // empty slot: only in files
     b[TUNER_AREA + 2 * 9 + 1] ^= 1;                              // its tuner data: shown
     for (const ImageField& f : image_fields())
         if (std::string(f.name) == "TOTTIME") b[f.offset] ^= 0xFF;
@@ -126,9 +126,10 @@ TEST_F(Fleet, CompareNamesChannelsAndSettings) {
         lines.push_back(d.channel ? std::to_string(d.channel) + " " + d.field : d.field);
     EXPECT_EQ(lines, (std::vector<std::string>{"1 mode", "2 in use", "10 tuner data", "TOTTIME"}));
     const auto whole = compare_images(a.data(), b.data(), CompareScope::WHOLE_IMAGE);
-    ASSERT_EQ(whole.size(), 5u);
+    ASSERT_EQ(whole.size(), 6u);
     EXPECT_EQ(whole.back().field, "HARDNOID");
     EXPECT_EQ(describe(normal[0]), "channel 1 mode: LSB / AM");
+    EXPECT_EQ(describe(whole[2]).substr(0, 31), "channel 10 (empty) alpha tag: \"");
 }
 
 TEST_F(Fleet, FailuresGiveTheirMessageAndExitCode) {
