@@ -181,8 +181,10 @@ int diff_files(const FleetRequest& r) {
         std::printf("{\"equal\": %s, \"differences\": [", diffs.empty() ? "true" : "false");
         const char* sep = "\n";
         for (const ImageDifference& d : diffs) {
-            const std::string where = d.channel ? "\"channel\": " + std::to_string(d.channel)
-                                                : std::string("\"channel\": null");
+            const std::string where =
+                d.channel ? "\"channel\": " + std::to_string(d.channel) +
+                                (d.empty_channel ? ", \"empty\": true" : "")
+                          : std::string("\"channel\": null");
             std::printf("%s  {%s, \"field\": %s, \"first\": %s, \"second\": %s}", sep,
                         where.c_str(), json_string(d.field).c_str(), json_string(d.first).c_str(),
                         json_string(d.second).c_str());
