@@ -401,4 +401,14 @@ TEST(CommandLineWords, AccessCodesAreOverwrittenInTheArgumentMemory) {
     EXPECT_STREQ(w4, "/home/a.q47");
     EXPECT_STREQ(w6, "/x");     // a file name after --read-radio
     EXPECT_STREQ(w8, "/1234");  // after --: a file name
+
+    // Whatever option stands before it, a code goes.
+    char v0[] = "cq47", v1[] = "--write-radio", v2[] = "a.q47", v3[] = "--verify",
+         v4[] = "/4830", v5[] = "--port", v6[] = "/1111", v7[] = "--dump", v8[] = "/b";
+    char* words[] = {v0, v1, v2, v3, v4, v5, v6, v7, v8, nullptr};
+    hide_access_codes(9, words);
+    EXPECT_STREQ(v4, "/xxxx");
+    EXPECT_STREQ(v6, "/xxxx");
+    EXPECT_STREQ(v8, "/x");
+    EXPECT_STREQ(v2, "a.q47");
 }
