@@ -61,6 +61,17 @@ bool message_shown(const char* text) {
     return false;
 }
 
+// F1 on the caller's screen: "Help file not found.", Enter, and the screen back as it was.
+void expect_not_found_at_f1() {
+    draw_caller_screen();
+    const ScreenState before = ScreenState::take();
+    headless::at_wait([] { EXPECT_TRUE(message_shown("Help file not found.")); });
+    headless::key(key::ENTER);
+    dsp_help("edit_rxfreq");
+    EXPECT_EQ(headless::pending(), 0u);
+    EXPECT_TRUE(ScreenState::take() == before);
+}
+
 std::string numbered(int n) {
     char line[24];
     std::snprintf(line, sizeof line, "line %04d", n);
@@ -359,13 +370,8 @@ TEST_F(HelpTest, TheScreenComesBackCellForCell) {
 TEST_F(HelpTest, AMissingFileIsReportedAndLookedForAgain) {
     make_helpkey();  // at start-up there was no file: no message, empty tables
     EXPECT_EQ(HELPKEY_COUNT, 0);
-    draw_caller_screen();
+    expect_not_found_at_f1();
     const ScreenState before = ScreenState::take();
-    headless::at_wait([] { EXPECT_TRUE(message_shown("Help file not found.")); });
-    headless::key(key::ENTER);
-    dsp_help("edit_rxfreq");
-    EXPECT_EQ(headless::pending(), 0u);
-    EXPECT_TRUE(ScreenState::take() == before);
 
     // The file appeared later: the first help call builds the tables.
     write_help(crlf_lines({"!edit_rxfreq", "found now"}));
@@ -440,14 +446,8 @@ TEST_F(HelpTest, AFileThatCannotBeReadInBoundsCountsAsNotFound) {
         if (slow) clk::set_source(&crawling);
         make_helpkey();  // at start-up: returns, with no table
         EXPECT_EQ(HELPKEY_COUNT, 0);
-        draw_caller_screen();
-        const ScreenState before = ScreenState::take();
-        headless::at_wait([] { EXPECT_TRUE(message_shown("Help file not found.")); });
-        headless::key(key::ENTER);
-        dsp_help("edit_rxfreq");
+        expect_not_found_at_f1();
         clk::set_source(nullptr);
-        EXPECT_EQ(headless::pending(), 0u);
-        EXPECT_TRUE(ScreenState::take() == before);
     }
     // Once it reads in time it is the help file again.
     std::filesystem::remove_all(help);
