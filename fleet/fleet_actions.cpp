@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "fleet/chirp_csv.h"
@@ -228,6 +229,7 @@ int import_csv(const FleetRequest& r) {
                                  : ": cannot be read"));
         return FLEET_FAILED;
     }
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(csv, std::fclose);
     CsvReader reader([csv](char* buf, size_t n) -> long {
         const size_t got = std::fread(buf, 1, n, csv);
         return got == 0 && std::ferror(csv) ? -1 : static_cast<long>(got);
@@ -241,7 +243,6 @@ int import_csv(const FleetRequest& r) {
         for (int i = 0; i < CHANNEL_COUNT; ++i) CHDATA[i] = blank_channel(i + 1);
     }
     const CsvImport read = import_chirp_csv(reader, r.allow_empty);
-    std::fclose(csv);
     for (const CsvProblem& p : read.problems)
         report.say(r.file + ": line " + std::to_string(p.line) + ": " + p.text);
     if (read.more_problems > 0)
