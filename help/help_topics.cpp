@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "help/help_viewer.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
 #include "program/program_globals.h"
 #include "screen/help_hook.h"
 
@@ -16,6 +18,9 @@ int HELPINDEX_COUNT = 0;
 namespace {
 
 constexpr size_t LINE_KEPT = 127;
+
+// The last table build ran out of time: the file counts as not there.
+bool g_too_slow = false;
 
 // Reads one line up to its line feed, keeping its first 127 bytes without
 // the line end; the rest of an overlong line is passed over, so no part of
@@ -51,6 +56,7 @@ void clear_help_tables() {
     for (HelpIndexLine& l : HELPINDEX_TABLE) l = {false, "", ""};
     HELPKEY_COUNT = 0;
     HELPINDEX_COUNT = 0;
+    g_too_slow = false;
 }
 
 std::string help_file_path() {
@@ -60,6 +66,13 @@ std::string help_file_path() {
     if (path.empty()) return path;
     if (path.back() != '/') path += '/';
     return path + HELP_FILE_NAME;
+}
+
+std::FILE* open_help_file() {
+    const std::string path = help_file_path();
+    if (path.empty() || g_too_slow) return nullptr;
+    fsys::OpenResult opened;
+    return fsys::open_plain_file(path.c_str(), opened, HELP_FILE_LIMIT);
 }
 
 int32_t find_help_topic(const char* key) {
@@ -72,11 +85,16 @@ void make_helpkey() {
     // F1 in the fields of the screen layer reaches the viewer from now on.
     set_help_handler(dsp_help);
     clear_help_tables();
-    const std::string path = help_file_path();
-    std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    std::FILE* file = open_help_file();
     if (file == nullptr) return;
+    const int64_t deadline = clk::monotonic_ms() + HELP_READ_LIMIT_MS;
     std::string line;
     for (;;) {
+        if (clk::monotonic_ms() > deadline) {
+            clear_help_tables();
+            g_too_slow = true;
+            break;
+        }
         const long start = std::ftell(file);
         if (start < 0 || start > INT32_MAX || !read_table_line(file, line)) break;
         if (line.empty()) continue;
