@@ -9,7 +9,8 @@
 //   names and paths      EDITNAME, TOP_TITLE, START_CD, CMDEXE_CD
 //   the link             COM_ACTIVE, the receive queue RXD_*, DOT_COUNT
 //   the screen           CURSOR_TYPE, the help tables HELPKEY_TABLE and
-//                        HELPINDEX_TABLE
+//                        HELPINDEX_TABLE (and whether the help file was too
+//                        slow to read)
 // and the state of this program's own that no description names:
 //   SETTINGS             the program's settings file (platform/settings_file.h)
 //   the serial device    the device and the trace behind COM1 and COM2
