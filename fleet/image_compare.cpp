@@ -5,9 +5,9 @@
 #include <iterator>
 #include <vector>
 
+#include "fleet/output_text.h"
 #include "program/byte_codes.h"
 #include "program/channel_record.h"
-#include "fleet/output_text.h"
 #include "radio/channel_fields.h"
 #include "radio/radio_image.h"
 
@@ -71,7 +71,8 @@ void compare_channels(const uint8_t* a, const uint8_t* b, std::vector<ImageDiffe
             const uint8_t* pa = a + where;
             const uint8_t* pb = b + where;
             const bool differ = marker ? used_a != used_b : std::memcmp(pa, pb, size) != 0;
-            if (differ) out.push_back({i + 1, text_of(f), shown_as(f, pa, size), shown_as(f, pb, size)});
+            if (differ)
+                out.push_back({i + 1, text_of(f), shown_as(f, pa, size), shown_as(f, pb, size)});
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "radio/transfer_backup.h"
+#include "link/transfer_backup.h"
 
 #include <cctype>
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/config_file.h"
 #include "platform/file_system.h"
-#include "platform/settings_file.h"
 #include "radio/data_file.h"
 #include "radio/radio_image.h"
 
@@ -100,7 +100,7 @@ void prune_backups(const std::string& dir, int64_t now, int days) {
 }
 
 void keep_backup(TransferReport& report, const uint8_t* image, BackupDirection direction) {
-    if (SETTINGS.keep_backups_days <= 0) return;
+    if (CONFIG.keep_backups_days <= 0) return;
     const std::string dir = backup_directory();
     if (dir.empty()) return;
     const int64_t now = clk::now_seconds();
@@ -115,7 +115,7 @@ void keep_backup(TransferReport& report, const uint8_t* image, BackupDirection d
             path = base + "-" + std::to_string(n) + SUFFIX;
         const SaveResult saved = write_data_file(path.c_str(), image);
         if (saved != SaveResult::SAVED) failure = path + ": " + save_failure_text(saved);
-        prune_backups(dir, now, SETTINGS.keep_backups_days);
+        prune_backups(dir, now, CONFIG.keep_backups_days);
     }
     if (!failure.empty()) {
         const std::string text = "No backup kept (" + dir + "): " + failure;
