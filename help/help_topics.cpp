@@ -6,7 +6,6 @@
 
 #include "help/help_viewer.h"
 #include "program/program_globals.h"
-#include "screen/help_hook.h"
 
 HelpTopic HELPKEY_TABLE[HELP_TABLE_MAX + 1];
 HelpIndexLine HELPINDEX_TABLE[HELP_TABLE_MAX + 1];
@@ -69,8 +68,6 @@ int32_t find_help_topic(const char* key) {
 }
 
 void make_helpkey() {
-    // F1 in the fields of the screen layer reaches the viewer from now on.
-    set_help_handler(dsp_help);
     clear_tables();
     const std::string path = help_file_path();
     std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");

@@ -11,11 +11,11 @@
 #include "platform/file_system.h"
 #include "radio/data_file.h"
 #include "radio/radio_image.h"
+#include "radio/settings_block.h"
 
 namespace {
 
 constexpr size_t SERIAL_ID_AT = FACTORY_AREA;
-constexpr size_t SERIAL_ID_SIZE = 8;
 constexpr int64_t SECONDS_PER_DAY = 86400;
 constexpr char SUFFIX[] = ".q47";
 
@@ -26,16 +26,9 @@ const char* direction_word(BackupDirection d) {
 // The radio keeps its serial ID as one hex digit a byte.  Empty when it is
 // unset (all zero), erased, or holds a byte no digit can be.
 std::string serial_id(const uint8_t* image) {
-    static const char DIGITS[] = "0123456789ABCDEF";
-    std::string id;
-    bool any = false;
-    for (size_t i = 0; i < SERIAL_ID_SIZE; ++i) {
-        const uint8_t digit = image[SERIAL_ID_AT + i];
-        if (digit > 0x0F) return "";
-        any = any || digit != 0;
-        id.push_back(DIGITS[digit]);
-    }
-    return any ? id : "";
+    const std::string id = serial_id_text(image + SERIAL_ID_AT);
+    const bool unset = id.find_first_not_of('0') == std::string::npos;
+    return unset || id.find('?') != std::string::npos ? "" : id;
 }
 
 // Makes every missing directory of path.

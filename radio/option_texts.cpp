@@ -96,14 +96,14 @@ constexpr int FUNCTION_LAST = 14;
 
 // How the value part is made.
 enum class Show : uint8_t {
-    COM_PORT,    // "COM Port1" for 0, "COM Port2" otherwise
-    DIGITS,      // one digit per byte, as 0x30 + byte
-    HEX_DIGITS,  // one hexadecimal digit per byte
-    NAME,        // the value's name in `names`
-    NUMBER,      // fmt of x
-    TENTHS,      // fmt of x / 10, x % 10
-    MIN_SEC,     // fmt of x / 60, x % 60
-    HEX,         // fmt of the value, unsigned
+    COM_PORT,   // "COM Port1" for 0, "COM Port2" otherwise
+    DIGITS,     // one digit per byte, as 0x30 + byte
+    SERIAL_ID,  // serial_id_text
+    NAME,       // the value's name in `names`
+    NUMBER,     // fmt of x
+    TENTHS,     // fmt of x / 10, x % 10
+    MIN_SEC,    // fmt of x / 60, x % 60
+    HEX,        // fmt of the value, unsigned
 };
 
 enum class Edit : uint8_t {
@@ -262,8 +262,8 @@ const std::array<OptionRow, OPTION_COUNT>& rows() {
                   .edit = Edit::SHOWN_ONLY,
                   .fmt = "%04X"};
         t[n++] = {.label = "Serial ID:",
-                  .field = bytes_field(HARDNOID, 8),
-                  .show = Show::HEX_DIGITS,
+                  .field = bytes_field(HARDNOID, SERIAL_ID_DIGITS),
+                  .show = Show::SERIAL_ID,
                   .edit = Edit::SHOWN_ONLY};
         return t;
     }();
@@ -300,7 +300,7 @@ void value_text(const OptionRow& r, char* text, size_t size) {
         std::snprintf(text, size, r.fmt, static_cast<unsigned>(v));
         return;
     case Show::DIGITS:
-    case Show::HEX_DIGITS:
+    case Show::SERIAL_ID:
         text[0] = '\0';
         return;
     }
@@ -313,15 +313,15 @@ void value_text(const OptionRow& r, char* text, size_t size) {
 // The 18 value columns, without a terminating NUL (digits may hold any byte).
 void value_part(const OptionRow& r, char (&part)[OPTION_VALUE_WIDTH]) {
     std::memset(part, ' ', sizeof part);
-    if (r.show == Show::DIGITS || r.show == Show::HEX_DIGITS) {
-        const uint8_t* bytes = static_cast<const uint8_t*>(r.field.data);
-        for (int i = 0; i < r.field.count && i < OPTION_VALUE_WIDTH - 2; ++i) {
-            const uint8_t b = bytes[i];
-            if (r.show == Show::DIGITS) part[1 + i] = static_cast<char>(0x30 + b);
-            // A byte that is no hexadecimal digit would push the line past its width.
-            else
-                part[1 + i] = b < 16 ? "0123456789ABCDEF"[b] : '?';
-        }
+    const uint8_t* bytes = static_cast<const uint8_t*>(r.field.data);
+    if (r.show == Show::SERIAL_ID) {
+        const std::string id = serial_id_text(bytes);
+        std::memcpy(part + 1, id.data(), id.size());
+        return;
+    }
+    if (r.show == Show::DIGITS) {
+        for (int i = 0; i < r.field.count && i < OPTION_VALUE_WIDTH - 2; ++i)
+            part[1 + i] = static_cast<char>(0x30 + bytes[i]);
         return;
     }
     char text[32];
