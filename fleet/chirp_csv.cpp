@@ -1,6 +1,5 @@
 #include "fleet/chirp_csv.h"
 
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
