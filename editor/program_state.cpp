@@ -7,13 +7,13 @@
 #include "editor/undo_history.h"
 #include "help/help_topics.h"
 #include "help/help_viewer.h"
-#include "platform/settings_file.h"
+#include "link/serial_driver.h"
+#include "platform/config_file.h"
 #include "program/program_globals.h"
 #include "radio/change_tracking.h"
 #include "radio/radio_image.h"
-#include "radio/serial_driver.h"
 #include "radio/settings_block.h"
-#include "radio/transfer_window.h"
+#include "radio_screens/transfer_window.h"
 #include "screen/help_hook.h"
 #include "screen/toolkit.h"
 
@@ -31,7 +31,7 @@ void reset_program_state() {
     com_use_device(nullptr);  // closes a port left open, and its trace
     com_rxd_clr();
     DOT_COUNT = 0;
-    reset_settings();
+    reset_config();
 
     CURSOR_TYPE = 1;
     clear_help_tables();

@@ -12,9 +12,9 @@
 //                        HELPINDEX_TABLE (and whether the help file was too
 //                        slow to read)
 // and the state of this program's own that no description names:
-//   SETTINGS             the program's settings file (platform/settings_file.h)
+//   CONFIG               the program's config file (platform/config_file.h)
 //   the serial device    the device and the trace behind COM1 and COM2
-//                        (radio/serial_driver.cpp)
+//                        (link/serial_driver.cpp)
 //   the help hook        how F1 below the help layer reaches the viewer
 //                        (screen/help_hook.cpp)
 //   EDIT_CURSOR          the channel table's place (editor/main_loop.h)

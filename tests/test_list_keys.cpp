@@ -10,7 +10,7 @@
 #include "edit_script.h"
 #include "editor/main_loop.h"
 #include "help/help_viewer.h"
-#include "radio/hex_dump.h"
+#include "radio_screens/hex_dump.h"
 #include "settings/option_items.h"
 #include "settings/settings_editors.h"
 #include "test_help_support.h"

@@ -11,8 +11,8 @@
 #include "editor/command_line.h"
 #include "editor/editor_main.h"
 #include "editor/main_loop.h"
+#include "platform/config_file.h"
 #include "platform/key_words.h"
-#include "platform/settings_file.h"
 #include "program/program_globals.h"
 #include "radio/settings_block.h"
 #include "test_support.h"
@@ -196,8 +196,8 @@ TEST_F(MainLoopTest, CommandLineWordsAndLevels) {
     const auto start = [] {
         headless::start();
         reset_program_state();
-        SETTINGS.factory_code = "4830";
-        SETTINGS.service_code = "s";
+        CONFIG.factory_code = "4830";
+        CONFIG.service_code = "s";
     };
     struct Case {
         std::vector<const char*> words;

@@ -8,13 +8,13 @@
 #include "editor/undo_history.h"
 #include "fake_serial_device.h"
 #include "help/help_topics.h"
-#include "platform/settings_file.h"
+#include "link/serial_driver.h"
+#include "platform/config_file.h"
 #include "program/channel_record.h"
 #include "program/program_globals.h"
 #include "radio/radio_image.h"
-#include "radio/serial_driver.h"
 #include "radio/settings_block.h"
-#include "radio/transfer_window.h"
+#include "radio_screens/transfer_window.h"
 #include "screen/toolkit.h"
 #include "test_help_support.h"
 
@@ -42,8 +42,8 @@ TEST_F(HelpTest, OneResetPutsBackEverythingARunLeaves) {
     EDIT_CURSOR.top = 100;
     EDIT_CURSOR.line = 5;
     EDIT_CURSOR.col = 3;
-    SETTINGS.com1 = "/dev/elsewhere";
-    SETTINGS.trace = "trace.txt";
+    CONFIG.com1 = "/dev/elsewhere";
+    CONFIG.trace = "trace.txt";
 
     reset_program_state();
 
@@ -65,6 +65,6 @@ TEST_F(HelpTest, OneResetPutsBackEverythingARunLeaves) {
     EXPECT_EQ(EDIT_CURSOR.top, 0);
     EXPECT_EQ(EDIT_CURSOR.line, 0);
     EXPECT_EQ(EDIT_CURSOR.col, 0);
-    EXPECT_EQ(SETTINGS.com1, "/dev/ttyS0");
-    EXPECT_EQ(SETTINGS.trace, "");
+    EXPECT_EQ(CONFIG.com1, "/dev/ttyS0");
+    EXPECT_EQ(CONFIG.trace, "");
 }

@@ -17,9 +17,9 @@
 #include "drop_privileges.h"
 #include "editor/program_state.h"
 #include "fake_serial_device.h"
+#include "link/serial_driver.h"
 #include "platform/clock.h"
-#include "platform/settings_file.h"
-#include "radio/serial_driver.h"
+#include "platform/config_file.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ protected:
     FakeSerialDevice dev;
     void SetUp() override {
         reset_program_state();
-        SETTINGS.com1 = "/dev/fake-com1";
-        SETTINGS.com2 = "/dev/fake-com2";
+        CONFIG.com1 = "/dev/fake-com1";
+        CONFIG.com2 = "/dev/fake-com2";
         manual_clock::start();
         com_use_device(&dev);
     }
@@ -164,7 +164,7 @@ protected:
         ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
         path = name;
         reset_program_state();
-        SETTINGS.com2 = path;
+        CONFIG.com2 = path;
     }
     void TearDown() override {
         reset_program_state();
@@ -240,7 +240,7 @@ TEST_F(SerialDriverPty, ClearThrowsAwayWhatArrivedBefore) {
 }
 
 TEST_F(SerialDriverPty, MissingOrBusyDeviceFails) {
-    SETTINGS.com1 = "/dev/cq47-no-such-port";
+    CONFIG.com1 = "/dev/cq47-no-such-port";
     EXPECT_EQ(com_open(0, 0), 1);
     EXPECT_EQ(COM_ACTIVE, 0);
 

@@ -14,7 +14,7 @@
 #include "drop_privileges.h"
 #include "editor/editor_main.h"
 #include "editor/program_state.h"
-#include "platform/settings_file.h"
+#include "platform/config_file.h"
 #include "radio/settings_block.h"
 #include "scratch_dir.h"
 #include "screen/toolkit.h"
