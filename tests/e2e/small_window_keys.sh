@@ -6,7 +6,7 @@ e2e_start "$1"
 
 e2e_past_title
 e2e_wait_row 8 "001  03.00000"
-before="$(e2e_screen -e)"
+before="$(e2e_look)"
 
 # Each row: the window size that is too small, then the keys sent behind it.
 while read -r width height keys; do
@@ -18,7 +18,7 @@ while read -r width height keys; do
     tmux -L "$E2E_SOCKET" resize-window -x 80 -y 25
     e2e_wait_row 25 "F2/File & Quit(F)" "the editor screen did not come back after ${width}x$height"
     sleep 0.3
-    [ "$(e2e_screen -e)" = "$before" ] || e2e_fail "keys behind the notice at ${width}x$height changed the screen ($keys)"
+    [ "$(e2e_look)" = "$before" ] || e2e_fail "keys behind the notice at ${width}x$height changed the screen ($keys)"
 done <<'TABLE'
 79 25 Space F2
 80 24 Down Down Space
