@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 constexpr int OPTION_COUNT = 63;
 constexpr int USER_OPTION_COUNT = 43;   // what the normal level reaches
@@ -35,3 +36,6 @@ const char* option_label(int item);
 void option_value_text(int item, char* out, size_t size);
 // The whole 39-column line: " %-20.20s" of the label, then the value part.
 void option_line_text(int item, char* out, size_t size);
+// The texts of the lowest and highest value an item takes in the list
+// ("Off" and "10m00s"); false for an item that is only shown.
+bool option_value_range(int item, std::string& lowest, std::string& highest);
