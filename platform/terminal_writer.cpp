@@ -115,26 +115,20 @@ std::string TerminalWriter::horizontal(int from, int to) const {
     bool have = false;
     if (from == to) return best;
     take_shorter(best, have, at(caps_.column, to), !at(caps_.column, to).empty());
-    if (to > from) {
-        const int n = to - from;
-        take_shorter(best, have, at(caps_.right, n), !at(caps_.right, n).empty());
-        if (n <= 4 && !caps_.right1.empty()) {
-            std::string s;
-            for (int i = 0; i < n; ++i) s += caps_.right1;
-            take_shorter(best, have, s, true);
-        }
-    } else {
-        const int n = from - to;
-        take_shorter(best, have, at(caps_.left, n), !at(caps_.left, n).empty());
-        if (n <= 4 && !caps_.left1.empty()) {
-            std::string s;
-            for (int i = 0; i < n; ++i) s += caps_.left1;
-            take_shorter(best, have, s, true);
-        }
-        if (!caps_.carriage_return.empty()) {
-            const std::string rest = horizontal(0, to);
-            if (to == 0 || !rest.empty()) take_shorter(best, have, caps_.carriage_return + rest, true);
-        }
+    const bool right = to > from;
+    const int n = right ? to - from : from - to;
+    const std::string& by_n = at(right ? caps_.right : caps_.left, n);
+    take_shorter(best, have, by_n, !by_n.empty());
+    // A few single steps can be shorter than a counted move.
+    const std::string& one = right ? caps_.right1 : caps_.left1;
+    if (n <= 4 && !one.empty()) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += one;
+        take_shorter(best, have, s, true);
+    }
+    if (!right && !caps_.carriage_return.empty()) {
+        const std::string rest = horizontal(0, to);
+        if (to == 0 || !rest.empty()) take_shorter(best, have, caps_.carriage_return + rest, true);
     }
     return best;
 }
