@@ -78,13 +78,16 @@ e2e_screen() { tmux -L "$E2E_SOCKET" capture-pane -p "$@"; }
 
 # The screen as it looks: each text character with its colours, each blank
 # with its background only (a blank shows no foreground, so the program may
-# write it in any); bold with a colour is its bright colour.  Options to
+# write it in any); bold with a colour is its bright colour.  Blanks after a
+# line's last character are left out: tmux keeps cleared cells apart from
+# written ones, and whether a blank was cleared or written is no part of
+# the look.  Options to
 # capture-pane may follow, e.g. -t SESSION; `--eight` first maps dark grey
 # to light grey, as a terminal of eight colours shows it.
 e2e_look() {
     local eight=0
     if [ "${1:-}" = --eight ]; then eight=1; shift; fi
-    e2e_screen -e "$@" | awk -v eight="$eight" '
+    e2e_screen -e -N "$@" | awk -v eight="$eight" '
     function sgr(params,   n, p, i) {
         n = split(params, p, ";")
         if (n == 0 || params == "") { fg = "d"; bg = "d"; attrs = ""; bold = 0; return }
@@ -115,7 +118,7 @@ e2e_look() {
     BEGIN { fg = "d"; bg = "d"; attrs = ""; bold = 0 }
     # tmux carries the colours from one line to the next.
     {
-        out = ""; said_bg = ""; said_fg = ""
+        out = ""; said_bg = ""; said_fg = ""; keep = 0
         line = $0
         while (length(line) > 0) {
             if (substr(line, 1, 2) == "\033[") {
@@ -131,8 +134,9 @@ e2e_look() {
             if (back != said_bg) { out = out "{b" back "}"; said_bg = back }
             if (c != " " && front != said_fg) { out = out "{f" front "}"; said_fg = front }
             out = out c
+            if (c != " ") keep = length(out)
         }
-        print out
+        print substr(out, 1, keep)
     }'
 }
 
