@@ -54,6 +54,10 @@ TEST_F(HelpRestoresTest, EveryScreenComesBackCellForCell) {
         {"make directory", {}, {key::F2, letter('l'), key::F2}, {key::ESC, key::ESC}, "F4/Cancel"},
         {"transfer prompt", {}, {key::F4, letter('w')}, {key::ESC}, "space"},
         {"entry field", {}, {key::RIGHT, letter('1')}, {key::ESC, key::LEFT}, "F4/Cancel"},
+        {"factory entry field", {"/s"}, {key::F7, key::DOWN, letter('1')}, {key::ESC, key::ESC},
+         "F4/Cancel"},
+        {"temperature entry field", {"/4830"}, {key::F8, letter('1')}, {key::ESC, key::ESC},
+         "F4/Cancel"},
     };
     const Visit visits[] = {
         {"help", {key::F1, key::ESC}, {"[Help]"}},
