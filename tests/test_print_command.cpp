@@ -104,7 +104,8 @@ TEST_F(PrintCommand, AskedRefusedNotReadyAndPrinted) {
         EXPECT_EQ(out, CupsScheduler::read(ref_));
         EXPECT_NE(out.find("Serial ID no:"), std::string::npos);
         EXPECT_NE(out.find("DTCXO1:"), std::string::npos);
-        EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 1 + 2 + 1 + 1);
+        // Channels, the full option page, factory data, temperatures: one form feed each.
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 1 + 1 + 1 + 1);
     });
 
     // A job that fails on the way says so, once.
