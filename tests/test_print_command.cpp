@@ -9,6 +9,7 @@
 
 #include "editor/channel_printout.h"
 #include "editor/main_loop.h"
+#include "platform/cups_library.h"
 #include "platform/key_words.h"
 #include "platform/settings_file.h"
 #include "program/channel_record.h"
@@ -27,6 +28,29 @@ bool box_shows(const char* text) {
     return false;
 }
 
+// The text without blanks and frame, so the box may break its lines anywhere.
+std::string squeezed(const std::string& text) {
+    std::string all;
+    for (char c : text)
+        if (c != ' ' && static_cast<unsigned char>(c) < 0x80) all += c;
+    return all;
+}
+
+// The box's lines from the one that starts "Printer", each up to the frame.
+std::string box_text() {
+    std::string all;
+    size_t left = std::string::npos;
+    for (int y = 8; y <= 18; ++y) {
+        const std::string row = headless::row(y);
+        if (left == std::string::npos) left = row.find("Printer");
+        if (left == std::string::npos) continue;
+        size_t right = left;
+        while (right < row.size() && static_cast<unsigned char>(row[right]) < 0x80) ++right;
+        all += squeezed(row.substr(left, right - left));
+    }
+    return all;
+}
+
 class PrintCommand : public ProgramTest {
 protected:
     void SetUp() override {
@@ -38,6 +62,7 @@ protected:
         unlink(ref_.c_str());
     }
     void TearDown() override {
+        cupslib::use_library(cupslib::LIBRARY_NAME);
         unsetenv("CQ47_PRINTER");
         unlink(out_.c_str());
         unlink(ref_.c_str());
@@ -156,4 +181,34 @@ TEST_F(PrintCommand, ThroughTheSystemPrintQueue) {
     EXPECT_EQ(headless::pending(), 0u);
     EXPECT_EQ(CupsScheduler::read(cups.output_of("stopq")), "");
     EXPECT_EQ(CupsScheduler::read(cups.output_of("rejq")), "");
+}
+
+TEST_F(PrintCommand, WithoutTheCupsLibraryFilesPrintAndCupsSaysWhy) {
+    cupslib::use_library("libcups-not-on-this-machine.so.2");
+    setenv("CQ47_PRINTER", "cups", 1);
+    headless::key(key::ENTER);
+    choose_print();
+    headless::key(key::word_for_char('y'));
+    headless::at_wait([] {
+        EXPECT_NE(box_text().find(squeezed(std::string(NOT_READY) +
+                                           " The CUPS library (libcups-not-on-this-machine.so.2) "
+                                           "is not installed.")),
+                  std::string::npos)
+            << box_text();
+    });
+    headless::key(key::ENTER);
+    headless::at_wait([this] {
+        expect_editor_screen();
+        SETTINGS.printer = "file:" + out_;
+        print_reference();
+    });
+    choose_print();
+    headless::key(key::word_for_char('y'));
+    headless::at_wait([this] {
+        expect_editor_screen();
+        EXPECT_EQ(CupsScheduler::read(out_), CupsScheduler::read(ref_));
+    });
+    quit();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(headless::pending(), 0u);
 }
