@@ -4,10 +4,13 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 # What building needs; the tests add a private CUPS scheduler, tmux and CHIRP.
-BUILD_PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev libcups2-dev util-linux
-TEST_PACKAGES  := $(BUILD_PACKAGES) cups-daemon tmux chirp
+BUILD_PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev libcups2-dev util-linux dpkg-dev
+TEST_PACKAGES  := $(BUILD_PACKAGES) cups-daemon tmux chirp mandoc lintian python3
+# make install: PREFIX as in the GNU conventions, DESTDIR for staging.
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 
-.PHONY: all deps deps-test build build-asan run test test-plain test-asan bench clean
+.PHONY: all deps deps-test build build-asan run test test-plain test-asan bench clean install uninstall deb
 
 all: build
 
@@ -56,6 +59,21 @@ test: test-plain test-asan
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Removes what install puts there: the list is an install into a staging folder.
+uninstall: build
+	@stage=$$(mktemp -d) && trap 'rm -rf "$$stage"' EXIT && \
+	DESTDIR="$$stage" cmake --install $(BUILD) --prefix "$(PREFIX)" >/dev/null && \
+	cd "$$stage" && find . ! -type d | while read -r f; do \
+	  f="$(DESTDIR)$${f#.}"; [ -e "$$f" ] && echo "Removing $$f" && rm -f "$$f"; true; done && \
+	for d in share/cq47 share/doc/cq47; do rmdir "$(DESTDIR)$(PREFIX)/$$d" 2>/dev/null || true; done
+
+# build/cq47_VERSION_ARCH.deb
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)
