@@ -3,8 +3,9 @@ MAKEFLAGS  += --no-print-directory
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
-# What building needs; the tests add a private CUPS scheduler, tmux and CHIRP.
-BUILD_PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev libcups2-dev util-linux dpkg-dev
+# What building needs (dpkg-dev and file: make deb); the tests add a private CUPS
+# scheduler, tmux, CHIRP, mandoc and lintian.
+BUILD_PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev libcups2-dev util-linux dpkg-dev file
 TEST_PACKAGES  := $(BUILD_PACKAGES) cups-daemon tmux chirp mandoc lintian python3
 # make install: PREFIX as in the GNU conventions, DESTDIR for staging.
 PREFIX     ?= /usr/local
@@ -48,14 +49,26 @@ build-asan: deps
 run: deps
 	@CQ47_RUN_FROM="$(PWD)" JOBS="$(JOBS)" bash tools/run_with_sim.sh --build $(BUILD) $(ARGS)
 
+# Each suite writes a JUnit report; make test goes on to the second suite
+# after a failure in the first, sums both and fails when either failed.
+CTEST_PLAIN = cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --output-junit junit.xml
+CTEST_ASAN  = cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) -E '^e2e_' --output-junit junit.xml
+
 test-plain: deps-test build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@rm -f $(BUILD)/junit.xml
+	$(CTEST_PLAIN)
 
 test-asan: deps-test build-asan
-	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) -E '^e2e_'
+	@rm -f $(BUILD_ASAN)/junit.xml
+	$(CTEST_ASAN)
 
-test: test-plain test-asan
+test: deps-test build build-asan
+	@rm -f $(BUILD)/junit.xml $(BUILD_ASAN)/junit.xml; rc=0; \
+	echo "== tests ($(BUILD))"; ($(CTEST_PLAIN)) || rc=1; \
+	echo "== tests under ASan and UBSan ($(BUILD_ASAN))"; ($(CTEST_ASAN)) || rc=1; \
+	python3 tools/test_summary.py $(BUILD)/junit.xml $(BUILD_ASAN)/junit.xml || rc=1; \
+	exit $$rc
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done; true

@@ -50,6 +50,10 @@ grep -qE '^001 +07\.05000 +07\.05000 +USB +Hi +HOME ' "$E2E_DIR/dump.txt" ||
 : >"$E2E_DIR/cq47.conf"
 e2e_pane_start "$prog"
 e2e_past_title
+# Started, settings checked, nothing printed: the CUPS library is not loaded.
+pid=$(e2e_pane '#{pane_pid}')
+grep -q libcups "/proc/$pid/maps" && e2e_fail "the CUPS library was loaded at start-up"
+grep -q libncursesw "/proc/$pid/maps" || e2e_fail "pid $pid is not the program"
 e2e_keys Right
 e2e_keys F1
 e2e_wait_row 5 "[Help]" "F1 opened no help box"
