@@ -1,5 +1,5 @@
-// What every start costs: processor time of `--version` against a plain
-// terminal program, time to the title screen, resident memory once it shows
+// What every start costs: processor time of `--version` against a program
+// that links only ncurses, time to the title screen, resident memory once it shows
 // and the shared libraries mapped.  Another build's program may be named as
 // the first argument, to compare.
 #include <signal.h>
@@ -30,20 +30,18 @@ double children_cpu_ms() {
     return ms(u.ru_utime) + ms(u.ru_stime);
 }
 
-// Mean processor time of one run of `program flag`, output thrown away.
-double cpu_per_run(const std::string& program, const char* flag) {
+// Processor time of one run of `program --version`, output thrown away.
+double cpu_of_run(const std::string& program) {
     const double before = children_cpu_ms();
-    for (int i = 0; i < VERSION_RUNS; ++i) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (!freopen("/dev/null", "w", stdout)) _exit(126);
-            execl(program.c_str(), program.c_str(), flag, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen("/dev/null", "w", stdout)) _exit(126);
+        execl(program.c_str(), program.c_str(), "--version", static_cast<char*>(nullptr));
+        _exit(127);
     }
-    return (children_cpu_ms() - before) / VERSION_RUNS;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return children_cpu_ms() - before;
 }
 
 long resident_kb(pid_t pid) {
@@ -75,15 +73,12 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     const std::string program = argc > 1 ? argv[1] : std::string(CQ47_BINARY_DIR) + "/cq47";
-    const std::string plain = "/usr/bin/tput";
-    if (access(program.c_str(), X_OK) != 0) {
-        std::fprintf(stderr, "no program at %s\n", program.c_str());
-        return 1;
-    }
-    char home[] = "/tmp/cq47-bench-XXXXXX";
-    if (!mkdtemp(home)) return 1;
-    const std::string conf = std::string(home) + "/cq47.conf";
-    std::ofstream(conf).close();
+    const std::string plain = std::string(CQ47_BINARY_DIR) + "/plain-ncurses";
+    if (!bench::program_present(program) || !bench::program_present(plain)) return 1;
+    const bench::BenchHome dirs;
+    if (dirs.home.empty()) return 1;
+    const std::string& home = dirs.home;
+    const std::string& conf = dirs.conf;
 
     std::vector<double> title_ms;
     long rss_kb = -1;
@@ -104,11 +99,12 @@ int main(int argc, char** argv) {
         while (waitpid(c.pid, nullptr, WNOHANG) == 0) bench::read_some(c, 50);
         close(c.fd);
     }
-    const double version_cpu = cpu_per_run(program, "--version");
-    const bool have_plain = access(plain.c_str(), X_OK) == 0;
-    const double plain_cpu = have_plain ? cpu_per_run(plain, "-V") : 0.0;
-    std::remove(conf.c_str());
-    rmdir(home);
+    // Taken in turns, so that a load on the machine weighs on both alike.
+    double version_cpu = 0, plain_cpu = 0;
+    for (int i = 0; i < VERSION_RUNS; ++i) {
+        version_cpu += cpu_of_run(program) / VERSION_RUNS;
+        plain_cpu += cpu_of_run(plain) / VERSION_RUNS;
+    }
 
     std::printf("start-up bench (%s)\n", program.c_str());
     std::printf("  start to title shown (median of %d): %8.1f ms\n", START_RUNS, median(title_ms));
@@ -117,7 +113,7 @@ int main(int argc, char** argv) {
     std::printf("  shared libraries mapped:             %8zu\n", libs);
     std::printf("  processor time of --version:         %8.2f ms (mean of %d)\n", version_cpu,
                 VERSION_RUNS);
-    if (have_plain)
-        std::printf("  processor time of tput -V (ncurses): %8.2f ms\n", plain_cpu);
+    std::printf("  the same of a plain ncurses program: %8.2f ms (%.1f times)\n", plain_cpu,
+                version_cpu / plain_cpu);
     return 0;
 }

@@ -68,14 +68,11 @@ double cpu_ms(pid_t pid) {
 
 int main() {
     const std::string program = std::string(CQ47_BINARY_DIR) + "/cq47";
-    if (access(program.c_str(), X_OK) != 0) {
-        std::fprintf(stderr, "no program at %s\n", program.c_str());
-        return 1;
-    }
-    char home[] = "/tmp/cq47-bench-XXXXXX";
-    if (!mkdtemp(home)) return 1;
-    const std::string conf = std::string(home) + "/cq47.conf";
-    std::ofstream(conf).close();
+    if (!bench::program_present(program)) return 1;
+    const bench::BenchHome dirs;
+    if (dirs.home.empty()) return 1;
+    const std::string& home = dirs.home;
+    const std::string& conf = dirs.conf;
 
     Child c;
     const auto start = Clock::now();
@@ -119,8 +116,6 @@ int main() {
         waitpid(c.pid, &status, 0);
     }
     close(c.fd);
-    std::remove(conf.c_str());
-    rmdir(home);
 
     std::printf("terminal bench (xterm-256color, 80x25 pseudo-terminal)\n");
     std::printf("  start to title shown:            %8.1f ms\n", title_ms);

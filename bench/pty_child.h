@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace bench {
@@ -16,6 +17,33 @@ using Clock = std::chrono::steady_clock;
 
 inline double ms_since(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// A home of the bench's own with an empty settings file, gone at the end.
+struct BenchHome {
+    std::string home;
+    std::string conf;
+    BenchHome() {
+        char templ[] = "/tmp/cq47-bench-XXXXXX";
+        if (mkdtemp(templ) == nullptr) return;
+        home = templ;
+        conf = home + "/cq47.conf";
+        std::ofstream(conf).close();
+    }
+    ~BenchHome() {
+        if (home.empty()) return;
+        std::remove(conf.c_str());
+        rmdir(home.c_str());
+    }
+    BenchHome(const BenchHome&) = delete;
+    BenchHome& operator=(const BenchHome&) = delete;
+};
+
+// False, and says so, when there is no program to run.
+inline bool program_present(const std::string& program) {
+    if (access(program.c_str(), X_OK) == 0) return true;
+    std::fprintf(stderr, "no program at %s\n", program.c_str());
+    return false;
 }
 
 struct Child {

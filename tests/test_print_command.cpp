@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "editor/channel_printout.h"
@@ -77,6 +78,22 @@ protected:
         ASSERT_TRUE(print_chdata({prn::Kind::FILE, ref_}));
         ASSERT_TRUE(print_common({prn::Kind::FILE, ref_}));
     }
+    // Print to a file as the user does: the printout is what the editor
+    // screen gives, with the screen back after it; `more` checks it further.
+    void print_to_file(std::function<void(const std::string&)> more = nullptr) {
+        headless::at_wait([this] {
+            SETTINGS.printer = "file:" + out_;
+            print_reference();
+        });
+        choose_print();
+        headless::key(key::word_for_char('y'));
+        headless::at_wait([this, more] {
+            expect_editor_screen();
+            const std::string out = CupsScheduler::read(out_);
+            EXPECT_EQ(out, CupsScheduler::read(ref_));
+            if (more) more(out);
+        });
+    }
     // The table is back with the cursor row, and the main key bar.
     static void expect_editor_screen() {
         EXPECT_EQ(text(3, 8, 3), "001");
@@ -117,16 +134,7 @@ TEST_F(PrintCommand, AskedRefusedNotReadyAndPrinted) {
     });
 
     // Ready: channels, then every section of the level, and the screen back.
-    headless::at_wait([this] {
-        SETTINGS.printer = "file:" + out_;
-        print_reference();
-    });
-    choose_print();
-    headless::key(key::word_for_char('y'));
-    headless::at_wait([this] {
-        expect_editor_screen();
-        const std::string out = CupsScheduler::read(out_);
-        EXPECT_EQ(out, CupsScheduler::read(ref_));
+    print_to_file([](const std::string& out) {
         EXPECT_NE(out.find("Serial ID no:"), std::string::npos);
         EXPECT_NE(out.find("DTCXO1:"), std::string::npos);
         EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 1 + 2 + 1 + 1);
@@ -197,17 +205,7 @@ TEST_F(PrintCommand, WithoutTheCupsLibraryFilesPrintAndCupsSaysWhy) {
             << box_text();
     });
     headless::key(key::ENTER);
-    headless::at_wait([this] {
-        expect_editor_screen();
-        SETTINGS.printer = "file:" + out_;
-        print_reference();
-    });
-    choose_print();
-    headless::key(key::word_for_char('y'));
-    headless::at_wait([this] {
-        expect_editor_screen();
-        EXPECT_EQ(CupsScheduler::read(out_), CupsScheduler::read(ref_));
-    });
+    print_to_file();
     quit();
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(headless::pending(), 0u);
