@@ -12,6 +12,7 @@
 #include "editor/main_loop.h"
 #include "editor/undo_history.h"
 #include "fleet/fleet_actions.h"
+#include "help/help_topics.h"
 #include "help/help_viewer.h"
 #include "platform/config_file.h"
 #include "platform/console.h"
@@ -57,6 +58,21 @@ void print_usage(const char* program) {
         program, program, program, program, FLEET_USAGE);
 }
 
+// The version, and the help file this program reads or, when there is
+// none, where it looked.
+void print_version(const char* argv0) {
+    std::printf("cq47 %s\n", CQ47_VERSION);
+    const std::string dir = fsys::program_directory(argv0);
+    const std::string help = find_help_file(dir);
+    if (!help.empty()) {
+        std::printf("Help file: %s\n", help.c_str());
+        return;
+    }
+    const HelpFilePlaces places = help_file_places(dir);
+    std::printf("Help file: none; looked for %s and %s\n", places.beside.c_str(),
+                places.installed.c_str());
+}
+
 void copy_path(char* dest, const std::string& src) {
     std::snprintf(dest, PATH_BUF, "%s", src.c_str());
 }
@@ -98,7 +114,7 @@ int editor_main(int argc, const char* const* argv, ConsoleStarter start_console)
         return 0;
     }
     if (cmd.version) {
-        std::printf("cq47 %s\n", CQ47_VERSION);
+        print_version(argc > 0 ? argv[0] : "");
         return 0;
     }
     if (!memory_available()) {
