@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 constexpr int OPTION_COUNT = 63;
 constexpr int USER_OPTION_COUNT = 43;   // what the normal level reaches
@@ -26,3 +27,6 @@ void option_line_text(int item, char* out, size_t size);
 void option_step(int item, bool forward);
 // True for an item that cannot be changed (and for any number outside 0..62).
 bool option_shown_only(int item);
+// The texts of the lowest and highest value an item takes in the list
+// ("Off" and "10m00s"); false for an item that is only shown.
+bool option_value_range(int item, std::string& lowest, std::string& highest);
