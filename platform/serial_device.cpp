@@ -300,8 +300,10 @@ public:
             ssize_t n = socket_ ? ::recv(fd_, buf, cap, MSG_DONTWAIT) : ::read(fd_, buf, cap);
             if (n > 0) return static_cast<size_t>(n);
             if (n < 0 && errno == EINTR) continue;
-            // A socket that reads 0 was closed by the far end; a raw tty reads 0 when empty.
-            if ((n == 0 && socket_) || (n < 0 && line_dead(errno))) went_away();
+            // A socket that reads 0 was closed by the far end; a raw tty reads
+            // 0 when empty, and also once hung up, which only poll tells.
+            if ((n == 0 && socket_) || (n < 0 && line_dead(errno)) || (n == 0 && hung_up()))
+                went_away();
             return 0;
         }
     }
@@ -331,11 +333,16 @@ private:
         return false;
     }
 
+    bool hung_up() const {
+        short rev = 0;
+        return poll_fd(fd_, POLLIN, 0, rev) > 0 && (rev & (POLLHUP | POLLERR | POLLNVAL));
+    }
+
     bool went_away() {
         if (!gone_)
             fault_ = escape_for_terminal(path_) +
                      (socket_ ? ": the serial server closed the connection"
-                              : ": the line went away (adapter unplugged or the far end hung up)");
+                              : ": the line went away (unplugged?)");
         gone_ = true;
         return false;
     }

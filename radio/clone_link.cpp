@@ -27,13 +27,13 @@ std::string line_cause() {
     case ComFault::GONE:
         return com_fault_text();
     case ComFault::NO_DSR:
-        return port + ": no DSR from the radio: is it switched on, and the cable seated?";
+        return port + ": no DSR from the radio: is it on, the cable seated?";
     case ComFault::NOT_SENT:
         return port + ": a byte could not be sent within " + wait +
                " (no CTS from the radio: is the cable seated?)";
     case ComFault::NO_ANSWER:
         return "the radio did not answer within " + wait +
-               ": is it switched on and in clone mode, and the cable seated?";
+               ": is it on, in clone mode, the cable seated?";
     }
     return "";
 }

@@ -37,6 +37,8 @@ void show_cause(const std::string& cause) {
                 line.resize(blank);
             }
         }
+        // A cut cause says so.
+        if (row + 1 == CAUSE_ROWS && at < cause.size()) line.replace(line.size() - 3, 3, "...");
         dsp_fixed_text(CAUSE_LEFT, CAUSE_TOP + row, line.c_str(), CAUSE_WIDTH);
     }
 }

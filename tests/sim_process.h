@@ -40,6 +40,7 @@ public:
     std::string image_path() const { return dir_ + "/radio.img"; }
     std::string log_path() const { return dir_ + "/frames.log"; }
     const std::string& line() const { return line_; }
+    pid_t pid() const { return pid_; }
 
     // Starts the radio with extra arguments, its memory from `memory` when
     // given (else a fresh one).  False when it did not come up.
@@ -91,6 +92,19 @@ public:
         int status = 0;
         waitpid(pid_, &status, 0);
         pid_ = -1;
+    }
+
+    // Waits (bounded) for the radio to end by itself; its exit code, or -1.
+    int wait_exit(int max_ms = 10000) {
+        for (int waited = 0; pid_ > 0 && waited <= max_ms; waited += 10) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            usleep(10000);
+        }
+        return -1;
     }
 
     std::vector<std::string> log_lines() const {
