@@ -3,7 +3,7 @@ MAKEFLAGS  += --no-print-directory
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
-# What building needs; the tests add a private CUPS scheduler, tmux and CHIRP.
+# What building needs; the tests add a private CUPS scheduler, tmux, CHIRP and ser2net.
 BUILD_PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev libcups2-dev util-linux
 TEST_PACKAGES  := $(BUILD_PACKAGES) cups-daemon tmux chirp ser2net
 

@@ -50,7 +50,9 @@ public:
             << "  accepter: tcp,127.0.0.1," << port_ << "\n"
             << "  connector: serialdev," << line << ",9600n82,local\n"
             << "  options:\n"
-            << "    kickolduser: true\n";
+            << "    kickolduser: true\n"
+            // Without it ser2net holds the radio's bytes back to fill its packets.
+            << "    chardelay: false\n";
         pid_ = fork();
         if (pid_ < 0) return false;
         if (pid_ == 0) {
