@@ -16,17 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "helper_process.h"
+
 class Ser2netProcess {
 public:
     static constexpr const char* PROGRAM = "/usr/sbin/ser2net";
 
-    Ser2netProcess() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/cq47-ser2net-XXXXXX";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data())) dir_ = buf.data();
-    }
+    Ser2netProcess() : dir_(make_helper_dir("cq47-ser2net")) {}
     ~Ser2netProcess() {
         stop();
         for (const char* f : {"/ser2net.yaml", "/ser2net.pid", "/ser2net.log"})
@@ -56,9 +52,7 @@ public:
         pid_ = fork();
         if (pid_ < 0) return false;
         if (pid_ == 0) {
-            const pid_t parent = getppid();
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (getppid() != parent) _exit(1);
+            if (!end_with_parent()) _exit(1);
             const std::string log = dir_ + "/ser2net.log";
             if (std::freopen(log.c_str(), "w", stdout) == nullptr ||
                 std::freopen(log.c_str(), "a", stderr) == nullptr)
@@ -71,13 +65,7 @@ public:
         return wait_listening();
     }
 
-    void stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
+    void stop() { stop_helper(pid_); }
 
 private:
     static int free_port() {

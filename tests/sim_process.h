@@ -17,17 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "helper_process.h"
+
 class SimProcess {
 public:
     static constexpr size_t MEMORY_SIZE = 17920;
 
-    SimProcess() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/cq47-sim-XXXXXX";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data())) dir_ = buf.data();
-    }
+    SimProcess() : dir_(make_helper_dir("cq47-sim")) {}
     ~SimProcess() {
         stop();
         std::remove(image_path().c_str());
@@ -62,10 +58,7 @@ public:
         pid_ = fork();
         if (pid_ < 0) return false;
         if (pid_ == 0) {
-            // A test that dies must not leave its radio running.
-            const pid_t parent = getppid();
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (getppid() != parent) _exit(1);
+            if (!end_with_parent()) _exit(1);
             dup2(fds[1], STDOUT_FILENO);
             close(fds[0]);
             close(fds[1]);
@@ -86,13 +79,7 @@ public:
         return !line_.empty();
     }
 
-    void stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
+    void stop() { stop_helper(pid_); }
 
     // Waits (bounded) for the radio to end by itself; its exit code, or -1.
     int wait_exit(int max_ms = 10000) {
