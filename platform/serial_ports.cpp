@@ -96,7 +96,6 @@ PortInfo describe(const std::string& name, const std::string& kind, const System
     }
     p.can_open = access(p.device.c_str(), R_OK | W_OK) == 0;
     if (!p.can_open) p.access_fix = access_fix(p.device);
-    p.holders = port_holders(p.device, roots);
     return p;
 }
 
@@ -144,6 +143,42 @@ std::string process_name(int pid, const SystemRoots& roots) {
     return first_line(roots.proc + "/" + std::to_string(pid) + "/comm");
 }
 
+// The holders of each of the real paths, from one look at every process.
+std::vector<std::vector<PortHolder>> holders_of(const std::vector<std::string>& targets,
+                                                const SystemRoots& roots) {
+    std::vector<std::vector<PortHolder>> holders(targets.size());
+    const int self = getpid();
+    auto add = [&](size_t k, int pid, bool locks) {
+        if (pid == self) return;
+        for (PortHolder& h : holders[k]) {
+            if (h.pid == pid) {
+                h.locks = h.locks || locks;
+                return;
+            }
+        }
+        holders[k].push_back({pid, process_name(pid, roots), locks});
+    };
+    for (size_t k = 0; k < targets.size(); ++k) {
+        struct stat st {};
+        if (targets[k].empty() || stat(targets[k].c_str(), &st) != 0) continue;
+        for (int pid : lock_pids(st, roots)) add(k, pid, true);
+    }
+    for (const std::string& name : entries(roots.proc)) {
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string fd_dir = roots.proc + "/" + name + "/fd";
+        // Only the processes this user may look into.
+        for (const std::string& fd : entries(fd_dir)) {
+            char link[4096];
+            const ssize_t n = readlink((fd_dir + "/" + fd).c_str(), link, sizeof link - 1);
+            if (n <= 0) continue;
+            const std::string target(link, static_cast<size_t>(n));
+            for (size_t k = 0; k < targets.size(); ++k)
+                if (!targets[k].empty() && target == targets[k]) add(k, std::atoi(name.c_str()), false);
+        }
+    }
+    return holders;
+}
+
 }  // namespace
 
 bool PortInfo::usable() const {
@@ -156,37 +191,7 @@ std::string holder_text(const PortHolder& h) {
 }
 
 std::vector<PortHolder> port_holders(const std::string& path, const SystemRoots& roots) {
-    std::vector<PortHolder> holders;
-    const std::string target = real_path(path);
-    struct stat st {};
-    if (target.empty() || stat(target.c_str(), &st) != 0) return holders;
-    const int self = getpid();
-    auto add = [&](int pid, bool locks) {
-        if (pid == self) return;
-        for (PortHolder& h : holders) {
-            if (h.pid == pid) {
-                h.locks = h.locks || locks;
-                return;
-            }
-        }
-        holders.push_back({pid, process_name(pid, roots), locks});
-    };
-    for (int pid : lock_pids(st, roots)) add(pid, true);
-    for (const std::string& name : entries(roots.proc)) {
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string fd_dir = roots.proc + "/" + name + "/fd";
-        // Only the processes this user may look into.
-        for (const std::string& fd : entries(fd_dir)) {
-            char link[4096];
-            const ssize_t n = readlink((fd_dir + "/" + fd).c_str(), link, sizeof link - 1);
-            if (n <= 0) continue;
-            if (std::string(link, static_cast<size_t>(n)) == target) {
-                add(std::atoi(name.c_str()), false);
-                break;
-            }
-        }
-    }
-    return holders;
+    return holders_of({real_path(path)}, roots)[0];
 }
 
 std::string access_fix(const std::string& path) {
@@ -245,9 +250,10 @@ std::vector<PortInfo> list_ports(const SystemRoots& roots, const std::vector<std
         p.kind = "named";
         p.can_open = access(path.c_str(), R_OK | W_OK) == 0;
         if (!p.can_open) p.access_fix = access_fix(path);
-        p.holders = port_holders(path, roots);
         ports.push_back(p);
     }
+    std::vector<std::vector<PortHolder>> holders = holders_of(seen, roots);
+    for (size_t i = 0; i < ports.size(); ++i) ports[i].holders = std::move(holders[i]);
     std::stable_sort(ports.begin(), ports.end(), [](const PortInfo& a, const PortInfo& b) {
         return kind_rank(a.kind) < kind_rank(b.kind);
     });

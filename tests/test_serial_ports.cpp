@@ -18,7 +18,9 @@
 #include "cli_run.h"
 #include "clone_transfer_fixture.h"
 #include "drop_privileges.h"
+#include "fake_serial_device.h"
 #include "fleet/port_listing.h"
+#include "fleet/stderr_report.h"
 #include "platform/serial_ports.h"
 #include "radio/clone_link.h"
 #include "scratch_dir.h"
@@ -289,6 +291,25 @@ TEST_F(CloneTransfer, FailedTransfersShowTheCauseUnderTheMessage) {
     ASSERT_EQ(causes.size(), 1u);
     EXPECT_EQ(causes[0], "the erase: the radio answered 0x4e, not 0x59");
     EXPECT_EQ(screen_rows(), screen);
+}
+
+// The radio's answer is outside input: shown, never obeyed by the terminal.
+TEST_F(CloneTransfer, AModelNameOfControlBytesIsShownEscaped) {
+    FakeSerialDevice dev;
+    com_use_device(&dev);
+    std::vector<uint8_t> reply = ident_reply();
+    const char hostile[] = "\x1b]0;x\x07\xff";
+    std::memcpy(&reply[2], hostile, sizeof hostile - 1);
+    dev.replies[CLONE_FRAME_SIZE] = reply;
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    StderrReport report("write", false, out);
+    ASSERT_EQ(com_open(0, 0), 0);
+    EXPECT_EQ(identify_radio(report), 1);
+    const std::string err = file_text(out);
+    std::fclose(out);
+    EXPECT_EQ(err, "cq47: Wrong Radio!\ncq47: the radio names itself \"\\x1b]0;x\\x07\\xff\", "
+                   "not \"kt417m\"\n");
 }
 
 TEST_F(CloneTransfer, CommandLineGivesTheCauseAsTheSecondLine) {
