@@ -314,8 +314,9 @@ public:
             tcflush(fd_, TCIFLUSH);
             return;
         }
+        // Bounded, so a server that never stops talking cannot hold the program here.
         uint8_t junk[256];
-        while (read_some(junk, sizeof junk) == sizeof junk) {
+        for (int round = 0; round < 64 && read_some(junk, sizeof junk) == sizeof junk; ++round) {
         }
     }
 

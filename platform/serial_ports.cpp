@@ -302,8 +302,13 @@ std::string open_failure_text(const std::string& path, int err, const SystemRoot
     }
     case EBUSY:
     case EWOULDBLOCK: {
+        // The lock's holder is the one in the way; others may only keep it open.
+        const std::vector<PortHolder> all = port_holders(path, roots);
+        const bool any_lock =
+            std::any_of(all.begin(), all.end(), [](const PortHolder& h) { return h.locks; });
         std::string who;
-        for (const PortHolder& h : port_holders(path, roots)) who += " " + holder_text(h) + ",";
+        for (const PortHolder& h : all)
+            if (h.locks || !any_lock) who += " " + holder_text(h) + ",";
         if (who.empty()) return shown + ": in use by another program (not one this user may see)";
         who.pop_back();
         return shown + ": held by process" + who;
