@@ -306,6 +306,8 @@ TEST_F(CloneTransfer, AModelNameOfControlBytesIsShownEscaped) {
     StderrReport report("write", false, out);
     ASSERT_EQ(com_open(0, 0), 0);
     EXPECT_EQ(identify_radio(report), 1);
+    // The device goes with this test.
+    com_use_device(nullptr);
     const std::string err = file_text(out);
     std::fclose(out);
     EXPECT_EQ(err, "cq47: Wrong Radio!\ncq47: the radio names itself \"\\x1b]0;x\\x07\\xff\", "
