@@ -23,7 +23,9 @@ void print_text(std::FILE* out, const std::vector<serial::PortInfo>& ports) {
     if (ports.empty()) std::fprintf(out, "no serial port found\n");
     for (const serial::PortInfo& p : ports) {
         std::fprintf(out, "%s  %s%s%s\n", shown(p.device).c_str(),
-                     p.kind == "usb" ? "USB adapter" : p.kind == "uart" ? "on-board port" : "port",
+                     p.kind == "usb"    ? "USB adapter"
+                     : p.kind == "uart" ? "on-board port"
+                                        : "port",
                      p.driver.empty() ? "" : ", driver ", shown(p.driver).c_str());
         if (const std::string usb = usb_line(p); !usb.empty())
             std::fprintf(out, "    %s\n", usb.c_str());
@@ -47,8 +49,8 @@ void print_json(std::FILE* out, const std::vector<serial::PortInfo>& ports) {
         for (const std::string& id : p.by_id) by_id += (by_id.empty() ? "" : ", ") + json(id);
         std::string holders;
         for (const serial::PortHolder& h : p.holders)
-            holders += std::string(holders.empty() ? "" : ", ") + "{\"pid\": " +
-                       std::to_string(h.pid) + ", \"name\": " + json(h.name) +
+            holders += std::string(holders.empty() ? "" : ", ") +
+                       "{\"pid\": " + std::to_string(h.pid) + ", \"name\": " + json(h.name) +
                        ", \"locks\": " + (h.locks ? "true" : "false") + "}";
         std::fprintf(out,
                      "%s  {\"device\": %s, \"kind\": %s, \"by_id\": [%s], \"vendor_id\": %s, "

@@ -6,9 +6,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -341,9 +341,9 @@ private:
 
     bool went_away() {
         if (!gone_)
-            fault_ = escape_for_terminal(path_) +
-                     (socket_ ? ": the serial server closed the connection"
-                              : ": the line went away (unplugged?)");
+            fault_ =
+                escape_for_terminal(path_) + (socket_ ? ": the serial server closed the connection"
+                                                      : ": the line went away (unplugged?)");
         gone_ = true;
         return false;
     }

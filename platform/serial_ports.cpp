@@ -71,8 +71,8 @@ bool exists(const std::string& path) {
 // Vendor, product and serial of the USB device above a tty's device directory.
 void read_usb_strings(const std::string& device_dir, const std::string& sys_root, PortInfo& p) {
     const std::string top = real_path(sys_root);
-    for (std::string dir = device_dir; !dir.empty() && dir.size() > top.size() &&
-                                       dir.compare(0, top.size(), top) == 0;
+    for (std::string dir = device_dir;
+         !dir.empty() && dir.size() > top.size() && dir.compare(0, top.size(), top) == 0;
          dir = parent_of(dir)) {
         if (!exists(dir + "/idVendor")) continue;
         p.vendor_id = first_line(dir + "/idVendor");
@@ -173,7 +173,8 @@ std::vector<std::vector<PortHolder>> holders_of(const std::vector<std::string>& 
             if (n <= 0) continue;
             const std::string target(link, static_cast<size_t>(n));
             for (size_t k = 0; k < targets.size(); ++k)
-                if (!targets[k].empty() && target == targets[k]) add(k, std::atoi(name.c_str()), false);
+                if (!targets[k].empty() && target == targets[k])
+                    add(k, std::atoi(name.c_str()), false);
         }
     }
     return holders;
@@ -183,7 +184,8 @@ std::vector<std::vector<PortHolder>> holders_of(const std::vector<std::string>& 
 
 bool PortInfo::usable() const {
     if (!can_open) return false;
-    return std::none_of(holders.begin(), holders.end(), [](const PortHolder& h) { return h.locks; });
+    return std::none_of(holders.begin(), holders.end(),
+                        [](const PortHolder& h) { return h.locks; });
 }
 
 std::string holder_text(const PortHolder& h) {

@@ -17,7 +17,7 @@ struct SystemRoots {
 
 struct PortHolder {
     int pid = 0;
-    std::string name;  // empty when this user may not see it
+    std::string name;    // empty when this user may not see it
     bool locks = false;  // holds a lock on it, not only an open descriptor
 };
 

@@ -77,11 +77,11 @@ int16_t identify_radio(TransferReport& report) {
         reply[got++] = static_cast<char>(b);
     }
     if (got < IDENT_REPLY_SIZE) {
-        report.fault(RS232C_ERROR_TEXT,
-                     got == 0 ? line_cause()
-                              : "the radio sent " + std::to_string(got) + " of the " +
-                                    std::to_string(IDENT_REPLY_SIZE) +
-                                    " bytes of its identification; " + line_cause());
+        report.fault(RS232C_ERROR_TEXT, got == 0
+                                            ? line_cause()
+                                            : "the radio sent " + std::to_string(got) + " of the " +
+                                                  std::to_string(IDENT_REPLY_SIZE) +
+                                                  " bytes of its identification; " + line_cause());
         return 1;
     }
     CPUVERSION = get_be16(reinterpret_cast<const uint8_t*>(reply));

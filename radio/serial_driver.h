@@ -38,9 +38,9 @@ enum class ComFault {
     NONE,
     CANNOT_OPEN,  // the port could not be had (com_fault_text says why)
     NO_DSR,
-    NOT_SENT,     // no CTS, or the device took no byte, within the time-out
-    NO_ANSWER,    // nothing came within the time-out
-    GONE,         // the line went away (com_fault_text says how)
+    NOT_SENT,   // no CTS, or the device took no byte, within the time-out
+    NO_ANSWER,  // nothing came within the time-out
+    GONE,       // the line went away (com_fault_text says how)
 };
 ComFault com_fault();
 // The device's own words for CANNOT_OPEN and GONE; else empty.

@@ -84,8 +84,10 @@ TEST(PortListing, TreeGivesAdaptersWithTheirStringsAndOnlyRealUarts) {
     EXPECT_EQ(print_ports(out, roots_in(TREE), {}, true), 0);
     const std::string json = file_text(out);
     std::fclose(out);
-    EXPECT_TRUE(has(json, "\"device\": \"" + TREE + "/dev/ttyUSB0\", \"kind\": \"usb\", "
-                                                    "\"by_id\": [\"" + TREE + FTDI_BY_ID + "\"]"))
+    EXPECT_TRUE(has(json, "\"device\": \"" + TREE +
+                              "/dev/ttyUSB0\", \"kind\": \"usb\", "
+                              "\"by_id\": [\"" +
+                              TREE + FTDI_BY_ID + "\"]"))
         << json;
     EXPECT_TRUE(has(json, "\"vendor\": \"Acme\\\\x1b[31m\"")) << json;
     EXPECT_TRUE(has(json, "\"usable\": true")) << json;
@@ -134,12 +136,14 @@ TEST_F(PortsOfThisMachine, ListsTheSettingsPortWithItsHolderAndEveryRealUart) {
         if (json) {
             EXPECT_TRUE(has(r.out, "{\"device\": \"" + sim.line() + "\", \"kind\": \"named\""))
                 << r.out;
-            EXPECT_TRUE(has(r.out, "{\"pid\": " + pid + ", \"name\": \"cq47-radio-sim\", "
-                                                         "\"locks\": false}"))
+            EXPECT_TRUE(has(r.out, "{\"pid\": " + pid +
+                                       ", \"name\": \"cq47-radio-sim\", "
+                                       "\"locks\": false}"))
                 << r.out;
         } else {
-            EXPECT_TRUE(has(r.out, sim.line() + "  port\n    you may open it\n    open by process " +
-                                       pid + " (cq47-radio-sim)\n"))
+            EXPECT_TRUE(has(r.out, sim.line() +
+                                       "  port\n    you may open it\n    open by process " + pid +
+                                       " (cq47-radio-sim)\n"))
                 << r.out;
         }
         for (const auto& e : fs::directory_iterator("/sys/class/tty")) {
@@ -147,7 +151,8 @@ TEST_F(PortsOfThisMachine, ListsTheSettingsPortWithItsHolderAndEveryRealUart) {
             if (name.rfind("ttyS", 0) != 0) continue;
             std::string type;
             std::ifstream(e.path() / "type") >> type;
-            EXPECT_EQ(has(r.out, "/dev/" + name + (json ? "\"" : "  ")), !type.empty() && type != "0")
+            EXPECT_EQ(has(r.out, "/dev/" + name + (json ? "\"" : "  ")),
+                      !type.empty() && type != "0")
                 << name << ": " << r.out;
         }
     }
@@ -243,20 +248,30 @@ TEST_F(CloneTransfer, FailedTransfersShowTheCauseUnderTheMessage) {
         std::string message;
         std::string cause;
     } cases[] = {
-        {false, {"silent-after=0"}, LINE_ERROR,
+        {false,
+         {"silent-after=0"},
+         LINE_ERROR,
          "the radio did not answer within 2 seconds: is it on, in clone mode, the cable seated?"},
-        {false, {"short-ident=5"}, LINE_ERROR,
+        {false,
+         {"short-ident=5"},
+         LINE_ERROR,
          "the radio sent 5 of the 16 bytes of its identification; the radio did not answer"},
         {false, {"wrong-model"}, WRONG_RADIO, "the radio names itself \"kt416m\", not \"kt417m\""},
         {false, {"model-tail"}, WRONG_RADIO, "the radio names itself \"kt417mx01.05\""},
         {false, {"erase-nak"}, ERASE_ERROR, "the erase: the radio answered 0x4e, not 0x59"},
-        {false, {"write-nak=2"}, FLASH_WRITE_ERROR,
+        {false,
+         {"write-nak=2"},
+         FLASH_WRITE_ERROR,
          "the block for address 0xC0E0: the radio answered 0x4e, not 0x59"},
-        {false, {"silent-after=4"}, FLASH_WRITE_ERROR,
+        {false,
+         {"silent-after=4"},
+         FLASH_WRITE_ERROR,
          "the block for address 0xFE80: the radio did not answer within 2 seconds"},
         {true, {"bad-sum=1"}, LINE_ERROR, "record 1 (a channel record): its sum byte is 0x"},
         {true, {"bad-sum=4"}, LINE_ERROR, "record 4 (image 0x3EA0): its sum byte is 0x"},
-        {true, {"cut-after=2"}, LINE_ERROR,
+        {true,
+         {"cut-after=2"},
+         LINE_ERROR,
          "record 3 (image 0x3E80): 0 of its 33 bytes came; the radio did not answer"},
         {true, {"bad-marks"}, BAD_MARKS, "the end marks of the received image are missing"},
     };
@@ -310,8 +325,9 @@ TEST_F(CloneTransfer, AModelNameOfControlBytesIsShownEscaped) {
     com_use_device(nullptr);
     const std::string err = file_text(out);
     std::fclose(out);
-    EXPECT_EQ(err, "cq47: Wrong Radio!\ncq47: the radio names itself \"\\x1b]0;x\\x07\\xff\", "
-                   "not \"kt417m\"\n");
+    EXPECT_EQ(err,
+              "cq47: Wrong Radio!\ncq47: the radio names itself \"\\x1b]0;x\\x07\\xff\", "
+              "not \"kt417m\"\n");
 }
 
 TEST_F(CloneTransfer, CommandLineGivesTheCauseAsTheSecondLine) {
@@ -357,8 +373,7 @@ TEST_F(CloneTransfer, ALineThatGoesAwayEndsTheTransferAndAFreshOneWorks) {
         // Found at once, not waited out as a silent radio would be.
         EXPECT_TRUE(has(causes[0], (read ? "record 4 (image 0x3EC0): 0 of its 33 bytes came; "
                                          : "the block for address 0xFE80: ") +
-                                       link +
-                                       ": the line went away (unplugged?)"))
+                                       link + ": the line went away (unplugged?)"))
             << what << ": " << causes[0];
         EXPECT_EQ(EditorState::take(), before) << what;
         EXPECT_EQ(COM_ACTIVE, 0);
