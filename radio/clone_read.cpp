@@ -38,7 +38,7 @@ struct Reader {
     size_t records = 0;
     size_t area_records = 0;
 
-    // "channel record 3" or "area record 12 (image 0x3F00)", for the causes.
+    // "record 3 (a channel record)" or "record 12 (image 0x3F00)", for the causes.
     std::string record_name(size_t size) const {
         char b[64];
         if (size == CHANNEL_RECORD_SIZE)

@@ -367,12 +367,12 @@ TEST_F(CloneTransfer, ALineThatGoesAwayEndsTheTransferAndAFreshOneWorks) {
         forget_boxes();
         press_space_then_ok();
         read ? read_clone() : send_clone(0);
-        // The write misses the acknowledgement of its fifth frame, the read a record.
+        // The write misses the acknowledgement of its sixth frame, the read its fourth record.
         EXPECT_TRUE(shown({read ? LINE_ERROR : FLASH_WRITE_ERROR})) << what;
         ASSERT_EQ(causes.size(), 1u);
         // Found at once, not waited out as a silent radio would be.
         EXPECT_TRUE(has(causes[0], (read ? "record 4 (image 0x3EC0): 0 of its 33 bytes came; "
-                                         : "the block for address 0xFE80: ") +
+                                         : "the block for address 0xFEA0: ") +
                                        link + ": the line went away (unplugged?)"))
             << what << ": " << causes[0];
         EXPECT_EQ(EditorState::take(), before) << what;
@@ -439,7 +439,7 @@ TEST_F(RadioBehindSer2net, SilenceTimesOutAndAHangUpClosesTheConnection) {
         std::string cause;
     } cases[] = {
         {"silent-after=0", "the radio did not answer within 2 seconds"},
-        {"hang-up=5", "the block for address 0xFE80: tcp:127.0.0.1:"},
+        {"hang-up=5", "the block for address 0xFEA0: tcp:127.0.0.1:"},
     };
     use_channels({0, 7});
     for (const Case& c : cases) {

@@ -79,7 +79,7 @@ const char* const FAULT_HELP =
     "  duplicate       a read sends the first channel twice, stale data first\n"
     "  end-ffff        a read ends the channels with index 0xFFFF\n"
     "  endless         a read sends channel records for as long as they are taken\n"
-    "  hang-up=N       the line goes away after N frames (a read: N records), as an\n"
+    "  hang-up=N       the line goes away after N frames (a read: N records) as an\n"
     "                  adapter pulled out: the pseudo-terminal closes and the radio ends\n";
 
 bool parse_fault(const std::string& text, Faults& f) {
@@ -192,6 +192,8 @@ void Radio::handle(const uint8_t* frame) {
     log_frame(command <= END ? NAMES[command] : "UNKNOWN", param,
               command == WRITE ? data : nullptr);
     if (faults_.silent_after >= 0 && frames_ > faults_.silent_after) return;
+    // The frame after the Nth meets no radio: the PC waits for its answer.
+    if (faults_.hang_up >= 0 && frames_ > faults_.hang_up) return hang_up();
     switch (command) {
     case IDENT:
         identify();
@@ -215,7 +217,6 @@ void Radio::handle(const uint8_t* frame) {
     default:
         break;  // the end frame and unknown commands get no answer
     }
-    if (command != READ && faults_.hang_up >= 0 && frames_ >= faults_.hang_up) hang_up();
 }
 
 void Radio::identify() {
