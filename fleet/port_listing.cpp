@@ -2,7 +2,7 @@
 
 #include "fleet/fleet_actions.h"
 #include "fleet/output_text.h"
-#include "platform/settings_file.h"
+#include "platform/config_file.h"
 
 namespace {
 

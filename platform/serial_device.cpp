@@ -18,7 +18,7 @@
 #include <ctime>
 
 #include "platform/serial_ports.h"
-#include "platform/settings_file.h"
+#include "platform/config_file.h"
 #include "platform/terminal_signals.h"
 
 namespace serial {

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/settings_file.h"
+#include "platform/config_file.h"
 
 namespace serial {
 namespace {

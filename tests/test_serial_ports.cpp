@@ -22,7 +22,7 @@
 #include "fleet/port_listing.h"
 #include "fleet/stderr_report.h"
 #include "platform/serial_ports.h"
-#include "radio/clone_link.h"
+#include "link/clone_link.h"
 #include "scratch_dir.h"
 #include "ser2net_process.h"
 
@@ -172,7 +172,7 @@ TEST_F(PortsOfThisMachine, OpenFailuresNameTheCauseAndTheFix) {
         {"tcp:127.0.0.1:1", "tcp:127.0.0.1:1: connection refused"},
     };
     for (const Case& c : cases) {
-        SETTINGS.com1 = c.path;
+        CONFIG.com1 = c.path;
         EXPECT_EQ(com_open(0, 0), 1) << c.path;
         EXPECT_EQ(COM_ACTIVE, 0);
         EXPECT_EQ(line_cause().rfind(c.cause, 0), 0u) << line_cause();
@@ -193,7 +193,7 @@ TEST_F(PortsOfThisMachine, OpenFailuresNameTheCauseAndTheFix) {
     char ok = 0;
     ASSERT_EQ(read(ready[0], &ok, 1), 1);
     ASSERT_EQ(ok, 'y');
-    SETTINGS.com1 = sim.line();
+    CONFIG.com1 = sim.line();
     EXPECT_EQ(com_open(0, 0), 1);
     const std::string held = line_cause();
     kill(holder, SIGKILL);
@@ -283,7 +283,7 @@ TEST_F(CloneTransfer, FailedTransfersShowTheCauseUnderTheMessage) {
         std::vector<std::string> args;
         for (const std::string& f : c.faults) args.insert(args.end(), {"--fault", f});
         ASSERT_TRUE(radio.start(args, &memory));
-        SETTINGS.com1 = radio.line();
+        CONFIG.com1 = radio.line();
         forget_boxes();
         const EditorState before = EditorState::take();
         press_space_then_ok();
@@ -297,7 +297,7 @@ TEST_F(CloneTransfer, FailedTransfersShowTheCauseUnderTheMessage) {
     // The factory write has no window: the rows are lent for the box and given back.
     SimProcess radio;
     ASSERT_TRUE(radio.start({"--fault", "erase-nak"}));
-    SETTINGS.com1 = radio.line();
+    CONFIG.com1 = radio.line();
     forget_boxes();
     const auto screen = screen_rows();
     answer(key::ENTER);
@@ -362,7 +362,7 @@ TEST_F(CloneTransfer, ALineThatGoesAwayEndsTheTransferAndAFreshOneWorks) {
         const std::string what = read ? "read" : "write";
         SimProcess radio;
         ASSERT_TRUE(radio.start({"--link", link, "--fault", read ? "hang-up=3" : "hang-up=5"}));
-        SETTINGS.com1 = link;
+        CONFIG.com1 = link;
         const EditorState before = EditorState::take();
         forget_boxes();
         press_space_then_ok();
@@ -401,7 +401,7 @@ protected:
                const std::vector<uint8_t>* memory = nullptr) {
         ASSERT_TRUE(radio.start(args, memory));
         ASSERT_TRUE(server.start(radio.line()));
-        SETTINGS.com1 = server.address();
+        CONFIG.com1 = server.address();
     }
 };
 
@@ -409,7 +409,7 @@ TEST_F(RadioBehindSer2net, WriteAndReadGiveWhatThePtyGives) {
     use_channels({0, 7, 499});
     SimProcess direct;
     ASSERT_TRUE(direct.start({}));
-    SETTINGS.com1 = direct.line();
+    CONFIG.com1 = direct.line();
     press_space_then_ok();
     send_clone(0);
     ASSERT_TRUE(shown({WRITE_DONE}));

@@ -1,12 +1,12 @@
-#include "radio/clone_link.h"
+#include "link/clone_link.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "platform/settings_file.h"
+#include "link/serial_driver.h"
+#include "platform/config_file.h"
 #include "program/byte_codes.h"
 #include "radio/data_file.h"
-#include "radio/serial_driver.h"
 #include "radio/settings_block.h"
 
 const uint8_t ZERO_BLOCK[CLONE_DATA_SIZE] = {};

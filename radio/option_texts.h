@@ -1,0 +1,32 @@
+// The 63 items of the option list: what each shows of the settings block and
+// how it steps, without a screen.  The list editor draws and edits them by
+// position; a dump or a printout reads their texts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+constexpr int OPTION_COUNT = 63;
+constexpr int USER_OPTION_COUNT = 43;   // what the normal level reaches
+constexpr int OPTION_LABEL_WIDTH = 21;  // a space and 20 label columns
+constexpr int OPTION_VALUE_WIDTH = 18;
+constexpr int OPTION_LINE_WIDTH = OPTION_LABEL_WIDTH + OPTION_VALUE_WIDTH;
+// Items reachable at an access level: 43 at the normal level, 63 above.
+int option_item_count(int level);
+// The label of item 0..62 as in the list ("VOX Gain:"); "" for any other.
+const char* option_label(int item);
+// The value part of the item's line as the list shows it: 18 columns that
+// start with a space, NUL-terminated, cut to size - 1.  A value outside its
+// item's names shows as 16 question marks.  A digit string shows each byte b
+// as the byte 0x30 + b, so its text may hold any byte, even a NUL.
+void option_value_text(int item, char* out, size_t size);
+// The whole 39-column line: " %-20.20s" of the label, then the value part.
+void option_line_text(int item, char* out, size_t size);
+// One step of the item's value, forward or back; an item only shown keeps it.
+void option_step(int item, bool forward);
+// True for an item that cannot be changed (and for any number outside 0..62).
+bool option_shown_only(int item);
+// The texts of the lowest and highest value an item takes in the list
+// ("Off" and "10m00s"); false for an item that is only shown.
+bool option_value_range(int item, std::string& lowest, std::string& highest);
