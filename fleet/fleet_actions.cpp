@@ -11,6 +11,7 @@
 #include "fleet/image_compare.h"
 #include "fleet/image_dump.h"
 #include "fleet/output_text.h"
+#include "fleet/port_listing.h"
 #include "fleet/stderr_report.h"
 #include "link/clone_read.h"
 #include "link/clone_write.h"
@@ -41,7 +42,11 @@ const char FLEET_USAGE[] =
     "                       at least names a channel\n"
     "  --allow-empty        with --import-csv: a CSV without channel lines blanks\n"
     "                       every channel\n"
-    "  --port COM1|COM2|PATH  the port (COM1 and COM2 as in the settings file)\n"
+    "  --ports              every serial port here, who may open it and who holds it\n"
+    "                       (--json too); exit code 0 when one can be used\n"
+    "  --port COM1|COM2|PATH  the port (COM1 and COM2 as in the settings file); the\n"
+    "                       PATH auto is the one USB adapter plugged in, and\n"
+    "                       tcp:HOST:PORT a serial server in front of the radio\n"
     "  --speed 9600|2400    the line speed\n"
     "Exit codes of these actions: 0 done (verify, diff: no difference), 1 failed (the\n"
     "port, the radio, a file, a bad CSV line, or a difference), 2 bad use of the\n"
@@ -93,13 +98,9 @@ bool load_image(StderrReport& report, const std::string& file, std::vector<uint8
 }
 
 // A read or write that has closed the line again; false when it failed.
-bool finished(StderrReport& report, TransferResult result, const Line& line) {
+bool finished(StderrReport& report, TransferResult result) {
     com_close();
     report.end();
-    if (result == TransferResult::NO_LINE)
-        report.say(line.path +
-                   ": the port cannot be had (no such device, not a serial line, in "
-                   "use by another program, or no DSR from the radio)");
     return result == TransferResult::DONE;
 }
 
@@ -117,7 +118,7 @@ int verify_against(const std::vector<uint8_t>& expected, const std::string& file
     StderrReport report("verify", stderr_bar());
     report.begin("", "");
     std::vector<uint8_t> radio(IMAGE_SIZE);
-    if (!finished(report, read_radio(report, radio.data(), line.speed, line.port), line))
+    if (!finished(report, read_radio(report, radio.data(), line.speed, line.port)))
         return FLEET_FAILED;
     const std::vector<ImageDifference> diffs =
         compare_images(expected.data(), radio.data(), CompareScope::NORMAL_WRITE);
@@ -134,7 +135,7 @@ int verify_against(const std::vector<uint8_t>& expected, const std::string& file
 int read_to_file(const FleetRequest& r, const Line& line) {
     StderrReport report("read", stderr_bar());
     report.begin("", "");
-    if (!finished(report, read_radio(report, CLONEBUFF, line.speed, line.port), line))
+    if (!finished(report, read_radio(report, CLONEBUFF, line.speed, line.port)))
         return FLEET_FAILED;
     // Saved as the editor saves what it read.
     unpack_image(CLONEBUFF, 0);
@@ -153,7 +154,7 @@ int write_from_file(const FleetRequest& r, const Line& line) {
     std::vector<uint8_t> image;
     if (!load_image(report, r.file, image)) return FLEET_FAILED;
     report.begin("", "");
-    if (!finished(report, write_radio(report, image.data(), line.speed, line.port), line))
+    if (!finished(report, write_radio(report, image.data(), line.speed, line.port)))
         return FLEET_FAILED;
     report.done("Data output complete. Channel data has now been transferred. ");
     return r.verify_after_write ? verify_against(image, r.file, line) : FLEET_DONE;
@@ -300,6 +301,16 @@ int run_fleet(const FleetRequest& r) {
         return export_csv(r);
     case FleetAction::IMPORT_CSV:
         return import_csv(r);
+    case FleetAction::PORTS: {
+        // The settings' own ports too, whatever their kind.
+        std::vector<std::string> named;
+        for (const std::string& p : {CONFIG.com1, CONFIG.com2})
+            if (p != serial::AUTO_PORT && p.rfind(serial::TCP_PORT_PREFIX, 0) != 0)
+                named.push_back(p);
+        const int code = print_ports(stdout, serial::SystemRoots{}, named, r.json);
+        StderrReport report("ports", false);
+        return finish_output(report) == FLEET_DONE ? code : FLEET_FAILED;
+    }
     case FleetAction::NONE:
         break;
     }

@@ -13,7 +13,8 @@ enum class FleetAction {
     DUMP,
     DIFF,
     EXPORT_CSV,
-    IMPORT_CSV
+    IMPORT_CSV,
+    PORTS
 };
 
 struct FleetRequest {
@@ -21,7 +22,7 @@ struct FleetRequest {
     std::string file;
     std::string
         second_file;    // --diff's second file, the CSV of --export-csv, the FILE of --import-csv
-    bool json = false;  // --dump and --diff write JSON
+    bool json = false;  // --dump, --diff and --ports write JSON
     bool verify_after_write = false;
     bool allow_empty = false;  // --import-csv may take a CSV without channel lines
     std::string port;  // "COM1", "COM2" or a device path; empty: the editor's port

@@ -1,5 +1,7 @@
 #include "link/clone_write.h"
 
+#include <cstdio>
+
 #include "link/serial_driver.h"
 #include "link/transfer_backup.h"
 #include "radio/radio_image.h"
@@ -51,17 +53,23 @@ struct Writer {
 
     void step() { report.advance(++steps, NORMAL_STEPS); }
 
-    // Reads the radio's one-byte answer; anything but ACK is a no.
-    static bool acknowledged() {
+    // Reads the radio's one-byte answer; anything but ACK is a no, and
+    // `cause` says what came instead.
+    static bool acknowledged(std::string& cause) {
         uint8_t answer = 0;
-        return com_read_1b(&answer) == 0 && answer == ACK;
+        const bool answered = com_read_1b(&answer) == 0;
+        if (answered && answer == ACK) return true;
+        cause = answer_cause(answered, answer);
+        return false;
     }
 
     // One write frame and its acknowledgement; reports the failure.
     int16_t write_block(uint16_t address, const uint8_t* data) {
         if (send_frame(report, CLONE_WRITE, address, data) != 0) return 1;
-        if (!acknowledged()) {
-            report.fault(WRITE_ERROR_TEXT);
+        if (std::string cause; !acknowledged(cause)) {
+            char where[48];
+            std::snprintf(where, sizeof where, "the block for address 0x%04X: ", address);
+            report.fault(WRITE_ERROR_TEXT, where + cause);
             return 1;
         }
         return 0;
@@ -69,8 +77,8 @@ struct Writer {
 
     int16_t erase_flash(uint16_t areas) {
         if (send_frame(report, CLONE_ERASE, areas, ZERO_BLOCK) != 0) return 1;
-        if (!acknowledged()) {
-            report.fault(ERASE_ERROR_TEXT);
+        if (std::string cause; !acknowledged(cause)) {
+            report.fault(ERASE_ERROR_TEXT, "the erase: " + cause);
             return 1;
         }
         return 0;

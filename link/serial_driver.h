@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/serial_device.h"
 
@@ -31,6 +32,21 @@ uint16_t com_read_1b(uint8_t* out);
 void com_rxd_clr();
 // Stores the number of queued bytes; 1 on line errors or without DSR.
 uint16_t com_len_stat(uint16_t* count);
+
+// Why the last failed call failed; each com_open starts afresh.
+enum class ComFault {
+    NONE,
+    CANNOT_OPEN,  // the port could not be had (com_fault_text says why)
+    NO_DSR,
+    NOT_SENT,   // no CTS, or the device took no byte, within the time-out
+    NO_ANSWER,  // nothing came within the time-out
+    GONE,       // the line went away (com_fault_text says how)
+};
+ComFault com_fault();
+// The device's own words for CANNOT_OPEN and GONE; else empty.
+std::string com_fault_text();
+// The device the port word stands for in this transfer ("auto" resolved).
+const std::string& com_port_name();
 
 // The device the ports go through; nullptr gives the system's own back.
 void com_use_device(serial::SerialDevice* device);

@@ -27,7 +27,8 @@ public:
     void advance(size_t done, size_t total) override;
     void keep_going() override;
     bool cancel_requested() override;
-    void fault(const char* text) override;
+    // The cause goes on the window's free rows, under the message box.
+    void fault(const char* text, const std::string& cause) override;
     bool confirm(const char* text) override;
     void end() override;
     void done(const char* text) override;

@@ -187,6 +187,7 @@ protected:
     std::vector<std::string> messages;  // the message boxes, in the order shown
     std::vector<bool> port_open_at;     // for each box, whether the port was open
     std::vector<bool> window_at;        // for each box, whether the transfer window was up
+    std::vector<std::string> causes;    // for each box, the cause rows below it, joined
 
     std::string state_dir;  // where this test's transfer backups go
 
@@ -246,6 +247,7 @@ protected:
             messages.push_back(box_text());
             port_open_at.push_back(COM_ACTIVE != 0);
             window_at.push_back(text(9, 8, 9) == " Writing " || text(9, 8, 9) == " Reading ");
+            causes.push_back(cause_rows());
         });
         headless::key(k);
     }
@@ -253,7 +255,18 @@ protected:
         headless::key(key::SPACE);
         answer(key::ENTER);
     }
+    // The two rows under the message box where a cause goes, blanks trimmed.
+    static std::string cause_rows() {
+        std::string joined;
+        for (int y = 18; y <= 19; ++y) {
+            std::string row = text(8, y, 66);
+            row.erase(row.find_last_not_of(' ') + 1);
+            if (!row.empty()) joined += (joined.empty() ? "" : " ") + row;
+        }
+        return joined;
+    }
     void forget_boxes() {
+        causes.clear();
         messages.clear();
         port_open_at.clear();
         window_at.clear();
