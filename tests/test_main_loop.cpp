@@ -11,10 +11,13 @@
 #include "editor/command_line.h"
 #include "editor/editor_main.h"
 #include "editor/main_loop.h"
+#include "file_dialog/paths.h"
+#include "platform/file_system.h"
 #include "platform/key_words.h"
 #include "platform/settings_file.h"
 #include "program/program_globals.h"
 #include "radio/settings_block.h"
+#include "scratch_dir.h"
 #include "test_support.h"
 
 namespace {
@@ -256,4 +259,51 @@ TEST_F(MainLoopTest, RefusesToStartWithoutMemory) {
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n Empty memory area! Not Execute!!\n\n");
     EXPECT_EQ(headless::presents(), 0);
+}
+
+// A name on the command line at which no file stands yet starts a new file
+// of that name; one that stands there but cannot be used is reported.
+class NewFileTest : public MainLoopTest {
+protected:
+    void SetUp() override {
+        MainLoopTest::SetUp();
+        dir_ = enter_scratch_dir("cq47-new-file", start_dir_);
+    }
+    void TearDown() override {
+        leave_scratch_dir(dir_, start_dir_);
+        MainLoopTest::TearDown();
+    }
+    std::string dir_, start_dir_;
+};
+
+TEST_F(NewFileTest, AMissingNameStartsANewFileThatTheFirstSaveMakes) {
+    headless::key(key::ENTER);
+    headless::at_wait([] {
+        EXPECT_EQ(text(42, 3, 37), "File: new.q47                        ");
+        EXPECT_EQ(text(8, 8, 8), "03.00000");  // the start-up table
+        EXPECT_EQ(text(2, 25, 18), "F1/Help (H)       ");
+    });
+    headless::keys({key::F2, key::word_for_char('s')});
+    headless::at_wait([&] { EXPECT_EQ(text(26, 19, 45), fit_path(dir_ + "/new.q47", 45)); });
+    headless::key(key::ENTER);  // no file there: no question
+    headless::at_wait([&] {
+        EXPECT_EQ(fsys::kind_of((dir_ + "/new.q47").c_str()), fsys::EntryKind::FILE);
+        EXPECT_EQ(std::string(EDITNAME), dir_ + "/new.q47");
+    });
+    quit();
+    EXPECT_EQ(run({"new.q47"}), 0);
+}
+
+TEST_F(NewFileTest, ANameThatCannotBeUsedKeepsItsMessage) {
+    std::ofstream("bad.q47") << "bad";
+    headless::key(key::ENTER);
+    headless::at_wait([] {
+        EXPECT_NE(headless::row(13).find("Unable to use data in the appointed file."),
+                  std::string::npos)
+            << headless::row(13);
+    });
+    headless::keys({key::ENTER, key::ESC});
+    headless::at_wait([] { EXPECT_EQ(text(42, 3, 16), "File: noname.q47"); });
+    quit();
+    EXPECT_EQ(run({"bad.q47"}), 0);
 }
