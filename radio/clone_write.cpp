@@ -1,14 +1,30 @@
 #include "radio/clone_write.h"
 
+#include <cstdio>
+#include <string>
+
+#include "radio/clone_read.h"
 #include "radio/radio_image.h"
 #include "radio/serial_driver.h"
 #include "radio/settings_block.h"
 #include "radio/transfer_backup.h"
+#include "screen/message_box.h"
 
 namespace {
 
 constexpr char WRITE_ERROR_TEXT[] = "Flash Memorye Write Error!";
 constexpr char ERASE_ERROR_TEXT[] = "Flash Memorye Erase Error!";
+constexpr char FACTORY_QUESTION[] =
+    "Write Factory: the radio's factory alignment data are erased and overwritten with the "
+    "data of Serial ID %s. Overwrite?";
+constexpr char FACTORY_QUESTION_NO_ID[] =
+    "Write Factory: the radio's factory alignment data are erased and overwritten with data "
+    "that carry no Serial ID. Overwrite?";
+constexpr char OTHER_RADIO_QUESTION[] =
+    "The radio read last has Serial ID %s, the data carry Serial ID %s. Overwrite its factory "
+    "alignment data all the same?";
+constexpr char FACTORY_DONE[] =
+    "Factory data output complete. Factory alignment data has now been transferred. ";
 
 // Erase and end parameters of the two kinds of write.
 constexpr uint16_t ERASE_CHANNELS = 0x00C6;
@@ -47,9 +63,10 @@ constexpr size_t NORMAL_STEPS =
 struct Writer {
     TransferReport& report;
     const uint8_t* image;
+    size_t total = NORMAL_STEPS;
     size_t steps = 0;
 
-    void step() { report.advance(++steps, NORMAL_STEPS); }
+    void step() { report.advance(++steps, total); }
 
     // Reads the radio's one-byte answer; anything but ACK is a no.
     static bool acknowledged() {
@@ -76,15 +93,15 @@ struct Writer {
         return 0;
     }
 
-    // Frames of one area; progress only for the normal write.
-    int16_t write_area(const AreaWrite& area, bool progress) {
+    // Frames of one area, each a step of progress.
+    int16_t write_area(const AreaWrite& area) {
         for (size_t k = 0; k < area.frames; ++k) {
             const size_t offset = CLONE_DATA_SIZE * k;
             if (write_block(static_cast<uint16_t>(area.address + offset),
                             image + area.image_offset + offset) != 0)
                 return 1;
             report.keep_going();
-            if (progress) step();
+            step();
         }
         return 0;
     }
@@ -99,7 +116,7 @@ struct Writer {
             step();
         }
         for (const AreaWrite& area : NORMAL_AREAS) {
-            if (write_area(area, true) != 0) return 1;
+            if (write_area(area) != 0) return 1;
         }
         return 0;
     }
@@ -118,16 +135,50 @@ int16_t write_channel_data() {
     return 0;
 }
 
-void transfer_factory(TransferReport& report) {
-    if (!open_clone_line(report, RSSPEED, RSCOMPORT)) return;
+TransferResult transfer_factory(TransferReport& report) {
+    if (!open_clone_line(report, RSSPEED, RSCOMPORT)) return TransferResult::NO_LINE;
+    report.phase(TransferPhase::SENDING);
     com_rxd_clr();
+    Writer w{report, CLONEBUFF, FACTORY_WRITE.frames};
+    if (identify_radio(report) != 0) return TransferResult::FAILED;
+    report.phase(TransferPhase::ERASING);
+    if (w.erase_flash(ERASE_FACTORY) != 0) return TransferResult::FAILED;
+    if (w.write_area(FACTORY_WRITE) != 0) return TransferResult::FAILED;
+    if (send_frame(report, CLONE_END, END_FACTORY, ZERO_BLOCK) != 0) return TransferResult::FAILED;
+    keep_backup(report, CLONEBUFF, BackupDirection::WRITTEN);
+    return TransferResult::DONE;
+}
+
+// The factory write erases the radio's alignment, so it asks first, naming
+// the serial ID the data carry (the identification does not tell the
+// radio's), and again when the radio read last is another one.
+bool factory_write_wanted(const std::string& data_id) {
+    char text[240];
+    if (data_id.empty()) {
+        std::snprintf(text, sizeof text, "%s", FACTORY_QUESTION_NO_ID);
+    } else {
+        std::snprintf(text, sizeof text, FACTORY_QUESTION, data_id.c_str());
+    }
+    if (check_box(text, 2) == 0) return false;
+    if (RADIO_SERIAL_ID[0] == '\0' || data_id == RADIO_SERIAL_ID) return true;
+    std::snprintf(text, sizeof text, OTHER_RADIO_QUESTION, RADIO_SERIAL_ID,
+                  data_id.empty() ? "none" : data_id.c_str());
+    return check_box(text, 2) != 0;
+}
+
+int16_t write_factory_data() {
     build_image(CLONEBUFF);
-    Writer w{report, CLONEBUFF};
-    if (identify_radio(report) != 0) return;
-    if (w.erase_flash(ERASE_FACTORY) != 0) return;
-    if (w.write_area(FACTORY_WRITE, false) != 0) return;
-    if (send_frame(report, CLONE_END, END_FACTORY, ZERO_BLOCK) == 0)
-        keep_backup(report, CLONEBUFF, BackupDirection::WRITTEN);
+    const std::string data_id = serial_id(CLONEBUFF);
+    if (!factory_write_wanted(data_id)) return 0;
+    ScreenTransferReport report;
+    report.open(" Writing the factory data into radio ");
+    const TransferResult result = transfer_factory(report);
+    com_close();
+    report.end();
+    if (result != TransferResult::DONE) return 0;
+    std::snprintf(RADIO_SERIAL_ID, sizeof RADIO_SERIAL_ID, "%s", data_id.c_str());
+    report.done(FACTORY_DONE);
+    return 0;
 }
 
 }  // namespace
@@ -148,10 +199,5 @@ TransferResult write_radio(TransferReport& report, const uint8_t* image, int16_t
 }
 
 int16_t send_clone(int16_t factory) {
-    if (factory == 0) return write_channel_data();
-    ScreenTransferReport report;
-    transfer_factory(report);
-    com_close();
-    report.end();
-    return 0;
+    return factory == 0 ? write_channel_data() : write_factory_data();
 }

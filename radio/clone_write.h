@@ -8,7 +8,8 @@
 #include "radio/transfer_window.h"
 
 // factory 0: the interactive channel write; nonzero: the factory area only,
-// without a window.  Always 0.
+// after a question naming the data's serial ID (and one more when the radio
+// read last has another), in the transfer window.  Always 0.
 int16_t send_clone(int16_t factory);
 
 // The normal write of image (IMAGE_SIZE bytes): the channels in use, the

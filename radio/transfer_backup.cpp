@@ -23,8 +23,8 @@ const char* direction_word(BackupDirection d) {
     return d == BackupDirection::READ ? "read" : "write";
 }
 
-// The radio keeps its serial ID as one hex digit a byte.  Empty when it is
-// unset (all zero), erased, or holds a byte no digit can be.
+}  // namespace
+
 std::string serial_id(const uint8_t* image) {
     static const char DIGITS[] = "0123456789ABCDEF";
     std::string id;
@@ -37,6 +37,8 @@ std::string serial_id(const uint8_t* image) {
     }
     return any ? id : "";
 }
+
+namespace {
 
 // Makes every missing directory of path.
 bool make_directories(const std::string& path) {

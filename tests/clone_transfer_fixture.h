@@ -26,6 +26,7 @@
 #include "radio/radio_image.h"
 #include "radio/serial_driver.h"
 #include "radio/settings_block.h"
+#include "radio/transfer_backup.h"
 #include "sim_process.h"
 #include "test_support.h"
 
@@ -41,6 +42,8 @@ inline const std::string READ_DONE =
     "Data input complete.  Channel data has now been transferred. ";
 inline const std::string UNSAVED =
     "Data under the current programming not saved. Executing load OK?";
+inline const std::string FACTORY_DONE =
+    "Factory data output complete. Factory alignment data has now been transferred.";
 inline const char* const NO_PORT = "/dev/cq47-no-such-port";
 
 // What the editor holds, to see that a failed transfer left it alone.
@@ -194,6 +197,7 @@ protected:
         if (mkdtemp(pattern)) state_dir = pattern;
         setenv("XDG_STATE_HOME", state_dir.c_str(), 1);
         reset_settings();
+        RADIO_SERIAL_ID[0] = '\0';
         SETTINGS.com1 = NO_PORT;
         SETTINGS.com2 = NO_PORT;
         RSCOMPORT = 0;
