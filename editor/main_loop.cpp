@@ -6,6 +6,7 @@
 #include "editor/column_editors.h"
 #include "editor/menus.h"
 #include "editor/print_command.h"
+#include "editor/table_keys.h"
 #include "editor/undo_keys.h"
 #include "help/help_viewer.h"
 #include "platform/console.h"
@@ -129,6 +130,11 @@ void run_transfer_menu() {
 
 // Acts on one key; true when the program is to end.
 bool act_on_key(uint16_t k) {
+    if (table_key(k, cur)) {
+        follow_marking(cur);
+        if (k != key::CTRL_HOME && k != key::CTRL_END && k != key::CTRL_B) dsp_funckey(MAIN_KEYS);
+        return false;
+    }
     bool bar = true;
     switch (k) {
     case key::F1:
@@ -175,6 +181,7 @@ bool act_on_key(uint16_t k) {
     case key::PGDN:
         bar = false;
         list_key(cur, k);
+        follow_marking(cur);
         break;
     case key::LEFT:
         bar = false;
