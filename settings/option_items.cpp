@@ -1,11 +1,14 @@
 #include "settings/option_items.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "platform/key_words.h"
 #include "radio/settings_block.h"
+#include "screen/entry_engine.h"
+#include "screen/message_box.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -113,7 +116,8 @@ enum class Edit : uint8_t {
     CYCLE,
     SIGNED_STEP,
     FREE_BYTE,
-    FUNCTION_SWITCH
+    FUNCTION_SWITCH,
+    TYPED_DIGITS,  // a digit opens a field of the string's length
 };
 
 struct OptionRow {
@@ -167,7 +171,7 @@ OptionRow digits(const char* label, uint8_t* bytes, int count) {
     return {.label = label,
             .field = bytes_field(bytes, count),
             .show = Show::DIGITS,
-            .edit = Edit::SHOWN_ONLY};
+            .edit = Edit::TYPED_DIGITS};
 }
 OptionRow free_byte(const char* label, uint8_t& v) {
     return {.label = label,
@@ -216,7 +220,7 @@ const std::array<OptionRow, OPTION_COUNT>& rows() {
             std::snprintf(telcal_labels[m], sizeof telcal_labels[m], "Tel Call Memory %d:", m + 1);
             t[n++] = digits(telcal_labels[m], TELCAL_MEMORIES[m], 16);
         }
-        t[n++] = shown_name("Kill System Call:", KILLSYSON);
+        t[n++] = toggle("Kill System Call:", KILLSYSON);
         t[n++] = digits("Kill System ID:", KILLSYSID, 8);
         t[n++] = cycle_number("VOX Gain:", VOXGAIN, 100, Show::NUMBER, "%03d", 0, 1, true);
         t[n++] = cycle_number("VOX Delay:", VOXDELAY, 4, Show::TENTHS, "%01d.%01ds", 1, 5);
@@ -366,6 +370,7 @@ int function_step(const OptionRow& r, int v, bool forward) {
 int step_value(const OptionRow& r, int v, bool forward) {
     switch (r.edit) {
     case Edit::SHOWN_ONLY:
+    case Edit::TYPED_DIGITS:
         return v;
     case Edit::TOGGLE:
         return (v + 1) & 1;
@@ -386,8 +391,98 @@ int step_value(const OptionRow& r, int v, bool forward) {
     return v;
 }
 
-int edit_option(int item, uint16_t k) {
+// ---- Typed values -------------------------------------------------------------
+
+constexpr int VALUE_COLUMN = OPTION_COLUMN + OPTION_LABEL_WIDTH + 1;
+
+// The values a number item takes, in the units its line shows them.
+struct TypedRange {
+    int low, high, step;
+};
+
+// Only the items shown as plain numbers take typed values; the others have
+// few enough values to step through.
+bool takes_typed_number(const OptionRow& r) {
+    return r.show == Show::NUMBER &&
+           (r.edit == Edit::CYCLE || r.edit == Edit::FREE_BYTE || r.edit == Edit::SIGNED_STEP);
+}
+
+TypedRange typed_range(const OptionRow& r) {
+    switch (r.edit) {
+    case Edit::FREE_BYTE:
+        return {0, 255, 1};
+    case Edit::SIGNED_STEP:
+        return {r.low, r.high, r.step};
+    default:
+        return {r.add * r.mul, (r.high + r.add) * r.mul, r.mul};
+    }
+}
+
+int digits_of(int v) {
+    int n = 1;
+    for (v = v < 0 ? -v : v; v >= 10; v /= 10) ++n;
+    return n;
+}
+
+// The stored value of x as the line shows it; false when the item cannot hold it.
+bool stored_value(const OptionRow& r, int x, int& v) {
+    const TypedRange range = typed_range(r);
+    if (x < range.low || x > range.high || (x - range.low) % range.step != 0) return false;
+    v = r.edit == Edit::CYCLE ? x / r.mul - r.add : x;
+    return true;
+}
+
+void refuse(const OptionRow& r) {
+    const TypedRange range = typed_range(r);
+    char low[24], high[24], text[120];
+    std::snprintf(low, sizeof low, r.fmt, range.low);
+    std::snprintf(high, sizeof high, r.fmt, range.high);
+    int n = std::snprintf(text, sizeof text, "Out of range. %s %s to %s", r.label, low, high);
+    if (range.step != 1 && n > 0 && static_cast<size_t>(n) < sizeof text)
+        n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), " in steps of %d",
+                           range.step);
+    if (n > 0 && static_cast<size_t>(n) < sizeof text - 1) std::strcat(text, ".");
+    check_box(text, 0);
+}
+
+bool opens_typed_entry(const OptionRow& r, uint16_t k) {
+    const uint8_t c = key::char_of(k);
+    if (r.edit == Edit::TYPED_DIGITS) return is_decimal_digit(c);
+    if (!takes_typed_number(r)) return false;
+    return is_decimal_digit(c) || (typed_range(r).low < 0 && (c == '+' || c == '-'));
+}
+
+void typed_entry(const OptionRow& r, uint16_t k, int line) {
+    const int y = OPTION_FIRST_ROW + line;
+    if (r.edit == Edit::TYPED_DIGITS) {
+        DigitField field(VALUE_COLUMN, y, r.field.count, r.field.count, DigitField::DECIMAL, '0');
+        field.open(k);
+        if (run_entry(field, "edit_option") != EntryEnd::ACCEPTED) return;
+        auto* bytes = static_cast<uint8_t*>(r.field.data);
+        for (int p = 0; p < r.field.count; ++p) bytes[p] = field.digit_at(p);
+        return;
+    }
+    const TypedRange range = typed_range(r);
+    const bool sign = range.low < 0;
+    const int count = std::max(digits_of(range.low), digits_of(range.high)) + (sign ? 1 : 0);
+    DigitField field(VALUE_COLUMN, y, count, count,
+                     sign ? DigitField::SIGNED : DigitField::DECIMAL);
+    field.open(k);
+    if (run_entry(field, "edit_option") != EntryEnd::ACCEPTED) return;
+    int v = 0;
+    if (field.typed() > 0 && stored_value(r, field.value(), v)) {
+        write_field(r.field, v);
+    } else {
+        refuse(r);
+    }
+}
+
+int edit_option(int item, uint16_t k, int line) {
     const OptionRow& r = rows()[static_cast<size_t>(item)];
+    if (opens_typed_entry(r, k)) {
+        typed_entry(r, k, line);
+        return 0;
+    }
     if (!key::is_space(k) && k != key::ENTER && k != key::BACKSPACE) return 0;
     if (r.edit == Edit::SHOWN_ONLY) return 0;
     const bool forward = k != key::BACKSPACE && !shift_key_with(k);
@@ -401,7 +496,7 @@ constexpr std::array<OptionDisplay, OPTION_COUNT> make_displays(std::index_seque
 }
 template <size_t... I>
 constexpr std::array<OptionEdit, OPTION_COUNT> make_edits(std::index_sequence<I...>) {
-    return {{+[](uint16_t k, int) { return edit_option(static_cast<int>(I), k); }...}};
+    return {{+[](uint16_t k, int line) { return edit_option(static_cast<int>(I), k, line); }...}};
 }
 
 }  // namespace
