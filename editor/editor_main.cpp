@@ -49,7 +49,7 @@ void print_usage(const char* program) {
         "Usage: %s [FILE] [/C1|/C2] [/CODE]\n"
         "       %s --read-radio FILE | --write-radio FILE [--verify] | --verify FILE\n"
         "       %s --dump FILE [--json] | --diff FILE FILE [--json]\n"
-        "       %s --export-csv FILE CSV | --import-csv CSV FILE\n"
+        "       %s --export-csv FILE CSV | --import-csv CSV FILE [--allow-empty]\n"
         "QM-7300 CH Data Editor: edits the channels and settings of the radio,\n"
         "stores them in .q47 files and transfers them over a serial cable.\n"
         "  FILE      data file to load at start-up (a word after -- is always one)\n"
@@ -94,7 +94,8 @@ void reset_program_state() {
 int editor_main(int argc, const char* const* argv, ConsoleStarter start_console) {
     const CommandLine cmd = scan_command_line(argc, argv);
     if (!cmd.error.empty()) {
-        std::fprintf(stderr, "cq47: %s\nTry 'cq47 --help'.\n", cmd.error.c_str());
+        std::fprintf(stderr, "cq47: %s\nTry 'cq47 --help'.\n",
+                     escape_for_terminal(cmd.error).c_str());
         return 2;
     }
     if (cmd.help) {
