@@ -46,7 +46,7 @@ bool read_find_text() {
     TextField field(FIELD_COLUMN - 5, FIELD_ROW, FIND_CELLS, FIND_LIMIT, any_char);
     field.text = FIND_TEXT;
     field.cursor = field.text.size();
-    const EntryEnd end = run_entry(field, "edit_find");
+    const EntryEnd end = run_entry(field, "edit_goto");
     load_text(saved);
     if (end != EntryEnd::ACCEPTED) return false;
     FIND_TEXT = field.text;
