@@ -1,5 +1,6 @@
 #include "editor/main_loop.h"
 
+#include "editor/channel_block.h"
 #include "editor/channel_columns.h"
 #include "editor/channel_screen.h"
 #include "editor/channel_table.h"
@@ -88,7 +89,9 @@ uint16_t alt_to_function_key(uint16_t k) {
     }
 }
 
+// The mark goes with the data it was made on; the copy stays for a paste.
 void after_data_replaced() {
+    clear_marked_block();
     reset_cursor();
     dsp_status();
     list_draw_page(cur);
