@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/settings_file.h"
+#include "platform/config_file.h"
 #include "program/program_globals.h"
 #include "radio/settings_block.h"
 
@@ -177,13 +177,13 @@ void apply_command_line(const CommandLine& cmd) {
     // From the last to the first, so the leftmost wins.
     for (int k = cmd.slash_count - 1; k >= 0; --k) {
         const char* rest = cmd.slash_words[k].c_str() + 1;
-        if (!SETTINGS.factory_code.empty() && SETTINGS.factory_code == rest) EXTEND = 2;
-        if (!SETTINGS.service_code.empty() && SETTINGS.service_code == rest) EXTEND = 1;
+        if (!CONFIG.factory_code.empty() && CONFIG.factory_code == rest) EXTEND = 2;
+        if (!CONFIG.service_code.empty() && CONFIG.service_code == rest) EXTEND = 1;
         if (is_port_word(rest)) RSCOMPORT = rest[1] == '1' ? 0 : 1;
     }
     if (!cmd.fleet.port.empty()) {
         const int n = port_number(cmd.fleet.port);
-        if (n < 0) SETTINGS.com1 = cmd.fleet.port;
+        if (n < 0) CONFIG.com1 = cmd.fleet.port;
         RSCOMPORT = static_cast<int16_t>(n < 0 ? 0 : n);
     }
     if (cmd.fleet.speed >= 0) RSSPEED = static_cast<int16_t>(cmd.fleet.speed);

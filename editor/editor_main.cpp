@@ -14,16 +14,16 @@
 #include "file_dialog/paths.h"
 #include "fleet/fleet_actions.h"
 #include "help/help_viewer.h"
+#include "platform/config_file.h"
 #include "platform/console.h"
 #include "platform/console_backend.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
-#include "platform/settings_file.h"
 #include "program/program_globals.h"
 #include "radio/change_tracking.h"
-#include "radio/disk_load_save.h"
 #include "radio/radio_image.h"
 #include "radio/settings_block.h"
+#include "radio_screens/disk_load_save.h"
 #include "screen/help_hook.h"
 #include "screen/toolkit.h"
 
@@ -112,7 +112,7 @@ int editor_main(int argc, const char* const* argv, ConsoleStarter start_console)
     }
     const std::string program_dir = fsys::program_directory(argc > 0 ? argv[0] : "");
     std::string error;
-    if (!load_settings(program_dir, error)) {
+    if (!load_config(program_dir, error)) {
         std::fprintf(stderr, "cq47: %s\n", error.c_str());
         return 2;
     }

@@ -4,8 +4,8 @@
 
 #include "editor/channel_printout.h"
 #include "editor/channel_screen.h"
+#include "platform/config_file.h"
 #include "platform/printer.h"
-#include "platform/settings_file.h"
 #include "screen/message_box.h"
 #include "settings/settings_printout.h"
 
@@ -20,7 +20,7 @@ void print_command(int top) {
     prn::Destination dest;
     std::string error;
     // The setting was checked at start-up; a bad one cannot reach here.
-    if (!prn::parse_destination(SETTINGS.printer, dest, error) ||
+    if (!prn::parse_destination(CONFIG.printer, dest, error) ||
         !prn::status_ready(prn::printer_status(dest))) {
         check_box(NOT_READY, 0);
         return;

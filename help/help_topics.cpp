@@ -8,7 +8,6 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "program/program_globals.h"
-#include "screen/help_hook.h"
 
 HelpTopic HELPKEY_TABLE[HELP_TABLE_MAX + 1];
 HelpIndexLine HELPINDEX_TABLE[HELP_TABLE_MAX + 1];
@@ -81,8 +80,6 @@ int32_t find_help_topic(const char* key) {
 }
 
 void make_helpkey() {
-    // F1 in the fields of the screen layer reaches the viewer from now on.
-    set_help_handler(dsp_help);
     clear_tables();
     g_too_slow = false;
     std::FILE* file = open_help_file();

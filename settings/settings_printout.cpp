@@ -1,10 +1,10 @@
 #include "settings/settings_printout.h"
 
 #include "platform/console.h"
+#include "radio/option_texts.h"
 #include "radio/settings_block.h"
 #include "screen/toolkit.h"
 #include "settings/factory_editor.h"
-#include "settings/option_items.h"
 #include "settings/option_list.h"
 #include "settings/printout_lines.h"
 #include "settings/settings_frame.h"

@@ -12,9 +12,9 @@
 #include "editor/editor_main.h"
 #include "editor/main_loop.h"
 #include "file_dialog/paths.h"
+#include "platform/config_file.h"
 #include "platform/file_system.h"
 #include "platform/key_words.h"
-#include "platform/settings_file.h"
 #include "program/program_globals.h"
 #include "radio/settings_block.h"
 #include "scratch_dir.h"
@@ -196,8 +196,8 @@ TEST_F(MainLoopTest, AltLettersAndHiddenKeysRedrawTheBar) {
 }
 
 TEST_F(MainLoopTest, CommandLineWordsAndLevels) {
-    SETTINGS.factory_code = "4830";
-    SETTINGS.service_code = "s";
+    CONFIG.factory_code = "4830";
+    CONFIG.service_code = "s";
     struct Case {
         std::vector<const char*> words;
         int16_t extend;

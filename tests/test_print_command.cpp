@@ -9,8 +9,8 @@
 
 #include "editor/channel_printout.h"
 #include "editor/main_loop.h"
+#include "platform/config_file.h"
 #include "platform/key_words.h"
-#include "platform/settings_file.h"
 #include "program/channel_record.h"
 #include "settings/settings_printout.h"
 #include "test_support.h"
@@ -81,7 +81,7 @@ TEST_F(PrintCommand, AskedRefusedNotReadyAndPrinted) {
     });
 
     // Not ready: the message, nothing printed.
-    headless::at_wait([] { SETTINGS.printer = "device:/nonexistent/lp0"; });
+    headless::at_wait([] { CONFIG.printer = "device:/nonexistent/lp0"; });
     choose_print();
     headless::key(key::word_for_char('y'));
     headless::at_wait([] { EXPECT_TRUE(box_shows(NOT_READY)); });
@@ -93,7 +93,7 @@ TEST_F(PrintCommand, AskedRefusedNotReadyAndPrinted) {
 
     // Ready: channels, then every section of the level, and the screen back.
     headless::at_wait([this] {
-        SETTINGS.printer = "file:" + out_;
+        CONFIG.printer = "file:" + out_;
         print_reference();
     });
     choose_print();
@@ -108,7 +108,7 @@ TEST_F(PrintCommand, AskedRefusedNotReadyAndPrinted) {
     });
 
     // A job that fails on the way says so, once.
-    headless::at_wait([] { SETTINGS.printer = "device:/dev/full"; });
+    headless::at_wait([] { CONFIG.printer = "device:/dev/full"; });
     choose_print();
     headless::key(key::word_for_char('y'));
     headless::at_wait([] { EXPECT_TRUE(box_shows(NOT_READY)); });
@@ -145,7 +145,7 @@ TEST_F(PrintCommand, ThroughTheSystemPrintQueue) {
         EXPECT_EQ(cups.wait_output("capq", want.size()), want);
     });
     for (const char* queue : {"cups:stopq", "cups:rejq"}) {
-        headless::at_wait([queue] { SETTINGS.printer = queue; });
+        headless::at_wait([queue] { CONFIG.printer = queue; });
         choose_print();
         headless::key(key::word_for_char('y'));
         headless::at_wait([queue] { EXPECT_TRUE(box_shows(NOT_READY)) << queue; });

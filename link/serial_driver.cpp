@@ -1,12 +1,12 @@
-#include "radio/serial_driver.h"
+#include "link/serial_driver.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/config_file.h"
 #include "platform/file_system.h"
-#include "platform/settings_file.h"
 
 int16_t COM_ACTIVE = 0;
 int16_t RXD_HEAD = 0;
@@ -58,7 +58,7 @@ void take_input() {
     }
 }
 
-const std::string& port_path(int16_t port) { return port == 0 ? SETTINGS.com1 : SETTINGS.com2; }
+const std::string& port_path(int16_t port) { return port == 0 ? CONFIG.com1 : CONFIG.com2; }
 
 // The serial trace: one line per run of bytes in one direction, each with
 // the time its first byte went or came.
@@ -66,8 +66,8 @@ class Trace {
 public:
     void start(const std::string& path, uint32_t bit_rate) {
         stop_file();
-        if (SETTINGS.trace.empty()) return;
-        file_ = std::fopen(SETTINGS.trace.c_str(), "a");
+        if (CONFIG.trace.empty()) return;
+        file_ = std::fopen(CONFIG.trace.c_str(), "a");
         if (!file_) return;
         stamp(true);
         std::fprintf(file_, "open %s %u bit/s\n", path.c_str(), static_cast<unsigned>(bit_rate));

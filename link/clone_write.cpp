@@ -1,30 +1,14 @@
-#include "radio/clone_write.h"
+#include "link/clone_write.h"
 
-#include <cstdio>
-#include <string>
-
-#include "radio/clone_read.h"
+#include "link/serial_driver.h"
+#include "link/transfer_backup.h"
 #include "radio/radio_image.h"
-#include "radio/serial_driver.h"
 #include "radio/settings_block.h"
-#include "radio/transfer_backup.h"
-#include "screen/message_box.h"
 
 namespace {
 
 constexpr char WRITE_ERROR_TEXT[] = "Flash Memorye Write Error!";
 constexpr char ERASE_ERROR_TEXT[] = "Flash Memorye Erase Error!";
-constexpr char FACTORY_QUESTION[] =
-    "Write Factory: the radio's factory alignment data are erased and overwritten with the "
-    "data of Serial ID %s. Overwrite?";
-constexpr char FACTORY_QUESTION_NO_ID[] =
-    "Write Factory: the radio's factory alignment data are erased and overwritten with data "
-    "that carry no Serial ID. Overwrite?";
-constexpr char OTHER_RADIO_QUESTION[] =
-    "The radio read last has Serial ID %s, the data carry Serial ID %s. Overwrite its factory "
-    "alignment data all the same?";
-constexpr char FACTORY_DONE[] =
-    "Factory data output complete. Factory alignment data has now been transferred. ";
 
 // Erase and end parameters of the two kinds of write.
 constexpr uint16_t ERASE_CHANNELS = 0x00C6;
@@ -122,65 +106,6 @@ struct Writer {
     }
 };
 
-int16_t write_channel_data() {
-    ScreenTransferReport report;
-    build_image(CLONEBUFF);
-    TransferResult result = TransferResult::CANCELLED;
-    if (report.begin(" Writing the channel data into radio ", "write_ch_data"))
-        result = write_radio(report, CLONEBUFF, RSSPEED, RSCOMPORT);
-    com_close();
-    report.end();
-    if (result == TransferResult::DONE)
-        report.done("Data output complete. Channel data has now been transferred. ");
-    return 0;
-}
-
-TransferResult transfer_factory(TransferReport& report) {
-    if (!open_clone_line(report, RSSPEED, RSCOMPORT)) return TransferResult::NO_LINE;
-    report.phase(TransferPhase::SENDING);
-    com_rxd_clr();
-    Writer w{report, CLONEBUFF, FACTORY_WRITE.frames};
-    if (identify_radio(report) != 0) return TransferResult::FAILED;
-    report.phase(TransferPhase::ERASING);
-    if (w.erase_flash(ERASE_FACTORY) != 0) return TransferResult::FAILED;
-    if (w.write_area(FACTORY_WRITE) != 0) return TransferResult::FAILED;
-    if (send_frame(report, CLONE_END, END_FACTORY, ZERO_BLOCK) != 0) return TransferResult::FAILED;
-    keep_backup(report, CLONEBUFF, BackupDirection::WRITTEN);
-    return TransferResult::DONE;
-}
-
-// The factory write erases the radio's alignment, so it asks first, naming
-// the serial ID the data carry (the identification does not tell the
-// radio's), and again when the radio read last is another one.
-bool factory_write_wanted(const std::string& data_id) {
-    char text[240];
-    if (data_id.empty()) {
-        std::snprintf(text, sizeof text, "%s", FACTORY_QUESTION_NO_ID);
-    } else {
-        std::snprintf(text, sizeof text, FACTORY_QUESTION, data_id.c_str());
-    }
-    if (check_box(text, 2) == 0) return false;
-    if (RADIO_SERIAL_ID[0] == '\0' || data_id == RADIO_SERIAL_ID) return true;
-    std::snprintf(text, sizeof text, OTHER_RADIO_QUESTION, RADIO_SERIAL_ID,
-                  data_id.empty() ? "none" : data_id.c_str());
-    return check_box(text, 2) != 0;
-}
-
-int16_t write_factory_data() {
-    build_image(CLONEBUFF);
-    const std::string data_id = serial_id(CLONEBUFF);
-    if (!factory_write_wanted(data_id)) return 0;
-    ScreenTransferReport report;
-    report.open(" Writing the factory data into radio ");
-    const TransferResult result = transfer_factory(report);
-    com_close();
-    report.end();
-    if (result != TransferResult::DONE) return 0;
-    std::snprintf(RADIO_SERIAL_ID, sizeof RADIO_SERIAL_ID, "%s", data_id.c_str());
-    report.done(FACTORY_DONE);
-    return 0;
-}
-
 }  // namespace
 
 TransferResult write_radio(TransferReport& report, const uint8_t* image, int16_t speed,
@@ -198,6 +123,17 @@ TransferResult write_radio(TransferReport& report, const uint8_t* image, int16_t
     return TransferResult::DONE;
 }
 
-int16_t send_clone(int16_t factory) {
-    return factory == 0 ? write_channel_data() : write_factory_data();
+TransferResult write_factory(TransferReport& report) {
+    if (!open_clone_line(report, RSSPEED, RSCOMPORT)) return TransferResult::NO_LINE;
+    report.phase(TransferPhase::SENDING);
+    com_rxd_clr();
+    build_image(CLONEBUFF);
+    Writer w{report, CLONEBUFF, FACTORY_WRITE.frames};
+    if (identify_radio(report) != 0) return TransferResult::FAILED;
+    report.phase(TransferPhase::ERASING);
+    if (w.erase_flash(ERASE_FACTORY) != 0) return TransferResult::FAILED;
+    if (w.write_area(FACTORY_WRITE) != 0) return TransferResult::FAILED;
+    if (send_frame(report, CLONE_END, END_FACTORY, ZERO_BLOCK) != 0) return TransferResult::FAILED;
+    keep_backup(report, CLONEBUFF, BackupDirection::WRITTEN);
+    return TransferResult::DONE;
 }
