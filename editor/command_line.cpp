@@ -1,6 +1,5 @@
 #include "editor/command_line.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "platform/config_file.h"
@@ -14,12 +13,6 @@ constexpr size_t SHOWN_BYTES = 40;
 
 bool is_port_word(const char* rest) {
     return (rest[0] == 'C' || rest[0] == 'c') && (rest[1] == '1' || rest[1] == '2');
-}
-
-bool starts_with_four_digits(const char* s) {
-    for (int i = 0; i < 4; ++i)
-        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
-    return true;
 }
 
 // The option's value: the next word, unless there is none or it is an option itself.
@@ -119,14 +112,9 @@ bool take_option(CommandLine& cmd, int& i, int argc, const char* const* argv) {
 }  // namespace
 
 bool is_slash_option(const char* word) {
-    if (word[0] != '/' || std::strchr(word + 1, '/')) return false;
-    const char* rest = word + 1;
-    // The port words, the factory form (four digits) and the service form
-    // (one letter); any other word is a file name, however it starts.
-    if (is_port_word(rest)) return true;
-    const size_t n = std::strlen(rest);
-    if (n == 4) return starts_with_four_digits(rest);
-    return n == 1 && std::isalpha(static_cast<unsigned char>(rest[0]));
+    // A further "/" or a "." makes it a path (/home/me/radio.q47, /radio.q47);
+    // every other slash word is an option, and one that matches nothing does nothing.
+    return word[0] == '/' && !std::strchr(word + 1, '/') && !std::strchr(word + 1, '.');
 }
 
 CommandLine scan_command_line(int argc, const char* const* argv) {

@@ -478,3 +478,45 @@ void text_of(int item, char* out, size_t size, void (*part)(const OptionRow&, ch
 void option_value_text(int item, char* out, size_t size) { text_of(item, out, size, value_part); }
 
 void option_line_text(int item, char* out, size_t size) { text_of(item, out, size, line_part); }
+
+bool option_value_range(int item, std::string& lowest, std::string& highest) {
+    if (item < 0 || item >= OPTION_COUNT) return false;
+    const OptionRow& r = rows()[static_cast<size_t>(item)];
+    int low = 0, high = 0;
+    switch (r.edit) {
+    case Edit::SHOWN_ONLY:
+        return false;
+    case Edit::TYPED_DIGITS:
+        lowest.assign(r.field.count, '0');
+        highest.assign(r.field.count, '9');
+        return true;
+    case Edit::TOGGLE:
+        high = 1;
+        break;
+    case Edit::CYCLE:
+        high = r.high;
+        break;
+    case Edit::FREE_BYTE:
+        high = 0xFF;
+        break;
+    case Edit::FUNCTION_SWITCH:
+        high = FUNCTION_LAST;
+        break;
+    case Edit::SIGNED_STEP:
+        low = r.low;
+        high = r.high;
+        break;
+    }
+    // The texts come from the list's own drawing, the value put back after.
+    const int kept = read_field(r.field);
+    auto shown = [&r](int v) {
+        write_field(r.field, v);
+        char text[32];
+        value_text(r, text, sizeof text);
+        return std::string(text);
+    };
+    lowest = shown(low);
+    highest = shown(high);
+    write_field(r.field, kept);
+    return true;
+}

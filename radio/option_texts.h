@@ -27,6 +27,9 @@ void option_line_text(int item, char* out, size_t size);
 void option_step(int item, bool forward);
 // True for an item that cannot be changed (and for any number outside 0..62).
 bool option_shown_only(int item);
+// The texts of the lowest and highest value an item takes in the list
+// ("Off" and "10m00s"); false for an item that is only shown.
+bool option_value_range(int item, std::string& lowest, std::string& highest);
 
 // How an item takes a typed value: as a digit string of `digits` places
 // (each 0 to 9), as a number in the units its line shows (low to high in
