@@ -232,44 +232,43 @@ TEST_F(MainLoopTest, CommandLineWordsAndLevels) {
     EXPECT_EQ(std::string(EDITNAME), long_name);  // never cut
 }
 
-// Each word through the whole program: what it selects, and whether the
-// program looks for a file of that name.
+// Each word through the whole program: what it selects, and whether it names
+// a file (none of these names stands: the editor starts a new file of it).
 TEST_F(MainLoopTest, CommandLineWordsThroughTheProgram) {
     struct Case {
         std::vector<const char*> words;
         int16_t extend;
         int16_t port;
-        bool file;  // looked for: "File not found" and the Load selector
+        const char* name;  // on the status line
     };
     const Case cases[] = {
-        {{"/C3"}, 0, 0, false},          {{"/C"}, 0, 0, false},      {{"/48301"}, 0, 0, false},
-        {{"/x9"}, 0, 0, false},          {{"/c2"}, 0, 1, false},     {{"/4830"}, 2, 0, false},
-        {{"/K"}, 0, 0, false},           {{"/s"}, 1, 0, false},      {{"/radio.q47"}, 0, 0, true},
-        {{"/home/me/a.q47"}, 0, 0, true}, {{"--", "/C2"}, 0, 0, true}, {{"--"}, 0, 0, false},
+        {{"/C3"}, 0, 0, "noname.q47"},
+        {{"/C"}, 0, 0, "noname.q47"},
+        {{"/48301"}, 0, 0, "noname.q47"},
+        {{"/x9"}, 0, 0, "noname.q47"},
+        {{"/c2"}, 0, 1, "noname.q47"},
+        {{"/4830"}, 2, 0, "noname.q47"},
+        {{"/K"}, 0, 0, "noname.q47"},
+        {{"/s"}, 1, 0, "noname.q47"},
+        {{"/radio.q47"}, 0, 0, "/radio.q47"},
+        {{"/home/me/a.q47"}, 0, 0, "/home/me/a.q47"},
+        {{"--", "/C2"}, 0, 0, "/C2"},
+        {{"--"}, 0, 0, "noname.q47"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words.back());
         headless::start();
         reset_program_state();
-        bool box = false;
         headless::key(key::ENTER);
-        if (c.file) {
-            headless::at_wait([&] {
-                for (int y = 1; y <= 25; ++y)
-                    box = box || headless::row(y).find("File not found. Appoint an appropriate "
-                                                       "file.") != std::string::npos;
-            });
-            headless::keys({key::ENTER, key::ESC});
-        }
         headless::at_wait([&] {
             EXPECT_EQ(text(2, 25, 18), "F1/Help (H)       ");
-            EXPECT_EQ(text(42, 3, 16), "File: noname.q47");
+            const std::string shown = std::string("File: ") + c.name;
+            EXPECT_EQ(text(42, 3, static_cast<int>(shown.size()) + 1), shown + " ");
             EXPECT_EQ(EXTEND, c.extend);
             EXPECT_EQ(RSCOMPORT, c.port);
         });
         quit();
         EXPECT_EQ(run(c.words), 0);
-        EXPECT_EQ(box, c.file);
     }
     headless::start();
     reset_program_state();
