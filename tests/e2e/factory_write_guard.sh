@@ -15,11 +15,22 @@ e2e_pane_start "cd '$E2E_DIR' && '$E2E_BIN' /4830; exec sleep 600"
 
 byte() { od -An -tx1 -j "$1" -N1 "$radio" | tr -d ' \n'; }
 shows() { e2e_screen_has "$1"; }
+# press KEY...: sends the keys until the screen changes (colours too).  The
+# editors drop keys typed while they draw, so a key sent too early goes again.
+press() {
+    local before
+    before=$(e2e_screen -e)
+    for _ in 1 2 3; do
+        e2e_keys "$@"
+        e2e_poll 30 0.1 test "$(e2e_screen -e)" != "$before" && return 0
+    done
+    e2e_fail "no key of $* changed the screen"
+}
 
 e2e_sim_wait_text "[Factory Mode]"
 e2e_press_until "F7 did not open the factory data" shows " Edit factory data " -- F7
 # SQL Tight Data typed as 123, so the block sent differs from the radio's.
-e2e_press_until "Down did not move" e2e_row_has 8 " SQL Tight Data:" -e -- Down
+press Down
 e2e_press_until "no entry field" shows "F4/Cancel" -- 1
 e2e_keys 2 3 Enter
 e2e_sim_wait_text " SQL Tight Data:      123"
