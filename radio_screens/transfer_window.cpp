@@ -91,6 +91,11 @@ bool ScreenTransferReport::begin(const char* title, const char* help_key) {
     return true;
 }
 
+void ScreenTransferReport::open(const char* title) {
+    saved_ = open_transfer_window(title);
+    discard_keys();
+}
+
 void ScreenTransferReport::phase(TransferPhase p) {
     switch (p) {
     case TransferPhase::SENDING:
