@@ -11,6 +11,8 @@
 #include "editor/command_line.h"
 #include "editor/main_loop.h"
 #include "editor/program_state.h"
+#include "editor/undo_history.h"
+#include "file_dialog/paths.h"
 #include "fleet/fleet_actions.h"
 #include "help/help_topics.h"
 #include "help/help_viewer.h"
@@ -27,6 +29,12 @@
 namespace {
 
 constexpr size_t MIN_FREE_MEMORY = 30000;
+
+// A plain name (no wild-card, not a directory) at which nothing stands yet.
+bool names_new_file(const char* name) {
+    const PathParts parts = split_path(name);
+    return !parts.wild && !parts.name.empty() && fsys::is_missing(name);
+}
 
 bool memory_available() {
     char* probe = new (std::nothrow) char[MIN_FREE_MEMORY];
@@ -132,7 +140,9 @@ int editor_main(int argc, const char* const* argv, ConsoleStarter start_console)
     dsp_frame();
     init_chdata();
     set_chg_buff();
-    if (cmd.name_given && disk_load(1) != 0) std::strcpy(EDITNAME, DEFAULT_FILE_NAME);
+    // A name that is not there yet is a new file: the first save makes it.
+    if (cmd.name_given && !names_new_file(EDITNAME) && disk_load(1) != 0)
+        std::strcpy(EDITNAME, DEFAULT_FILE_NAME);
     show_editor_screen();
     set_chg_buff();
     main_key_loop();

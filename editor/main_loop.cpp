@@ -1,11 +1,13 @@
 #include "editor/main_loop.h"
 
+#include "editor/channel_block.h"
 #include "editor/channel_columns.h"
 #include "editor/channel_screen.h"
 #include "editor/channel_table.h"
 #include "editor/column_editors.h"
 #include "editor/menus.h"
 #include "editor/print_command.h"
+#include "editor/table_keys.h"
 #include "editor/undo_keys.h"
 #include "help/help_viewer.h"
 #include "platform/console.h"
@@ -97,7 +99,12 @@ void mark_cursor(const ListView&, bool on) {
     dsp_cell(cur.col, cur.line, cur.top, on ? 1 : 0);
 }
 
+// After Up, Down, PgUp or PgDn a block being marked ends at the cursor.
+void follow_cursor(ListView&) { follow_marking(cur); }
+
+// The mark goes with the data it was made on; the copy stays for a paste.
 void after_data_replaced() {
+    clear_marked_block();
     reset_cursor();
     dsp_status();
     list_draw_page(cur);
@@ -139,6 +146,11 @@ void run_transfer_menu() {
 
 // Acts on one key; true when the program is to end.
 bool act_on_key(uint16_t k) {
+    if (table_key(k, cur)) {
+        follow_marking(cur);
+        if (k != key::CTRL_HOME && k != key::CTRL_END && k != key::CTRL_B) dsp_funckey(MAIN_KEYS);
+        return false;
+    }
     bool bar = true;
     switch (k) {
     case key::F1:
@@ -233,5 +245,5 @@ void main_key_loop() {
                  if (altshift_key()) k = alt_to_function_key(k);
                  return act_with_history(k, cur, act_on_key) ? ListStep::DONE : ListStep::GO_ON;
              },
-             {.mark = mark_cursor});
+             {.mark = mark_cursor, .moved = follow_cursor});
 }

@@ -129,6 +129,8 @@ TransferResult result_of(Got g) {
 
 }  // namespace
 
+char RADIO_SERIAL_ID[9] = "";
+
 TransferResult read_radio(TransferReport& report, uint8_t* image, int16_t speed, int16_t port) {
     std::memset(image, ERASED, IMAGE_SIZE);
     if (!open_clone_line(report, speed, port)) return TransferResult::NO_LINE;
@@ -147,5 +149,6 @@ TransferResult read_radio(TransferReport& report, uint8_t* image, int16_t speed,
         return TransferResult::FAILED;
     }
     keep_backup(report, image, BackupDirection::READ);
+    std::snprintf(RADIO_SERIAL_ID, sizeof RADIO_SERIAL_ID, "%s", serial_id(image).c_str());
     return TransferResult::DONE;
 }

@@ -49,9 +49,10 @@ constexpr size_t NORMAL_STEPS =
 struct Writer {
     TransferReport& report;
     const uint8_t* image;
+    size_t total = NORMAL_STEPS;
     size_t steps = 0;
 
-    void step() { report.advance(++steps, NORMAL_STEPS); }
+    void step() { report.advance(++steps, total); }
 
     // Reads the radio's one-byte answer; anything but ACK is a no, and
     // `cause` says what came instead.
@@ -84,15 +85,15 @@ struct Writer {
         return 0;
     }
 
-    // Frames of one area; progress only for the normal write.
-    int16_t write_area(const AreaWrite& area, bool progress) {
+    // Frames of one area, each a step of progress.
+    int16_t write_area(const AreaWrite& area) {
         for (size_t k = 0; k < area.frames; ++k) {
             const size_t offset = CLONE_DATA_SIZE * k;
             if (write_block(static_cast<uint16_t>(area.address + offset),
                             image + area.image_offset + offset) != 0)
                 return 1;
             report.keep_going();
-            if (progress) step();
+            step();
         }
         return 0;
     }
@@ -107,7 +108,7 @@ struct Writer {
             step();
         }
         for (const AreaWrite& area : NORMAL_AREAS) {
-            if (write_area(area, true) != 0) return 1;
+            if (write_area(area) != 0) return 1;
         }
         return 0;
     }
@@ -130,14 +131,17 @@ TransferResult write_radio(TransferReport& report, const uint8_t* image, int16_t
     return TransferResult::DONE;
 }
 
-void write_factory(TransferReport& report) {
-    if (!open_clone_line(report, RSSPEED, RSCOMPORT)) return;
+TransferResult write_factory(TransferReport& report) {
+    if (!open_clone_line(report, RSSPEED, RSCOMPORT)) return TransferResult::NO_LINE;
+    report.phase(TransferPhase::SENDING);
     com_rxd_clr();
     build_image(CLONEBUFF);
-    Writer w{report, CLONEBUFF};
-    if (identify_radio(report) != 0) return;
-    if (w.erase_flash(ERASE_FACTORY) != 0) return;
-    if (w.write_area(FACTORY_WRITE, false) != 0) return;
-    if (send_frame(report, CLONE_END, END_FACTORY, ZERO_BLOCK) == 0)
-        keep_backup(report, CLONEBUFF, BackupDirection::WRITTEN);
+    Writer w{report, CLONEBUFF, FACTORY_WRITE.frames};
+    if (identify_radio(report) != 0) return TransferResult::FAILED;
+    report.phase(TransferPhase::ERASING);
+    if (w.erase_flash(ERASE_FACTORY) != 0) return TransferResult::FAILED;
+    if (w.write_area(FACTORY_WRITE) != 0) return TransferResult::FAILED;
+    if (send_frame(report, CLONE_END, END_FACTORY, ZERO_BLOCK) != 0) return TransferResult::FAILED;
+    keep_backup(report, CLONEBUFF, BackupDirection::WRITTEN);
+    return TransferResult::DONE;
 }

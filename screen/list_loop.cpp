@@ -11,7 +11,10 @@ void run_list(ListView& list, ListKeyHandler handler, const ListLoop& loop) {
         if (mark != nullptr) mark(list, false);
         const ListAct act = list_act(list, k);
         if (act == ListAct::PAGE && !loop.discard_each_key) discard_keys();
-        if (act != ListAct::NOT_LIST_KEY) continue;
+        if (act != ListAct::NOT_LIST_KEY) {
+            if (loop.moved != nullptr) loop.moved(list);
+            continue;
+        }
         if (handler(k) == ListStep::DONE) return;
     }
 }

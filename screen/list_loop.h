@@ -42,6 +42,8 @@ struct ListLoop {
     // False: keys typed ahead are dropped only when the page moved, so
     // cursor keys typed fast all count.
     bool discard_each_key = true;
+    // Called after each of the shared list keys, so the screen can follow.
+    void (*moved)(ListView& list) = nullptr;
 };
 
 void run_list(ListView& list, ListKeyHandler handler, const ListLoop& loop = {});

@@ -19,6 +19,7 @@
 #include "link/clone_read.h"
 #include "link/clone_write.h"
 #include "link/serial_driver.h"
+#include "link/transfer_backup.h"
 #include "platform/config_file.h"
 #include "platform/key_words.h"
 #include "platform/keyboard.h"
@@ -43,6 +44,8 @@ inline const std::string READ_DONE =
     "Data input complete.  Channel data has now been transferred. ";
 inline const std::string UNSAVED =
     "Data under the current programming not saved. Executing load OK?";
+inline const std::string FACTORY_DONE =
+    "Factory data output complete. Factory alignment data has now been transferred.";
 inline const char* const NO_PORT = "/dev/cq47-no-such-port";
 
 // What the editor holds, to see that a failed transfer left it alone.
@@ -196,6 +199,7 @@ protected:
         char pattern[] = "/tmp/cq47-state-XXXXXX";
         if (mkdtemp(pattern)) state_dir = pattern;
         setenv("XDG_STATE_HOME", state_dir.c_str(), 1);
+        RADIO_SERIAL_ID[0] = '\0';
         CONFIG.com1 = NO_PORT;
         CONFIG.com2 = NO_PORT;
         set_chg_buff();
