@@ -2,11 +2,14 @@
 
 #include <cstring>
 
+#include "editor/channel_block.h"
 #include "editor/channel_table.h"
 #include "editor/main_loop.h"
+#include "editor/table_keys.h"
 #include "editor/undo_history.h"
 #include "help/help_topics.h"
 #include "help/help_viewer.h"
+#include "link/clone_read.h"
 #include "link/serial_driver.h"
 #include "platform/config_file.h"
 #include "program/program_globals.h"
@@ -28,8 +31,8 @@ void reset_program_state() {
     START_CD[0] = '\0';
     CMDEXE_CD[0] = '\0';
 
-    com_use_device(nullptr);  // closes a port left open, and its trace
-    com_rxd_clr();
+    com_reset();
+    RADIO_SERIAL_ID[0] = '\0';
     DOT_COUNT = 0;
     reset_config();
 
@@ -39,4 +42,7 @@ void reset_program_state() {
 
     reset_edit_cursor();
     undo_clear();
+    clear_marked_block();
+    COPIED_CHANNELS.clear();
+    FIND_TEXT.clear();
 }

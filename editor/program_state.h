@@ -13,12 +13,16 @@
 //                        slow to read)
 // and the state of this program's own that no description names:
 //   CONFIG               the program's config file (platform/config_file.h)
-//   the serial device    the device and the trace behind COM1 and COM2
-//                        (link/serial_driver.cpp)
+//   the serial line      the device and the trace behind COM1 and COM2,
+//                        the last fault and port name (link/serial_driver.cpp)
+//   RADIO_SERIAL_ID      the serial ID of the radio read last (link/clone_read.h)
 //   the help hook        how F1 below the help layer reaches the viewer
 //                        (screen/help_hook.cpp)
 //   EDIT_CURSOR          the channel table's place (editor/main_loop.h)
 //   the undo history     its steps and its mark (editor/undo_history.cpp)
+//   CHANNEL_BLOCK, COPIED_CHANNELS, FIND_TEXT   the marked block, the copied
+//                        channels and the last text looked for
+//                        (editor/channel_block.h, editor/table_keys.h)
 // The console and the keyboard are the platform's, started by their backend.
 #pragma once
 

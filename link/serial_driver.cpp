@@ -144,6 +144,14 @@ void com_use_device(serial::SerialDevice* dev) {
     g_device = dev;
 }
 
+void com_reset() {
+    com_use_device(nullptr);
+    com_rxd_clr();
+    g_fault = ComFault::NONE;
+    g_fault_text.clear();
+    g_port_name.clear();
+}
+
 uint16_t com_open(int16_t speed, int16_t port) {
     if (speed < 0 || speed > 1 || port < 0 || port > 1) return 1;
     // Opening an open port sets the line up afresh.

@@ -50,3 +50,6 @@ const std::string& com_port_name();
 
 // The device the ports go through; nullptr gives the system's own back.
 void com_use_device(serial::SerialDevice* device);
+// As at start-up: the port closed (and its trace), the system's device, the
+// queue empty, no fault and no port name.
+void com_reset();

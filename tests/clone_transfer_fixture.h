@@ -199,7 +199,6 @@ protected:
         char pattern[] = "/tmp/cq47-state-XXXXXX";
         if (mkdtemp(pattern)) state_dir = pattern;
         setenv("XDG_STATE_HOME", state_dir.c_str(), 1);
-        RADIO_SERIAL_ID[0] = '\0';
         CONFIG.com1 = NO_PORT;
         CONFIG.com2 = NO_PORT;
         set_chg_buff();

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "edit_script.h"
+#include "editor/channel_block.h"
+#include "editor/channel_screen.h"
 #include "editor/main_loop.h"
 #include "help/help_viewer.h"
 #include "radio_screens/hex_dump.h"
@@ -105,6 +107,14 @@ TEST_F(ListHomeEnd, TheHexDumpClosesOnThemAndTheTableKeepsItsCursor) {
     });
     queue_keys("{S}{HOME}");
     headless::at_wait([] { EXPECT_EQ(EDIT_CURSOR.line, 0); });
+    // A block being marked follows the list keys: channels 1 to 3 show marked.
+    queue_keys("{^B}{DOWN}{DOWN}");
+    headless::at_wait([] {
+        EXPECT_EQ(attr(3, 8), ATTR_MARKED);
+        EXPECT_EQ(attr(3, 9), ATTR_MARKED);
+        EXPECT_EQ(CHANNEL_BLOCK.last, 2);
+    });
+    queue_keys("{^B}");
     run_to_leave(main_key_loop, "{F2}qy");
 }
 

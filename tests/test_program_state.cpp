@@ -3,11 +3,14 @@
 #include <cstring>
 #include <string>
 
+#include "editor/channel_block.h"
 #include "editor/main_loop.h"
 #include "editor/program_state.h"
+#include "editor/table_keys.h"
 #include "editor/undo_history.h"
 #include "fake_serial_device.h"
 #include "help/help_topics.h"
+#include "link/clone_read.h"
 #include "link/serial_driver.h"
 #include "platform/config_file.h"
 #include "program/channel_record.h"
@@ -44,6 +47,10 @@ TEST_F(HelpTest, OneResetPutsBackEverythingARunLeaves) {
     EDIT_CURSOR.col = 3;
     CONFIG.com1 = "/dev/elsewhere";
     CONFIG.trace = "trace.txt";
+    CHANNEL_BLOCK = {2, 5, true};
+    COPIED_CHANNELS.resize(3);
+    FIND_TEXT = "harbour";
+    std::strcpy(RADIO_SERIAL_ID, "0A1B2C3D");
 
     reset_program_state();
 
@@ -67,4 +74,9 @@ TEST_F(HelpTest, OneResetPutsBackEverythingARunLeaves) {
     EXPECT_EQ(EDIT_CURSOR.col, 0);
     EXPECT_EQ(CONFIG.com1, "/dev/ttyS0");
     EXPECT_EQ(CONFIG.trace, "");
+    EXPECT_EQ(CHANNEL_BLOCK.first, -1);
+    EXPECT_FALSE(CHANNEL_BLOCK.marking);
+    EXPECT_TRUE(COPIED_CHANNELS.empty());
+    EXPECT_EQ(FIND_TEXT, "");
+    EXPECT_STREQ(RADIO_SERIAL_ID, "");
 }
