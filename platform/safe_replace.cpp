@@ -180,6 +180,26 @@ ReplaceResult fill(int fd, const struct stat* old, const uint8_t* data, size_t s
 
 }  // namespace
 
+ReplaceResult check_replaceable(const char* path) {
+    if (path == nullptr || path[0] == '\0' || path[std::strlen(path) - 1] == '/')
+        return ReplaceResult::NAME_INVALID;
+    std::string target;
+    if (!follow_links(path, target)) return ReplaceResult::NAME_INVALID;
+    struct stat st {};
+    const bool exists = stat(target.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return create_failure(errno);
+    if (exists && !S_ISREG(st.st_mode)) return ReplaceResult::NAME_INVALID;
+    if (exists && access(target.c_str(), W_OK) != 0 && is_write_protect(errno))
+        return ReplaceResult::WRITE_PROTECT;
+    // The new file is made beside the old one, so the directory must take it.
+    const std::string dir_name = directory_of(target);
+    struct stat dir {};
+    if (stat(dir_name.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode))
+        return ReplaceResult::NAME_INVALID;
+    if (access(dir_name.c_str(), W_OK | X_OK) != 0) return create_failure(errno);
+    return ReplaceResult::REPLACED;
+}
+
 ReplaceResult replace_file(const char* path, const uint8_t* data, size_t size) {
     if (path == nullptr || path[0] == '\0' || path[std::strlen(path) - 1] == '/')
         return ReplaceResult::NAME_INVALID;
