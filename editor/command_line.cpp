@@ -89,6 +89,8 @@ bool take_option(CommandLine& cmd, int& i, int argc, const char* const* argv) {
                                    "a CSV file and a data file name");
     } else if (word == "--json") {
         cmd.fleet.json = true;
+    } else if (word == "--strict") {
+        cmd.fleet.strict = true;
     } else if (word == "--port") {
         const char* v = value_after(i, argc, argv);
         if (!v || !*v) {
@@ -159,6 +161,8 @@ CommandLine scan_command_line(int argc, const char* const* argv) {
         cmd.error = "--verify needs a file name, or goes with --write-radio";
     else if (cmd.fleet.json && a != FleetAction::DUMP && a != FleetAction::DIFF)
         cmd.error = "--json goes with --dump or --diff";
+    else if (cmd.fleet.strict && a != FleetAction::IMPORT_CSV)
+        cmd.error = "--strict goes with --import-csv";
     else if (cmd.name_given && cmd.fleet.action != FleetAction::NONE)
         cmd.error = "'" + cmd.name + "': a data file to edit does not go with a radio action";
     return cmd;

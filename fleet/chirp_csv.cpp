@@ -189,9 +189,19 @@ private:
     const Record& r_;
 };
 
+constexpr const char* COMMENT_KEYS[] = {"power",       "tuner",      "scrambler", "code",
+                                        "selcall",     "clock_shift", "tuner_data", "spare"};
+
+std::string known_keys() {
+    std::string s;
+    for (const char* k : COMMENT_KEYS) s += (s.empty() ? "" : ", ") + std::string(k);
+    return s;
+}
+
 // The key=value words of Comment: each known key needs a value the editor
-// could have set; other words are the dealer's own and are passed over.
-std::string read_comment(const std::string& comment, CH_REC& r) {
+// could have set; an unknown key is noted in `unknown` (a misspelt setting
+// would be lost); words without "=" are the dealer's own and are passed over.
+std::string read_comment(const std::string& comment, CH_REC& r, std::vector<std::string>& unknown) {
     size_t i = 0;
     while (i < comment.size()) {
         const size_t end = std::min(comment.find(' ', i), comment.size());
@@ -226,13 +236,16 @@ std::string read_comment(const std::string& comment, CH_REC& r) {
             const std::optional<int> v = small_number(value, 0, 255);
             if (!v) return bad + "spare is 0..255";
             r.spare = static_cast<uint8_t>(*v);
+        } else {
+            unknown.push_back(word);
         }
     }
     return "";
 }
 
 // Builds a channel from one line; the first fault found, or "".
-std::string read_channel(const LineReader& in, int& number, CH_REC& r) {
+std::string read_channel(const LineReader& in, int& number, CH_REC& r,
+                         std::vector<std::string>& unknown) {
     const std::optional<int> loc = small_number(in.get("Location"), 1, CHANNEL_COUNT);
     if (!loc) return "Location '" + in.get("Location") + "' is no channel number 1..500";
     number = *loc;
@@ -291,7 +304,7 @@ std::string read_channel(const LineReader& in, int& number, CH_REC& r) {
         if (mode < 0) return "Mode '" + in.get("Mode") + "' is none of LSB, USB, CW, AM, DIG";
         r.mode = static_cast<uint8_t>(mode);
     }
-    return read_comment(in.get("Comment"), r);
+    return read_comment(in.get("Comment"), r, unknown);
 }
 
 }  // namespace
@@ -318,7 +331,8 @@ std::string chirp_csv_text() {
     return out;
 }
 
-std::vector<CsvProblem> import_chirp_csv(const std::string& csv) {
+std::vector<CsvProblem> import_chirp_csv(const std::string& csv, std::vector<CsvProblem>* warnings,
+                                         bool strict) {
     std::vector<CsvProblem> problems;
     const std::vector<Record> records = parse_records(csv);
     if (records.empty()) return {{1, "no header line"}};
@@ -336,7 +350,16 @@ std::vector<CsvProblem> import_chirp_csv(const std::string& csv) {
         const Record& rec = records[k];
         int number = 0;
         CH_REC r{};
-        std::string fault = read_channel(LineReader(header, rec), number, r);
+        std::vector<std::string> unknown;
+        std::string fault = read_channel(LineReader(header, rec), number, r, unknown);
+        for (const std::string& word : unknown) {
+            const CsvProblem p{rec.line, "Comment " + word + ": unknown key (known keys: " +
+                                             known_keys() + ")"};
+            if (strict)
+                problems.push_back(p);
+            else if (warnings)
+                warnings->push_back(p);
+        }
         if (fault.empty() && line_of.count(number))
             fault = "channel " + std::to_string(number) + " is on line " +
                     std::to_string(line_of[number]) + " already";

@@ -18,4 +18,8 @@ struct CsvProblem {
 // and the range settings of the settings block: every channel named is
 // replaced, every other used one becomes blank; one that is empty stays as
 // stored.  With any problem CHDATA is untouched and every bad line named.
-std::vector<CsvProblem> import_chirp_csv(const std::string& csv);
+// A Comment word key=value whose key is unknown goes to *warnings, or with
+// strict is a problem.
+std::vector<CsvProblem> import_chirp_csv(const std::string& csv,
+                                         std::vector<CsvProblem>* warnings = nullptr,
+                                         bool strict = false);

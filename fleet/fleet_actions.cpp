@@ -35,7 +35,9 @@ const char FLEET_USAGE[] =
     "                       exit code 0 when the files are equal, 1 when they differ\n"
     "  --export-csv FILE CSV  the used channels in CHIRP's generic CSV format\n"
     "  --import-csv CSV FILE  the channels of CSV into FILE (made when missing);\n"
-    "                       nothing is written unless every line is good\n"
+    "                       nothing is written unless every line is good; a Comment\n"
+    "                       word key=value with an unknown key is a warning\n"
+    "  --strict             with --import-csv: an unknown Comment key is an error\n"
     "  --port COM1|COM2|PATH  the port (COM1 and COM2 as in the settings file)\n"
     "  --speed 9600|2400    the line speed\n"
     "Exit codes of these actions: 0 done (verify, diff: no difference), 1 failed (the\n"
@@ -238,7 +240,10 @@ int import_csv(const FleetRequest& r) {
     } else {
         for (int i = 0; i < CHANNEL_COUNT; ++i) CHDATA[i] = blank_channel(i + 1);
     }
-    const std::vector<CsvProblem> problems = import_chirp_csv(csv);
+    std::vector<CsvProblem> warnings;
+    const std::vector<CsvProblem> problems = import_chirp_csv(csv, &warnings, r.strict);
+    for (const CsvProblem& p : warnings)
+        report.say(r.file + ": line " + std::to_string(p.line) + ": warning: " + p.text);
     for (const CsvProblem& p : problems)
         report.say(r.file + ": line " + std::to_string(p.line) + ": " + p.text);
     if (!problems.empty()) {

@@ -23,6 +23,7 @@ struct FleetRequest {
         second_file;    // --diff's second file, the CSV of --export-csv, the FILE of --import-csv
     bool json = false;  // --dump and --diff write JSON
     bool verify_after_write = false;
+    bool strict = false;  // --import-csv: an unknown Comment key is an error
     std::string port;  // "COM1", "COM2" or a device path; empty: the editor's port
     int speed = -1;    // 0 = 9600, 1 = 2400 bit/s; -1: the editor's speed
 };

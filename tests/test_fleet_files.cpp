@@ -280,6 +280,48 @@ TEST_F(FleetFiles, BadCsvLinesAreReportedByNumberAndNothingIsWritten) {
     EXPECT_FALSE(fs::exists(path("new.q47")));
 }
 
+// A misspelt Comment key would drop a setting unseen: it is named with its
+// line and the known keys; free words are the dealer's own.
+TEST_F(FleetFiles, UnknownCommentKeysWarnOrWithStrictFail) {
+    const std::string known =
+        "(known keys: power, tuner, scrambler, code, selcall, clock_shift, tuner_data, spare)";
+    struct Case {
+        const char* comment;
+        const char* warning;  // nullptr: nothing said
+        const char* power;    // the channel's power after a plain import
+    } cases[] = {
+        {"powr=low", "line 2: warning: Comment powr=low: unknown key ", "Hi "},
+        {"power=low colour=red", "line 2: warning: Comment colour=red: unknown key ", "Low"},
+        {"=x", "line 2: warning: Comment =x: unknown key ", "Hi "},
+        {"harbour master power low", nullptr, "Hi "},
+        {"power=low", nullptr, "Low"},
+        {"", nullptr, "Hi "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comment);
+        write_text("c.csv", std::string("Location,Frequency,Comment\n3,8.291,") + c.comment + "\n");
+        fs::remove(path("plain.q47"));
+        fs::remove(path("strict.q47"));
+        const CliResult plain = run({"--import-csv", "c.csv", "plain.q47"});
+        EXPECT_EQ(plain.code, 0) << plain.err;
+        ASSERT_TRUE(fs::exists(path("plain.q47")));
+        const CliResult strict = run({"--import-csv", "c.csv", "strict.q47", "--strict"});
+        if (c.warning) {
+            EXPECT_EQ(plain.err, std::string("cq47: c.csv: ") + c.warning + known + "\n");
+            EXPECT_EQ(strict.code, 1);
+            EXPECT_NE(strict.err.find("c.csv: line 2: Comment "), std::string::npos) << strict.err;
+            EXPECT_NE(strict.err.find("strict.q47 not written"), std::string::npos);
+            EXPECT_FALSE(fs::exists(path("strict.q47")));
+        } else {
+            EXPECT_EQ(plain.err, "");
+            EXPECT_EQ(strict.code, 0) << strict.err;
+        }
+        const CliResult dump = run({"--dump", "plain.q47"});
+        EXPECT_NE(dump.out.find(std::string("USB   ") + c.power), std::string::npos) << dump.out;
+    }
+    EXPECT_EQ(run({"--dump", "plain.q47", "--strict"}).code, 2);
+}
+
 // CHIRP itself, when it is installed: its CSV driver reads what we export,
 // and what it saves we import.
 TEST_F(FleetFiles, ChirpLoadsAnExportAndItsOwnCsvImports) {
