@@ -89,6 +89,15 @@ bool load_image(StderrReport& report, const std::string& file, std::vector<uint8
     return true;
 }
 
+// The file an action will write, looked at before the radio or the input
+// is read, so a mistyped name costs no transfer.
+bool destination_ok(StderrReport& report, const std::string& file) {
+    const fsys::ReplaceResult r = fsys::check_replaceable(file.c_str());
+    if (r == fsys::ReplaceResult::REPLACED) return true;
+    report.say(file + ": " + save_failure_text(save_result_of(r)));
+    return false;
+}
+
 // A read or write that has closed the line again; false when it failed.
 bool finished(StderrReport& report, TransferResult result, const Line& line) {
     com_close();
@@ -141,6 +150,7 @@ int verify_against(const std::vector<uint8_t>& expected, const std::string& file
 
 int read_to_file(const FleetRequest& r, const Line& line) {
     StderrReport report("read", stderr_bar());
+    if (!destination_ok(report, r.file)) return FLEET_FAILED;
     report.begin("", "");
     if (!finished(report, read_radio(report, CLONEBUFF, line.speed, line.port), line))
         return FLEET_FAILED;
@@ -213,6 +223,7 @@ int diff_files(const FleetRequest& r) {
 
 int export_csv(const FleetRequest& r) {
     StderrReport report("export", false);
+    if (!destination_ok(report, r.second_file)) return FLEET_FAILED;
     std::vector<uint8_t> image;
     if (!load_image(report, r.file, image)) return FLEET_FAILED;
     const std::string csv = chirp_csv_text();
@@ -227,6 +238,7 @@ int export_csv(const FleetRequest& r) {
 
 int import_csv(const FleetRequest& r) {
     StderrReport report("import", false);
+    if (!destination_ok(report, r.second_file)) return FLEET_FAILED;
     std::string csv;
     if (!read_text_file(r.file, csv)) {
         report.say(r.file + ": cannot be read");

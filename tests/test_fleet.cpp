@@ -178,11 +178,29 @@ TEST_F(Fleet, FailuresGiveTheirMessageAndExitCode) {
     }
 }
 
-TEST_F(Fleet, ReadOfAnUnwritableFileFailsAndKeepsNothing) {
+// The file to be written is looked at first: a bad name costs no read of the
+// radio, and is named before a missing input is.
+TEST_F(Fleet, DestinationsAreCheckedBeforeTheRadioOrTheInput) {
     start_radio();
-    const CliResult r = run_cq47(dir, {"--read-radio", "no-such-dir/x.q47", "--port", sim.line()});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("no-such-dir/x.q47: "), std::string::npos) << r.err;
+    fs::create_directories(dir + "/adir");
+    write_file("fleet.q47", image_with_channels({1}));
+    const struct {
+        std::vector<std::string> words;
+        const char* message;
+    } cases[] = {
+        {{"--read-radio", "no-such-dir/x.q47", "--port", sim.line()}, "no-such-dir/x.q47: "},
+        {{"--read-radio", "adir", "--port", sim.line()}, "adir: "},
+        {{"--read-radio", "fleet.q47/x", "--port", sim.line()}, "fleet.q47/x: "},
+        {{"--import-csv", "missing.csv", "no-such-dir/x.q47"}, "no-such-dir/x.q47: "},
+        {{"--export-csv", "missing.q47", "no-such-dir/x.csv"}, "no-such-dir/x.csv: "},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = run_cq47(dir, c.words);
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_EQ(r.err.rfind(std::string("cq47: ") + c.message, 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find("missing"), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(frames_of(sim).empty());
 }
 
 TEST_F(Fleet, BackupsOfReadsAndWritesAndOldOnesPruned) {
