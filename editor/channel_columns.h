@@ -1,22 +1,11 @@
-// Where each column of the channel table sits on the screen and what its
-// title says: the titles, the cells and the column editors all take their
-// places from here.
+// Where each column of the channel table sits on the screen: the titles, the
+// cells and the column editors all take their places from here, their titles
+// and widths from the channel-field table.
 #pragma once
 
-enum ChannelColumn : int {
-    COLUMN_CHNO,
-    COLUMN_RXFREQ,
-    COLUMN_TXFREQ,
-    COLUMN_MODE,
-    COLUMN_POWER,
-    COLUMN_ALPHA_TAG,
-    COLUMN_TUNERMODE,
-    COLUMN_SCMBCODE,
-    COLUMN_SELCALL,
-    COLUMN_CLKSFT,
-    COLUMN_TUDATA,  // shown, titled and reachable only at factory level
-};
-constexpr int COLUMN_COUNT = COLUMN_TUDATA + 1;
+#include <array>
+
+#include "radio/channel_fields.h"
 
 constexpr int TITLE_UPPER_SCREEN_ROW = 6;
 constexpr int TITLE_LOWER_SCREEN_ROW = 7;
@@ -28,9 +17,14 @@ struct ColumnPlace {
     const char* lower_title;
 };
 
-inline constexpr ColumnPlace CHANNEL_COLUMNS[COLUMN_COUNT] = {
-    {3, 3, "", "Ch"},       {8, 8, "", "Rx Freq."},    {18, 8, "", "Tx Freq."},
-    {28, 4, "", "Mode"},    {34, 3, "Tx", "Pwr"},      {39, 8, "", "Alpha Tag"},
-    {50, 3, "Tun", "Mode"}, {56, 3, "Scmb", "Code"},   {62, 3, "Sel", "Call"},
-    {68, 3, "Ck", "Sft"},   {73, 5, "Tuner", "LnCnZ"},
-};
+constexpr int COLUMN_SCREEN_COLS[COLUMN_COUNT] = {3, 8, 18, 28, 34, 39, 50, 56, 62, 68, 73};
+
+inline constexpr auto CHANNEL_COLUMNS = [] {
+    std::array<ColumnPlace, COLUMN_COUNT> places{};
+    for (int c = 0; c < COLUMN_COUNT; ++c) {
+        const ChannelField& f = column_head(c);
+        places[static_cast<size_t>(c)] = {COLUMN_SCREEN_COLS[c], f.width, f.upper_title,
+                                          f.lower_title};
+    }
+    return places;
+}();

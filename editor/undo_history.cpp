@@ -16,6 +16,7 @@
 #include "editor/channel_columns.h"
 #include "program/channel_record.h"
 #include "program/program_globals.h"
+#include "radio/channel_fields.h"
 #include "radio/radio_image.h"
 
 namespace {
@@ -121,37 +122,14 @@ private:
     std::array<uint16_t, CHANNEL_COUNT> order_{};
 };
 
-struct MemberColumn {
-    size_t offset;
-    size_t size;
-    int column;  // -1: shown in no column
-};
-
-const MemberColumn MEMBER_COLUMNS[] = {
-    {offsetof(CH_REC, empty), 1, COLUMN_CHNO},
-    {offsetof(CH_REC, mode), 1, COLUMN_MODE},
-    {offsetof(CH_REC, rxfreq), 4, COLUMN_RXFREQ},
-    {offsetof(CH_REC, txfreq), 4, COLUMN_TXFREQ},
-    {offsetof(CH_REC, alpha_tag), 8, COLUMN_ALPHA_TAG},
-    {offsetof(CH_REC, power), 1, COLUMN_POWER},
-    {offsetof(CH_REC, spare), 1, -1},
-    {offsetof(CH_REC, selcall), 1, COLUMN_SELCALL},
-    {offsetof(CH_REC, scmb_on), 1, COLUMN_SCMBCODE},
-    {offsetof(CH_REC, scmb_code), 1, COLUMN_SCMBCODE},
-    {offsetof(CH_REC, tunermode), 1, COLUMN_TUNERMODE},
-    {offsetof(CH_REC, clksft), 1, COLUMN_CLKSFT},
-    {offsetof(CH_REC, tx_off), 1, COLUMN_TXFREQ},
-    {offsetof(CH_REC, tudata), 2, COLUMN_TUDATA},
-};
-
 // The one column in which all changed channels differ, -1 when there are more.
 int changed_column(const std::vector<uint16_t>& changed) {
     int column = -2;
     for (uint16_t c : changed) {
         const auto* a = reinterpret_cast<const uint8_t*>(&MARK.channels[c]);
         const auto* b = reinterpret_cast<const uint8_t*>(&CHDATA[c]);
-        for (const MemberColumn& m : MEMBER_COLUMNS) {
-            if (std::memcmp(a + m.offset, b + m.offset, m.size) == 0) continue;
+        for (const ChannelField& m : CHANNEL_FIELDS) {
+            if (std::memcmp(a + m.member, b + m.member, m.member_size) == 0) continue;
             if (m.column < 0 || (column != -2 && column != m.column)) return -1;
             column = m.column;
         }

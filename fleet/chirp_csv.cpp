@@ -1,7 +1,5 @@
 #include "fleet/chirp_csv.h"
 
-#include <strings.h>
-
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +9,7 @@
 
 #include "fleet/output_text.h"
 #include "program/channel_record.h"
+#include "radio/channel_fields.h"
 #include "radio/channel_rules.h"
 #include "radio/channel_texts.h"
 
@@ -28,13 +27,23 @@ constexpr const char* NEUTRAL[] = {
 };
 static_assert(std::size(HEADER) == std::size(NEUTRAL));
 
-// What CHIRP calls the modes, in the record's order (DIG for DATA).
-constexpr const char* CHIRP_MODES[] = {"LSB", "USB", "CW", "AM", "DIG"};
-static_assert(std::size(CHIRP_MODES) == MODE_LAST + 1);
-constexpr const char* POWERS[] = {"hi", "low"};
-constexpr const char* TUNER_MODES[] = {"aut", "on", "off"};
-static_assert(std::size(TUNER_MODES) == TUNERMODE_LAST + 1);
-constexpr const char* SWITCH[] = {"off", "on"};
+// The Comment's key=value words in the order they are written; spare only
+// when set, so that ordinary channels read as they always did.
+constexpr ChannelFieldId COMMENT_FIELDS[] = {
+    FIELD_POWER,   FIELD_TUNERMODE, FIELD_SCMB_ON, FIELD_SCMB_CODE,
+    FIELD_SELCALL, FIELD_CLKSFT,    FIELD_TUDATA,  FIELD_SPARE,
+};
+
+const ChannelField& field(ChannelFieldId id) { return CHANNEL_FIELDS[id]; }
+
+// The columns that carry the channel's fields, and the two that do not.
+const std::string NAME = field(FIELD_ALPHA_TAG).csv_column;
+const std::string FREQUENCY = field(FIELD_RXFREQ).csv_column;
+const std::string DUPLEX = field(FIELD_TX_OFF).csv_column;
+const std::string OFFSET = field(FIELD_TXFREQ).csv_column;
+const std::string MODE = field(FIELD_MODE).csv_column;
+const std::string LOCATION = "Location";
+const std::string COMMENT = "Comment";
 
 // ---- Writing ----------------------------------------------------------------
 
@@ -58,18 +67,27 @@ std::string csv_field(const std::string& s) {
 
 // A word from names, or the number itself when the value is outside them (the
 // import refuses it, as the editor could not have made it).
-template <size_t N>
-std::string word_of(const char* const (&names)[N], uint8_t v) {
-    return v < N ? names[v] : std::to_string(v);
+std::string word_of(ValueNames names, uint8_t v) {
+    return v < names.size() ? names[v] : std::to_string(v);
+}
+
+// The Comment value of a field: its word, the code as shown, the tuner data
+// as the table shows them, a number.
+std::string comment_value(const CH_REC& r, ChannelFieldId id) {
+    const ChannelField& f = field(id);
+    if (id == FIELD_TUDATA) return channel_texts(r, 1).tudata;
+    if (id == FIELD_SCMB_CODE) return std::to_string(byte_of(r, f) + 1);
+    if (f.words.empty()) return std::to_string(byte_of(r, f));
+    return word_of(f.words, byte_of(r, f));
 }
 
 std::string comment_of(const CH_REC& r) {
-    std::string s =
-        "power=" + word_of(POWERS, r.power) + " tuner=" + word_of(TUNER_MODES, r.tunermode) +
-        " scrambler=" + word_of(SWITCH, r.scmb_on) + " code=" + std::to_string(r.scmb_code + 1) +
-        " selcall=" + word_of(SWITCH, r.selcall) + " clock_shift=" + word_of(SWITCH, r.clksft) +
-        " tuner_data=" + channel_texts(r, 1).tudata;
-    if (r.spare != 0) s += " spare=" + std::to_string(r.spare);
+    std::string s;
+    for (const ChannelFieldId id : COMMENT_FIELDS) {
+        if (id == FIELD_SPARE && r.spare == 0) continue;
+        s += (s.empty() ? "" : " ") + std::string(field(id).comment_key) + "=" +
+             comment_value(r, id);
+    }
     return s;
 }
 
@@ -126,15 +144,6 @@ std::vector<Record> parse_records(const std::string& text) {
     return out;
 }
 
-bool same_word(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
-
-template <size_t N>
-int index_of(const char* const (&names)[N], const std::string& word) {
-    for (size_t k = 0; k < N; ++k)
-        if (same_word(word, names[k])) return static_cast<int>(k);
-    return -1;
-}
-
 // A decimal number of MHz with at most six decimals, in Hz; nothing else.
 std::optional<int32_t> hz_of_mhz(const std::string& s) {
     long long hz = 0;
@@ -171,8 +180,8 @@ class LineReader {
 public:
     LineReader(const std::vector<std::string>& header, const Record& r) : header_(header), r_(r) {}
 
-    bool has(const char* column) const { return column_of(column) >= 0; }
-    std::string get(const char* column) const {
+    bool has(const std::string& column) const { return column_of(column) >= 0; }
+    std::string get(const std::string& column) const {
         const int c = column_of(column);
         return c >= 0 && static_cast<size_t>(c) < r_.fields.size()
                    ? r_.fields[static_cast<size_t>(c)]
@@ -180,7 +189,7 @@ public:
     }
 
 private:
-    int column_of(const char* column) const {
+    int column_of(const std::string& column) const {
         for (size_t k = 0; k < header_.size(); ++k)
             if (header_[k] == column) return static_cast<int>(k);
         return -1;
@@ -189,18 +198,35 @@ private:
     const Record& r_;
 };
 
-constexpr const char* COMMENT_KEYS[] = {"power",       "tuner",      "scrambler", "code",
-                                        "selcall",     "clock_shift", "tuner_data", "spare"};
-
-std::string known_keys() {
-    std::string s;
-    for (const char* k : COMMENT_KEYS) s += (s.empty() ? "" : ", ") + std::string(k);
-    return s;
+// Sets the field of a Comment word; false when the value is none the editor
+// could have set.
+bool read_comment_value(CH_REC& r, ChannelFieldId id, const std::string& value) {
+    const ChannelField& f = field(id);
+    if (id == FIELD_TUDATA) return value.size() == 5 && tudata_of_text(value.c_str(), r.tudata);
+    int v;
+    if (id == FIELD_SCMB_CODE) {
+        const std::optional<int> code = small_number(value, 1, SCMB_CODES);
+        v = code ? *code - 1 : -1;
+    } else if (f.words.empty()) {
+        v = small_number(value, 0, 255).value_or(-1);
+    } else {
+        v = value_of_name(f.words, value);
+    }
+    if (v < 0) return false;
+    byte_of(r, f) = static_cast<uint8_t>(v);
+    return true;
 }
 
 // The key=value words of Comment: each known key needs a value the editor
-// could have set; an unknown key is noted in `unknown` (a misspelt setting
-// would be lost); words without "=" are the dealer's own and are passed over.
+// could have set; other words are the dealer's own and are passed over.
+std::string known_keys() {
+    std::string s;
+    for (const ChannelFieldId id : COMMENT_FIELDS)
+        s += (s.empty() ? "" : ", ") + std::string(field(id).comment_key);
+    return s;
+}
+
+// An unknown key is noted in `unknown`: a misspelt one would lose a setting.
 std::string read_comment(const std::string& comment, CH_REC& r, std::vector<std::string>& unknown) {
     size_t i = 0;
     while (i < comment.size()) {
@@ -212,33 +238,14 @@ std::string read_comment(const std::string& comment, CH_REC& r, std::vector<std:
         const std::string key = word.substr(0, eq);
         const std::string value = word.substr(eq + 1);
         const std::string bad = "Comment " + word + ": ";
-        if (key == "power") {
-            const int v = index_of(POWERS, value);
-            if (v < 0) return bad + "power is hi or low";
-            r.power = static_cast<uint8_t>(v);
-        } else if (key == "tuner") {
-            const int v = index_of(TUNER_MODES, value);
-            if (v < 0) return bad + "tuner is aut, on or off";
-            r.tunermode = static_cast<uint8_t>(v);
-        } else if (key == "scrambler" || key == "selcall" || key == "clock_shift") {
-            const int v = index_of(SWITCH, value);
-            if (v < 0) return bad + key + " is on or off";
-            const uint8_t b = static_cast<uint8_t>(v);
-            (key == "scrambler" ? r.scmb_on : key == "selcall" ? r.selcall : r.clksft) = b;
-        } else if (key == "code") {
-            const std::optional<int> v = small_number(value, 1, SCMB_CODES);
-            if (!v) return bad + "the scrambler code is 1.." + std::to_string(SCMB_CODES);
-            r.scmb_code = static_cast<uint8_t>(*v - 1);
-        } else if (key == "tuner_data") {
-            if (value.size() != 5 || !tudata_of_text(value.c_str(), r.tudata))
-                return bad + "the tuner data are LLCCZ in hexadecimal (C at most 3F, Z 0 or 1)";
-        } else if (key == "spare") {
-            const std::optional<int> v = small_number(value, 0, 255);
-            if (!v) return bad + "spare is 0..255";
-            r.spare = static_cast<uint8_t>(*v);
-        } else {
-            unknown.push_back(word);
+        bool known = false;
+        for (const ChannelFieldId id : COMMENT_FIELDS) {
+            const ChannelField& f = field(id);
+            if (key != f.comment_key) continue;
+            known = true;
+            if (!read_comment_value(r, id, value)) return bad + f.comment_rule;
         }
+        if (!known) unknown.push_back(word);
     }
     return "";
 }
@@ -246,37 +253,37 @@ std::string read_comment(const std::string& comment, CH_REC& r, std::vector<std:
 // Builds a channel from one line; the first fault found, or "".
 std::string read_channel(const LineReader& in, int& number, CH_REC& r,
                          std::vector<std::string>& unknown) {
-    const std::optional<int> loc = small_number(in.get("Location"), 1, CHANNEL_COUNT);
-    if (!loc) return "Location '" + in.get("Location") + "' is no channel number 1..500";
+    const std::optional<int> loc = small_number(in.get(LOCATION), 1, CHANNEL_COUNT);
+    if (!loc) return LOCATION + " '" + in.get(LOCATION) + "' is no channel number 1..500";
     number = *loc;
     r = blank_channel(number);
     r.empty = 0;
 
-    const std::string name = in.get("Name");
-    if (name.size() > TAG_LEN) return "Name '" + name + "' is longer than 8 characters";
+    const std::string name = in.get(NAME);
+    if (name.size() > TAG_LEN) return NAME + " '" + name + "' is longer than 8 characters";
     std::memset(r.alpha_tag, ' ', TAG_LEN);
     for (size_t k = 0; k < name.size(); ++k) {
         const int c = tag_char_of(static_cast<uint8_t>(name[k]));
         if (c < 0)
-            return "Name '" + name + "' holds a character an alpha tag cannot (letters, digits, " +
+            return NAME + " '" + name + "' holds a character an alpha tag cannot (letters, digits, " +
                    "\" $%&()*+-/\")";
         r.alpha_tag[k] = static_cast<char>(c);
     }
 
-    const std::optional<int32_t> rx = hz_of_mhz(in.get("Frequency"));
-    if (!rx) return "Frequency '" + in.get("Frequency") + "' is no frequency in MHz";
+    const std::optional<int32_t> rx = hz_of_mhz(in.get(FREQUENCY));
+    if (!rx) return FREQUENCY + " '" + in.get(FREQUENCY) + "' is no frequency in MHz";
     if (*rx % FREQ_STEP != 0)
-        return "Frequency " + mhz(*rx) + " MHz is not in steps of " + std::to_string(FREQ_STEP) +
+        return FREQUENCY + " " + mhz(*rx) + " MHz is not in steps of " + std::to_string(FREQ_STEP) +
                " Hz";
     if (!rx_in_range(*rx))
-        return "Frequency " + mhz(*rx) + " MHz is outside the receive range " +
+        return FREQUENCY + " " + mhz(*rx) + " MHz is outside the receive range " +
                mhz(rx_lower_limit()) + "-" + mhz(FREQ_MAX) + " MHz";
     r.rxfreq = *rx;
 
-    const std::string duplex = in.get("Duplex");
-    const std::string offset_text = in.get("Offset");
+    const std::string duplex = in.get(DUPLEX);
+    const std::string offset_text = in.get(OFFSET);
     std::optional<int32_t> offset = offset_text.empty() ? 0 : hz_of_mhz(offset_text);
-    if (!offset) return "Offset '" + offset_text + "' is no frequency in MHz";
+    if (!offset) return OFFSET + " '" + offset_text + "' is no frequency in MHz";
     if (duplex.empty()) {
         r.txfreq = r.rxfreq;
     } else if (duplex == "split") {
@@ -290,7 +297,7 @@ std::string read_channel(const LineReader& in, int& number, CH_REC& r,
                    : r.rxfreq < tx_lower_limit() ? tx_lower_limit()
                                                  : r.rxfreq;
     } else {
-        return "Duplex '" + duplex + "' is none of '', split, +, -, off";
+        return DUPLEX + " '" + duplex + "' is none of '', split, +, -, off";
     }
     if (r.txfreq % FREQ_STEP != 0)
         return "transmit frequency " + mhz(r.txfreq) + " MHz is not in steps of " +
@@ -299,12 +306,13 @@ std::string read_channel(const LineReader& in, int& number, CH_REC& r,
         return "transmit frequency " + mhz(r.txfreq) + " MHz is outside the transmit range " +
                mhz(tx_lower_limit()) + "-" + mhz(FREQ_MAX) + " MHz";
 
-    if (in.has("Mode")) {
-        const int mode = index_of(CHIRP_MODES, in.get("Mode"));
-        if (mode < 0) return "Mode '" + in.get("Mode") + "' is none of LSB, USB, CW, AM, DIG";
+    if (in.has(MODE)) {
+        const ValueNames words = field(FIELD_MODE).words;
+        const int mode = value_of_name(words, in.get(MODE));
+        if (mode < 0) return MODE + " '" + in.get(MODE) + "' is none of " + joined_names(words);
         r.mode = static_cast<uint8_t>(mode);
     }
-    return read_comment(in.get("Comment"), r, unknown);
+    return read_comment(in.get(COMMENT), r, unknown);
 }
 
 }  // namespace
@@ -316,16 +324,18 @@ std::string chirp_csv_text() {
     for (int i = 0; i < CHANNEL_COUNT; ++i) {
         const CH_REC& r = CHDATA[i];
         if (r.empty) continue;
-        std::array<std::string, std::size(HEADER)> f;
-        for (size_t k = 0; k < f.size(); ++k) f[k] = NEUTRAL[k];
-        f[0] = std::to_string(i + 1);
-        f[1] = name_of(r);
-        f[2] = mhz(r.rxfreq);
-        f[3] = r.tx_off ? "off" : r.txfreq == r.rxfreq ? "" : "split";
-        f[4] = f[3].empty() ? mhz(0) : mhz(r.txfreq);
-        f[12] = word_of(CHIRP_MODES, r.mode);
-        f[16] = comment_of(r);
-        for (size_t k = 0; k < f.size(); ++k) out += (k ? "," : "") + csv_field(f[k]);
+        std::map<std::string, std::string> f;
+        f[LOCATION] = std::to_string(i + 1);
+        f[NAME] = name_of(r);
+        f[FREQUENCY] = mhz(r.rxfreq);
+        f[DUPLEX] = r.tx_off ? "off" : r.txfreq == r.rxfreq ? "" : "split";
+        f[OFFSET] = f[DUPLEX].empty() ? mhz(0) : mhz(r.txfreq);
+        f[MODE] = word_of(field(FIELD_MODE).words, r.mode);
+        f[COMMENT] = comment_of(r);
+        for (size_t k = 0; k < std::size(HEADER); ++k) {
+            const auto it = f.find(HEADER[k]);
+            out += (k ? "," : "") + csv_field(it != f.end() ? it->second : NEUTRAL[k]);
+        }
         out += "\n";
     }
     return out;
@@ -337,7 +347,7 @@ std::vector<CsvProblem> import_chirp_csv(const std::string& csv, std::vector<Csv
     const std::vector<Record> records = parse_records(csv);
     if (records.empty()) return {{1, "no header line"}};
     const std::vector<std::string>& header = records[0].fields;
-    for (const char* needed : {"Location", "Frequency"}) {
+    for (const std::string& needed : {LOCATION, FREQUENCY}) {
         bool found = false;
         for (const std::string& h : header) found = found || h == needed;
         if (!found) problems.push_back({records[0].line, std::string("no ") + needed + " column"});

@@ -7,47 +7,11 @@
 
 #include "program/byte_codes.h"
 #include "program/channel_record.h"
+#include "fleet/output_text.h"
+#include "radio/channel_fields.h"
 #include "radio/radio_image.h"
 
 namespace {
-
-enum class Shown {
-    MARKER,
-    MODE,
-    FREQUENCY,
-    TEXT,
-    NUMBER,
-    HEX
-};
-
-struct SlotField {
-    size_t offset;
-    size_t size;
-    Shown shown;
-    const char* name;
-};
-
-constexpr SlotField SLOT_FIELDS[] = {
-    {SLOT_MARKER, 1, Shown::MARKER, "in use"},
-    {SLOT_MODE, 1, Shown::MODE, "mode"},
-    {SLOT_RXFREQ, 4, Shown::FREQUENCY, "rx frequency"},
-    {SLOT_TXFREQ, 4, Shown::FREQUENCY, "tx frequency"},
-    {SLOT_ALPHA_TAG, 8, Shown::TEXT, "alpha tag"},
-    {SLOT_FLAGS + 0, 1, Shown::NUMBER, "power"},
-    {SLOT_FLAGS + 1, 1, Shown::NUMBER, "spare"},
-    {SLOT_FLAGS + 2, 1, Shown::NUMBER, "selcall"},
-    {SLOT_FLAGS + 3, 1, Shown::NUMBER, "scrambler on"},
-    {SLOT_FLAGS + 4, 1, Shown::NUMBER, "scrambler code"},
-    {SLOT_FLAGS + 5, 1, Shown::NUMBER, "tuner mode"},
-    {SLOT_FLAGS + 6, 1, Shown::NUMBER, "clock shift"},
-    {SLOT_FLAGS + 7, 1, Shown::NUMBER, "tx off"},
-};
-
-constexpr const char* MODE_NAMES[] = {"LSB", "USB", "CW", "AM", "DATA"};
-
-uint32_t get_be32(const uint8_t* p) {
-    return static_cast<uint32_t>(get_be16(p)) << 16 | get_be16(p + 2);
-}
 
 std::string hex_of(const uint8_t* p, size_t n) {
     std::string s;
@@ -59,35 +23,36 @@ std::string hex_of(const uint8_t* p, size_t n) {
     return s;
 }
 
-std::string shown_as(Shown how, const uint8_t* p, size_t n) {
+// A difference's name: the field's machine name in words.
+std::string text_of(const ChannelField& f) {
+    std::string s = f.name;
+    for (char& c : s)
+        if (c == '_') c = ' ';
+    return s;
+}
+
+// The mode by its name; the other small values by their numbers.
+std::string shown_as(const ChannelField& f, const uint8_t* p, size_t n) {
     char b[32];
-    switch (how) {
-    case Shown::MARKER:
-        return p[0] == SLOT_USED ? "yes" : "no";
-    case Shown::MODE:
-        if (p[0] < std::size(MODE_NAMES)) return MODE_NAMES[p[0]];
-        break;
-    case Shown::FREQUENCY: {
-        // Tens of hertz in the image.
+    if (f.coding == FieldCoding::USED_MARK) return p[0] == SLOT_USED ? "yes" : "no";
+    if (f.coding == FieldCoding::TENS_OF_HZ) {
         const uint32_t v = get_be32(p);
         std::snprintf(b, sizeof b, "%u.%05u MHz", static_cast<unsigned>(v / 100000),
                       static_cast<unsigned>(v % 100000));
         return b;
     }
-    case Shown::TEXT: {
-        std::string s = "\"";
-        for (size_t i = 0; i < n; ++i) {
-            if (p[i] < 0x20 || p[i] >= 0x7F) return hex_of(p, n);
-            s.push_back(static_cast<char>(p[i]));
-        }
-        return s + "\"";
+    if (&f == &CHANNEL_FIELDS[FIELD_MODE]) {
+        if (p[0] >= f.cells.size()) return hex_of(p, n);
+        return trim_end(f.cells[p[0]]);
     }
-    case Shown::NUMBER:
-        return std::to_string(p[0]);
-    case Shown::HEX:
-        break;
+    if (n == 1) return std::to_string(p[0]);
+    if (f.slot_offset == NOT_IN_SLOT) return hex_of(p, n);
+    std::string s = "\"";
+    for (size_t i = 0; i < n; ++i) {
+        if (p[i] < 0x20 || p[i] >= 0x7F) return hex_of(p, n);
+        s.push_back(static_cast<char>(p[i]));
     }
-    return hex_of(p, n);
+    return s + "\"";
 }
 
 void compare_channels(const uint8_t* a, const uint8_t* b, std::vector<ImageDifference>& out) {
@@ -95,21 +60,19 @@ void compare_channels(const uint8_t* a, const uint8_t* b, std::vector<ImageDiffe
         const size_t at = CHANNEL_AREA + SLOT_SIZE * static_cast<size_t>(i);
         const bool used_a = a[at + SLOT_MARKER] == SLOT_USED;
         const bool used_b = b[at + SLOT_MARKER] == SLOT_USED;
-        // What an empty slot holds besides its marker is never used.
-        const size_t fields = used_a && used_b ? std::size(SLOT_FIELDS) : 1;
-        for (size_t f = 0; f < fields; ++f) {
-            const SlotField& s = SLOT_FIELDS[f];
-            const uint8_t* pa = a + at + s.offset;
-            const uint8_t* pb = b + at + s.offset;
-            const bool differ =
-                s.shown == Shown::MARKER ? used_a != used_b : std::memcmp(pa, pb, s.size) != 0;
-            if (differ)
-                out.push_back(
-                    {i + 1, s.name, shown_as(s.shown, pa, s.size), shown_as(s.shown, pb, s.size)});
+        for (const ChannelField& f : CHANNEL_FIELDS) {
+            const bool marker = f.coding == FieldCoding::USED_MARK;
+            const bool in_slot = f.slot_offset != NOT_IN_SLOT;
+            // What an empty slot holds besides its marker is never used.
+            if (in_slot && !marker && !(used_a && used_b)) continue;
+            const size_t where =
+                in_slot ? at + f.slot_offset : TUNER_AREA + 2 * static_cast<size_t>(i);
+            const size_t size = in_slot ? f.slot_size : 2;
+            const uint8_t* pa = a + where;
+            const uint8_t* pb = b + where;
+            const bool differ = marker ? used_a != used_b : std::memcmp(pa, pb, size) != 0;
+            if (differ) out.push_back({i + 1, text_of(f), shown_as(f, pa, size), shown_as(f, pb, size)});
         }
-        const size_t tuner = TUNER_AREA + 2 * static_cast<size_t>(i);
-        if (get_be16(a + tuner) != get_be16(b + tuner))
-            out.push_back({i + 1, "tuner data", hex_of(a + tuner, 2), hex_of(b + tuner, 2)});
     }
 }
 

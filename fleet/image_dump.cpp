@@ -7,33 +7,22 @@
 
 #include "fleet/output_text.h"
 #include "program/channel_record.h"
+#include "radio/channel_fields.h"
 #include "radio/channel_texts.h"
 #include "settings/option_items.h"
 
 namespace {
 
-struct DumpColumn {
-    const char* title;  // the table's title
-    const char* key;    // the JSON name
-    const char* (*cell)(const ChannelTexts& t);
-};
+// Every column but the channel number, the tuner data last.
+constexpr int FIRST_DUMP_COLUMN = COLUMN_RXFREQ;
+static_assert(COLUMN_TUDATA == COLUMN_COUNT - 1);
 
-constexpr DumpColumn COLUMNS[] = {
-    {"Rx Freq.", "rx_frequency", [](const ChannelTexts& t) -> const char* { return t.rxfreq; }},
-    {"Tx Freq.", "tx_frequency", [](const ChannelTexts& t) -> const char* { return t.txfreq; }},
-    {"Mode", "mode", [](const ChannelTexts& t) -> const char* { return t.mode; }},
-    {"Tx Pwr", "power", [](const ChannelTexts& t) -> const char* { return t.power; }},
-    {"Alpha Tag", "alpha_tag", [](const ChannelTexts& t) -> const char* { return t.alpha_tag; }},
-    {"Tun Mode", "tuner_mode", [](const ChannelTexts& t) -> const char* { return t.tunermode; }},
-    {"Scmb Code", "scrambler_code",
-     [](const ChannelTexts& t) -> const char* { return t.scmbcode; }},
-    {"Sel Call", "selcall", [](const ChannelTexts& t) -> const char* { return t.selcall; }},
-    {"Ck Sft", "clock_shift", [](const ChannelTexts& t) -> const char* { return t.clksft; }},
-    {"Tuner LnCnZ", "tuner_data", [](const ChannelTexts& t) -> const char* { return t.tudata; }},
-};
-constexpr size_t TUNER_DATA_COLUMN = std::size(COLUMNS) - 1;
+int column_count(int level) { return level >= 2 ? COLUMN_COUNT : COLUMN_TUDATA; }
 
-size_t column_count(int level) { return level >= 2 ? std::size(COLUMNS) : TUNER_DATA_COLUMN; }
+std::string title_of(int column) {
+    const ChannelField& f = column_head(column);
+    return *f.upper_title ? std::string(f.upper_title) + " " + f.lower_title : f.lower_title;
+}
 
 // Cells hold what a file put there: any byte, shown as on the screen.
 std::string cell_text(const char* cell) { return utf8_of_cp437(cell, std::strlen(cell)); }
@@ -60,22 +49,22 @@ std::string padded(const std::string& s, size_t width) {
 }  // namespace
 
 void dump_text(std::FILE* out, int level) {
-    const size_t n = column_count(level);
+    const int n = column_count(level);
     // Every cell of a column has the same width, whatever the record holds.
     const ChannelTexts sample = channel_texts(blank_channel(1), 1);
-    size_t widths[std::size(COLUMNS)];
+    size_t widths[COLUMN_COUNT];
     std::string head = "Ch ";
-    for (size_t c = 0; c < n; ++c) {
-        widths[c] = std::max(std::strlen(COLUMNS[c].title), std::strlen(COLUMNS[c].cell(sample)));
-        head += "  " + padded(COLUMNS[c].title, widths[c]);
+    for (int c = FIRST_DUMP_COLUMN; c < n; ++c) {
+        widths[c] = std::max(title_of(c).size(), std::strlen(column_text(sample, c)));
+        head += "  " + padded(title_of(c), widths[c]);
     }
     std::fprintf(out, "%s\n", trim_end(head).c_str());
     for (int i = 0; i < CHANNEL_COUNT; ++i) {
         if (CHDATA[i].empty) continue;
         const ChannelTexts t = channel_texts(CHDATA[i], i + 1);
         std::string line = t.chno;
-        for (size_t c = 0; c < n; ++c)
-            line += "  " + padded(cell_text(COLUMNS[c].cell(t)), widths[c]);
+        for (int c = FIRST_DUMP_COLUMN; c < n; ++c)
+            line += "  " + padded(cell_text(column_text(t, c)), widths[c]);
         std::fprintf(out, "%s\n", trim_end(line).c_str());
     }
     std::fprintf(out, "\n");
@@ -85,16 +74,16 @@ void dump_text(std::FILE* out, int level) {
 }
 
 void dump_json(std::FILE* out, int level) {
-    const size_t n = column_count(level);
+    const int n = column_count(level);
     std::fprintf(out, "{\"channels\": [");
     const char* sep = "\n";
     for (int i = 0; i < CHANNEL_COUNT; ++i) {
         if (CHDATA[i].empty) continue;
         const ChannelTexts t = channel_texts(CHDATA[i], i + 1);
         std::fprintf(out, "%s  {\"channel\": %d", sep, i + 1);
-        for (size_t c = 0; c < n; ++c)
-            std::fprintf(out, ", \"%s\": %s", COLUMNS[c].key,
-                         json_string(trim_end(cell_text(COLUMNS[c].cell(t)))).c_str());
+        for (int c = FIRST_DUMP_COLUMN; c < n; ++c)
+            std::fprintf(out, ", \"%s\": %s", column_head(c).name,
+                         json_string(trim_end(cell_text(column_text(t, c)))).c_str());
         std::fprintf(out, "}");
         sep = ",\n";
     }

@@ -20,3 +20,12 @@ inline void put_be16(uint8_t* at, uint16_t value) {
 inline uint16_t get_be16(const uint8_t* at) {
     return static_cast<uint16_t>((static_cast<unsigned>(at[0]) << 8) | at[1]);
 }
+
+inline void put_be32(uint8_t* at, uint32_t value) {
+    put_be16(at, static_cast<uint16_t>(value >> 16));
+    put_be16(at + 2, static_cast<uint16_t>(value & 0xFFFF));
+}
+
+inline uint32_t get_be32(const uint8_t* at) {
+    return static_cast<uint32_t>(get_be16(at)) << 16 | get_be16(at + 2);
+}

@@ -8,16 +8,16 @@ constexpr int CHANNEL_COUNT = 500;
 #pragma pack(push, 1)
 struct CH_REC {
     uint8_t empty;      // 0 in use, 1 empty
-    uint8_t mode;       // 0 LSB, 1 USB, 2 CW, 3 AM, 4 DATA
+    uint8_t mode;       // the values of each field are named in CHANNEL_FIELDS
     int32_t rxfreq;     // Hz
     int32_t txfreq;     // Hz
     char alpha_tag[8];  // blank-padded, no NUL
-    uint8_t power;      // 0 Hi, 1 Low
+    uint8_t power;
     uint8_t spare;
     uint8_t selcall;
     uint8_t scmb_on;
     uint8_t scmb_code;  // 0..15, shown as 1..16
-    uint8_t tunermode;  // 0 Aut, 1 On, 2 Off
+    uint8_t tunermode;
     uint8_t clksft;
     uint8_t tx_off;
     uint16_t tudata;  // bits 0-7 L, 8-13 C, 15 Z

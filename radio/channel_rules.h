@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "radio/channel_fields.h"
+
 constexpr int32_t FREQ_MAX = 30000000;  // Hz, both ranges
 constexpr int32_t RX_MIN_NORMAL = 3000000;
 constexpr int32_t RX_MIN_WIDE = 500000;
@@ -13,8 +15,8 @@ constexpr int32_t TX_MIN_WIDE = 1800000;
 // The image keeps tens of Hz.
 constexpr int32_t FREQ_STEP = 10;
 
-constexpr uint8_t MODE_LAST = 4;       // LSB USB CW AM DATA
-constexpr uint8_t TUNERMODE_LAST = 2;  // Aut On Off
+constexpr uint8_t MODE_LAST = last_value(FIELD_MODE);
+constexpr uint8_t TUNERMODE_LAST = last_value(FIELD_TUNERMODE);
 constexpr int SCMB_CODES = 16;         // shown as 1..16
 constexpr size_t TAG_LEN = 8;
 

@@ -7,6 +7,7 @@
 
 #include "program/byte_codes.h"
 #include "program/channel_record.h"
+#include "radio/channel_fields.h"
 #include "radio/settings_block.h"
 
 uint8_t CLONEBUFF[IMAGE_SIZE];
@@ -181,35 +182,6 @@ const std::array<ImageField, IMAGE_FIELD_COUNT>& expanded_fields() {
     return fields;
 }
 
-// The 32-byte channel slot.
-constexpr SlotField SLOT_FIELDS[] = {
-    {SLOT_MARKER, 1, FieldCoding::USED_MARK, offsetof(CH_REC, empty), "empty"},
-    {SLOT_MODE, 1, FieldCoding::BYTES, offsetof(CH_REC, mode), "mode"},
-    {SLOT_RXFREQ, 4, FieldCoding::TENS_OF_HZ, offsetof(CH_REC, rxfreq), "rxfreq"},
-    {SLOT_TXFREQ, 4, FieldCoding::TENS_OF_HZ, offsetof(CH_REC, txfreq), "txfreq"},
-    {SLOT_ALPHA_TAG, 8, FieldCoding::BYTES, offsetof(CH_REC, alpha_tag), "alpha_tag"},
-    {SLOT_FLAGS + 0, 1, FieldCoding::BYTES, offsetof(CH_REC, power), "power"},
-    {SLOT_FLAGS + 1, 1, FieldCoding::BYTES, offsetof(CH_REC, spare), "spare"},
-    {SLOT_FLAGS + 2, 1, FieldCoding::BYTES, offsetof(CH_REC, selcall), "selcall"},
-    {SLOT_FLAGS + 3, 1, FieldCoding::BYTES, offsetof(CH_REC, scmb_on), "scmb_on"},
-    {SLOT_FLAGS + 4, 1, FieldCoding::BYTES, offsetof(CH_REC, scmb_code), "scmb_code"},
-    {SLOT_FLAGS + 5, 1, FieldCoding::BYTES, offsetof(CH_REC, tunermode), "tunermode"},
-    {SLOT_FLAGS + 6, 1, FieldCoding::BYTES, offsetof(CH_REC, clksft), "clksft"},
-    {SLOT_FLAGS + 7, 1, FieldCoding::BYTES, offsetof(CH_REC, tx_off), "tx_off"},
-};
-
-void put_be32(uint8_t* at, uint32_t value) {
-    at[0] = static_cast<uint8_t>(value >> 24);
-    at[1] = static_cast<uint8_t>((value >> 16) & 0xFF);
-    at[2] = static_cast<uint8_t>((value >> 8) & 0xFF);
-    at[3] = static_cast<uint8_t>(value & 0xFF);
-}
-
-uint32_t get_be32(const uint8_t* at) {
-    return (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) |
-           uint32_t{at[3]};
-}
-
 // Hz to the radio's tens of Hz: signed division, truncating toward zero.
 uint32_t freq_to_image(int32_t hz) { return static_cast<uint32_t>(hz / 10); }
 
@@ -273,14 +245,16 @@ void get_value(const uint8_t* at, void* value, uint16_t size, FieldCoding coding
 
 void put_slot(uint8_t* slot, const CH_REC& rec) {
     const auto* bytes_of_rec = reinterpret_cast<const uint8_t*>(&rec);
-    for (const SlotField& f : SLOT_FIELDS)
-        put_value(slot + f.offset, bytes_of_rec + f.member, f.size, f.coding);
+    for (const ChannelField& f : CHANNEL_FIELDS)
+        if (f.slot_offset != NOT_IN_SLOT)
+            put_value(slot + f.slot_offset, bytes_of_rec + f.member, f.slot_size, f.coding);
 }
 
 void get_slot(const uint8_t* slot, CH_REC& rec) {
     auto* bytes_of_rec = reinterpret_cast<uint8_t*>(&rec);
-    for (const SlotField& f : SLOT_FIELDS)
-        get_value(slot + f.offset, bytes_of_rec + f.member, f.size, f.coding);
+    for (const ChannelField& f : CHANNEL_FIELDS)
+        if (f.slot_offset != NOT_IN_SLOT)
+            get_value(slot + f.slot_offset, bytes_of_rec + f.member, f.slot_size, f.coding);
 }
 
 void put_end_mark(uint8_t* image, size_t at) {
@@ -295,8 +269,6 @@ bool has_end_mark(const uint8_t* image, size_t at) {
 }  // namespace
 
 std::span<const ImageField> image_fields() { return expanded_fields(); }
-
-std::span<const SlotField> slot_fields() { return SLOT_FIELDS; }
 
 void build_image(uint8_t* image) {
     std::memset(image, ERASED, IMAGE_SIZE);

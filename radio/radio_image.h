@@ -77,15 +77,3 @@ struct ImageField {
 // Every option-area and factory-area field in image order; both conversions
 // and the start-up defaults are driven by it.
 std::span<const ImageField> image_fields();
-
-// A field of a channel slot and the CH_REC member it comes from.
-struct SlotField {
-    uint16_t offset;  // in the slot
-    uint16_t size;    // bytes in the slot
-    FieldCoding coding;
-    uint16_t member;  // byte offset of the member in CH_REC
-    const char* name;
-};
-
-// Every field of a channel slot in slot order; tudata is not in the slot.
-std::span<const SlotField> slot_fields();

@@ -17,6 +17,7 @@
 #include "radio/data_file.h"
 #include "radio/radio_image.h"
 #include "radio/settings_block.h"
+#include "scratch_dir.h"
 
 namespace radio_test {
 
@@ -101,33 +102,6 @@ inline void write_bytes(const std::string& path, const std::vector<uint8_t>& byt
               static_cast<std::streamsize>(bytes.size()));
 }
 
-// A fresh directory, removed with everything in it at the end of the test.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "cq47-radio-XXXXXX").string();
-        path_ = mkdtemp(tmpl.data()) ? tmpl : std::string();
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const char* name) const { return path_ + "/" + name; }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(path_))
-            out.push_back(e.path().filename().string());
-        return out;
-    }
-
-private:
-    std::string path_;
-};
+using ::ScratchDir;
 
 }  // namespace radio_test

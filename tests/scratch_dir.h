@@ -6,6 +6,7 @@
 #include <climits>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,3 +45,40 @@ inline void leave_scratch_dir(const std::string& dir, const std::string& start_d
         if (e.is_directory(ec) && !e.is_symlink(ec)) chmod(e.path().c_str(), 0755);
     std::filesystem::remove_all(dir, ec);
 }
+
+// A fresh directory below the temporary one for as long as the object lives,
+// not entered, removed with everything in it; two runs of the suite at once
+// never share a name in it.
+class ScratchDir {
+public:
+    explicit ScratchDir(const char* prefix = "cq47-scratch") {
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+        if (mkdtemp(tmpl.data()) == nullptr) {
+            ADD_FAILURE() << "cannot make " << tmpl;
+            return;
+        }
+        path_ = tmpl;
+    }
+    ~ScratchDir() {
+        if (path_.empty()) return;
+        std::error_code ec;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(path_, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(path_))
+            out.push_back(e.path().filename().string());
+        return out;
+    }
+
+private:
+    std::string path_;
+};

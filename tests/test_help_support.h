@@ -12,6 +12,7 @@
 #include "help/help_topics.h"
 #include "help/help_viewer.h"
 #include "program/program_globals.h"
+#include "scratch_dir.h"
 #include "screen/help_hook.h"
 #include "test_support.h"
 
@@ -27,10 +28,7 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         saved_dir_ = CMDEXE_CD;
-        dir_ = testing::TempDir() + "cq47_help_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = help_dir_.path();
         std::snprintf(CMDEXE_CD, sizeof CMDEXE_CD, "%s", dir_.c_str());
     }
     void TearDown() override {
@@ -70,6 +68,7 @@ protected:
         });
     }
 
+    ScratchDir help_dir_{"cq47-help"};
     std::string dir_;
 
 private:

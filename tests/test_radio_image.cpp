@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/channel_table.h"
+#include "radio/channel_fields.h"
 #include "radio/radio_image.h"
 #include "radio/settings_block.h"
 #include "radio_test_data.h"
@@ -333,15 +334,16 @@ TEST_F(RadioImageTest, FieldsWhoseOrderInTheirGroupMatters) {
 TEST_F(RadioImageTest, SlotFieldTableCoversTheSlotAndTheRecord) {
     std::vector<const char*> slot_owner(SLOT_SIZE, nullptr);
     std::vector<const char*> member_owner(sizeof(CH_REC), nullptr);
-    for (const SlotField& f : slot_fields()) {
-        for (size_t k = 0; k < f.size; ++k) {
-            ASSERT_LT(f.offset + k, SLOT_SIZE) << f.name;
+    for (const ChannelField& f : CHANNEL_FIELDS) {
+        if (f.slot_offset == NOT_IN_SLOT) continue;
+        for (size_t k = 0; k < f.slot_size; ++k) {
+            ASSERT_LT(f.slot_offset + k, SLOT_SIZE) << f.name;
             ASSERT_LT(f.member + k, sizeof(CH_REC)) << f.name;
-            EXPECT_EQ(slot_owner[f.offset + k], nullptr)
-                << f.name << " overlaps " << slot_owner[f.offset + k];
+            EXPECT_EQ(slot_owner[f.slot_offset + k], nullptr)
+                << f.name << " overlaps " << slot_owner[f.slot_offset + k];
             EXPECT_EQ(member_owner[f.member + k], nullptr)
                 << f.name << " reads " << member_owner[f.member + k];
-            slot_owner[f.offset + k] = member_owner[f.member + k] = f.name;
+            slot_owner[f.slot_offset + k] = member_owner[f.member + k] = f.name;
         }
     }
     // Everything up to the unused tail is a field; the record's tuner word is not in the slot.

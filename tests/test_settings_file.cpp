@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/settings_file.h"
+#include "scratch_dir.h"
 
 TEST(SettingsFile, ParsesKeysAndComments) {
     ProgramSettings s;
@@ -52,7 +53,8 @@ TEST(SettingsFile, ErrorsNameFileAndLine) {
 }
 
 TEST(SettingsFile, EnvironmentNamesTheFile) {
-    const std::string path = testing::TempDir() + "cq47_settings_test.conf";
+    const ScratchDir dir("cq47-settings");
+    const std::string path = dir.file("cq47.conf");
     std::ofstream(path) << "service_code = q\n";
     setenv("CQ47_CONFIG", path.c_str(), 1);
     std::string error;
@@ -136,7 +138,8 @@ TEST(SettingsFile, LimitsRefuseAtOnce) {
     EXPECT_TRUE(parse_settings(fits, "t.conf", s, error)) << error;
 
     // A huge file (sparse, so the test costs nothing) is refused by its size.
-    const std::string path = testing::TempDir() + "cq47_settings_huge.conf";
+    const ScratchDir dir("cq47-settings");
+    const std::string path = dir.file("cq47.conf");
     {
         std::ofstream f(path);
         f << "com1 = /dev/ttyS9\n";
@@ -167,7 +170,8 @@ TEST(SettingsFile, DevNullIsEmptyAndTheCom1OverrideWins) {
                   std::string(refused) + ": cannot read the settings file: not a regular file");
     }
 
-    const std::string path = testing::TempDir() + "cq47_settings_override.conf";
+    const ScratchDir dir("cq47-settings");
+    const std::string path = dir.file("cq47.conf");
     std::ofstream(path) << "com1 = /dev/ttyUSB0\ncom2 = /dev/ttyUSB1\n";
     setenv("CQ47_CONFIG", path.c_str(), 1);
     setenv("CQ47_COM1", "/tmp/sim/com1", 1);
@@ -185,7 +189,8 @@ TEST(SettingsFile, DevNullIsEmptyAndTheCom1OverrideWins) {
 }
 
 TEST(SettingsFile, PrinterFallbackOnlyWhenTheFileNamesNone) {
-    const std::string path = testing::TempDir() + "cq47_settings_printer.conf";
+    const ScratchDir dir("cq47-settings");
+    const std::string path = dir.file("cq47.conf");
     setenv("CQ47_CONFIG", path.c_str(), 1);
     setenv("CQ47_PRINTER", "file:/tmp/build/printout.txt", 1);
     const struct {

@@ -15,6 +15,7 @@
 #include "editor/editor_main.h"
 #include "platform/settings_file.h"
 #include "radio/settings_block.h"
+#include "scratch_dir.h"
 #include "screen/toolkit.h"
 
 class HeadlessTest : public ::testing::Test {
@@ -46,9 +47,7 @@ class ProgramTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        config_ = testing::TempDir() + "cq47_" +
-                  testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name() + ".conf";
+        config_ = config_dir_.file("cq47.conf");
         std::ofstream(config_) << "factory_code = 4830\nservice_code = s\n";
         setenv("CQ47_CONFIG", config_.c_str(), 1);
     }
@@ -66,5 +65,6 @@ protected:
     }
 
 private:
+    ScratchDir config_dir_{"cq47-program"};
     std::string config_;
 };

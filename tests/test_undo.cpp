@@ -301,7 +301,8 @@ protected:
         std::remove(config_.c_str());
         CloneTransfer::TearDown();
     }
-    std::string config_ = testing::TempDir() + "cq47_undo_read.conf";
+    ScratchDir config_dir_{"cq47-undo-read"};
+    std::string config_ = config_dir_.file("cq47.conf");
 };
 
 TEST_F(UndoRead, AReadFromTheRadioIsUndoneAsAWhole) {

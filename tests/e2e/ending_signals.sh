@@ -17,26 +17,26 @@ start_editor() {
     pid="$(pgrep -P "$(e2e_pane '#{pane_pid}')" -x cq47)" || e2e_fail "cannot find the program"
 }
 
+output_has() { grep -qF -- "$1" "$E2E_DIR/output" 2> /dev/null; }
+
 # signal, and how the program ends: "ends" (by that signal) or "runs" on.
 while read -r sig outcome; do
     start_editor
     kill "-$sig" "$pid"
     if [ "$outcome" = runs ]; then
-        sleep 0.3
-        [ -f "$E2E_DIR/exit" ] && e2e_fail "SIG$sig ended the program"
+        # The signal is pending before the key is sent, so it is handled first.
         e2e_keys Down
         e2e_wait_colour_row 9 $'\e[30m\e[47m002' "keys after SIG$sig"
+        [ -f "$E2E_DIR/exit" ] && e2e_fail "SIG$sig ended the program"
         e2e_quit_and_expect_clean_exit
     else
         code="$(e2e_wait_exit)"
         [ "$code" = $((128 + $(kill -l "$sig"))) ] || e2e_fail "exit code $code after SIG$sig"
         e2e_expect_terminal_restored
-        sleep 0.2  # pipe-pane writes behind the pane
+        # pipe-pane writes behind the pane
+        e2e_poll 100 0.05 output_has "$MODIFY_OTHER_KEYS_OFF" ||
+            e2e_fail "modifyOtherKeys left on after SIG$sig"
         output="$(cat "$E2E_DIR/output")"
-        case "$output" in
-            *"$MODIFY_OTHER_KEYS_OFF"*) ;;
-            *) e2e_fail "modifyOtherKeys left on after SIG$sig" ;;
-        esac
         last_on="${output##*"$MODIFY_OTHER_KEYS_ON"}"
         [ "$last_on" != "${last_on#*"$MODIFY_OTHER_KEYS_OFF"}" ] ||
             e2e_fail "modifyOtherKeys switched on again after SIG$sig"

@@ -78,8 +78,7 @@ esac
 before=$(e2e_screen)
 e2e_sim_begin_read
 wait_for "Data being obtained."
-e2e_poll 100 0.05 grep -q '^READ' endless.log 2> /dev/null || true
-sleep 0.5
+e2e_poll 200 0.05 grep -q '^READ' endless.log 2> /dev/null || e2e_fail "the read never reached the radio"
 e2e_keys Escape
 screen_is_before() { [ "$(e2e_screen)" = "$before" ]; }
 e2e_poll 100 0.1 screen_is_before || e2e_fail "the screen differs after Esc"

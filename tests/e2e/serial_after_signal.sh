@@ -33,14 +33,24 @@ opens_unprivileged() {
 
 gone() { ! kill -0 "$1" 2> /dev/null; }
 
+server_gone() { ! tmux -L "$E2E_SOCKET" list-sessions > /dev/null 2>&1; }
+
+# log_count WORD: how many lines of the radio's frame log begin with WORD.
+log_count() { grep -c "^$1" "$E2E_SIM_LOG" 2> /dev/null || true; }
+more_than() { [ "$(log_count "$1")" -gt "$2" ]; }
+
 # read_then_kill SIGNAL: the editor in tmux, a read begun, then the signal.
 read_then_kill() {
-    if tmux -L "$E2E_SOCKET" kill-server 2> /dev/null; then sleep 0.3; fi
+    tmux -L "$E2E_SOCKET" kill-server 2> /dev/null || true
+    e2e_poll 100 0.05 server_gone || e2e_fail "the last tmux server did not end"
     e2e_pane_start "cd '$E2E_DIR' && '$E2E_BIN'; exec sleep 600"
     e2e_past_title
     e2e_wait_row 25 "F4/Transfer(T)"
+    local reads
+    reads=$(log_count READ)
     e2e_sim_begin_read
-    sleep 2  # well into the records
+    # The radio has the read frame: from here the editor takes its records.
+    e2e_poll 200 0.05 more_than READ "$reads" || e2e_fail "the read never reached the radio"
     opens_unprivileged && e2e_fail "the line was not exclusive during the read"
     local pid
     pid="$(pgrep -P "$(e2e_pane '#{pane_pid}')" -x cq47)" || e2e_fail "cannot find the program"
@@ -49,10 +59,12 @@ read_then_kill() {
 }
 
 for sig in TERM HUP; do
+    lost=$(log_count NO-ACK)
     read_then_kill "$sig"
     opens_unprivileged || e2e_fail "the line stayed exclusive after SIG$sig"
     [ "$(stty -F "$line" -g)" = "$found" ] || e2e_fail "the line kept the editor's settings after SIG$sig"
-    sleep 2.5  # the radio gives up on the lost session before the next one
+    # The radio gives up on the lost session before the next one begins.
+    e2e_poll 200 0.05 more_than NO-ACK "$lost" || e2e_fail "the radio never gave up the session after SIG$sig"
 done
 
 read_then_kill KILL

@@ -11,12 +11,13 @@ e2e_keys Space
 e2e_wait_row 25 "F2/File & Quit(F)" "the editor screen never showed"
 
 # Ctrl-C, Ctrl-\ and Ctrl-Z are only keys here.
+# Down behind them is read only after them: once it moves the cursor, they
+# have been read.
 e2e_keys C-c 'C-\' C-z
-sleep 0.5
+left_first() { ! e2e_row_has 8 $'\e[30m\e[47m001' -e; }
+e2e_press_until "keys after the interrupt keys" left_first -- Down
 [ -f "$E2E_DIR/exit" ] && e2e_fail "an interrupt key ended the program"
 e2e_wait_row 25 "F2/File & Quit(F)"
-e2e_keys Down
-e2e_wait_colour_row 9 $'\e[30m\e[47m002' "keys after the interrupt keys"
 
 pid="$(pgrep -P "$(e2e_pane '#{pane_pid}')" -x cq47)" || e2e_fail "cannot find the program"
 kill -TERM "$pid"

@@ -146,3 +146,19 @@ e2e_wait_text_gone() {
 e2e_wait_colour_row() {
     e2e_poll 100 0.1 e2e_row_has "$1" "$2" -e || e2e_fail "$3: row $1 has no $(printf '%q' "$2")"
 }
+
+# e2e_press_until WHAT COMMAND... -- KEYS...: sends KEYS until COMMAND holds,
+# waiting up to 2 s after each send, five sends at most.  For a key sent right
+# behind others: a screen discards keys typed ahead while it was busy, so the
+# first send may be dropped; the test still waits for what it checks.
+e2e_press_until() {
+    local what="$1" cond=() try
+    shift
+    while [ "$#" -gt 0 ] && [ "$1" != -- ]; do cond+=("$1"); shift; done
+    shift
+    for try in 1 2 3 4 5; do
+        e2e_keys "$@"
+        e2e_poll 20 0.1 "${cond[@]}" && return 0
+    done
+    e2e_fail "$what"
+}

@@ -1,0 +1,31 @@
+#include "radio/channel_fields.h"
+
+#include <strings.h>
+
+#include <cstring>
+
+const char* value_name(ValueNames names, uint8_t v, const char* fallback) {
+    return v < names.size() ? names[v] : fallback;
+}
+
+int value_of_name(ValueNames names, const std::string& name) {
+    for (size_t k = 0; k < names.size(); ++k)
+        if (strcasecmp(name.c_str(), names[k]) == 0) return static_cast<int>(k);
+    return -1;
+}
+
+std::string joined_names(ValueNames names) {
+    std::string s;
+    for (size_t k = 0; k < names.size(); ++k) s += (k ? ", " : "") + std::string(names[k]);
+    return s;
+}
+
+uint8_t byte_of(const CH_REC& r, const ChannelField& f) {
+    uint8_t v;
+    std::memcpy(&v, reinterpret_cast<const uint8_t*>(&r) + f.member, 1);
+    return v;
+}
+
+uint8_t& byte_of(CH_REC& r, const ChannelField& f) {
+    return reinterpret_cast<uint8_t*>(&r)[f.member];
+}
