@@ -33,7 +33,7 @@ bool set_action(CommandLine& cmd, FleetAction action, const char* option, const 
     if (cmd.fleet.action != FleetAction::NONE) {
         cmd.error = std::string(option) +
                     ": only one of --read-radio, --write-radio, --verify FILE, --dump, --diff, "
-                    "--export-csv and --import-csv";
+                    "--export-csv, --import-csv and --edit";
         return false;
     }
     cmd.fleet.action = action;
@@ -89,6 +89,18 @@ bool take_option(CommandLine& cmd, int& i, int argc, const char* const* argv) {
                                    "a CSV file and a data file name");
     } else if (word == "--json") {
         cmd.fleet.json = true;
+    } else if (word == "--set") {
+        const char* v = value_after(i, argc, argv);
+        if (!v || !std::strchr(v, '=')) {
+            cmd.error = "--set needs NAME=VALUE";
+            return false;
+        }
+        cmd.fleet.set_words.push_back(v);
+    } else if (word == "--edit") {
+        if (!set_action(cmd, FleetAction::EDIT, "--edit", value_after(i, argc, argv))) return false;
+        // The NAME=VALUE words that follow belong to it.
+        while (i + 1 < argc && argv[i + 1][0] != '-' && std::strchr(argv[i + 1], '='))
+            cmd.fleet.set_words.push_back(argv[++i]);
     } else if (word == "--strict") {
         cmd.fleet.strict = true;
     } else if (word == "--port") {
@@ -161,6 +173,11 @@ CommandLine scan_command_line(int argc, const char* const* argv) {
         cmd.error = "--verify needs a file name, or goes with --write-radio";
     else if (cmd.fleet.json && a != FleetAction::DUMP && a != FleetAction::DIFF)
         cmd.error = "--json goes with --dump or --diff";
+    else if (!cmd.fleet.set_words.empty() && a != FleetAction::WRITE_RADIO &&
+             a != FleetAction::VERIFY && a != FleetAction::EDIT)
+        cmd.error = "--set goes with --write-radio, --verify FILE or --edit";
+    else if (a == FleetAction::EDIT && cmd.fleet.set_words.empty())
+        cmd.error = "--edit needs NAME=VALUE words after the file";
     else if (cmd.fleet.strict && a != FleetAction::IMPORT_CSV)
         cmd.error = "--strict goes with --import-csv";
     else if (cmd.name_given && cmd.fleet.action != FleetAction::NONE)
@@ -198,7 +215,8 @@ void hide_access_codes(int argc, char** argv) {
         // The values of options are file names and ports.
         const std::string w = word;
         if (w == "--read-radio" || w == "--write-radio" || w == "--port" || w == "--speed" ||
-            w == "--dump" || (w == "--verify" && i + 1 < argc && argv[i + 1][0] != '-')) {
+            w == "--dump" || w == "--set" || w == "--edit" ||
+            (w == "--verify" && i + 1 < argc && argv[i + 1][0] != '-')) {
             ++i;
             continue;
         }

@@ -265,8 +265,8 @@ std::string read_channel(const LineReader& in, int& number, CH_REC& r,
     for (size_t k = 0; k < name.size(); ++k) {
         const int c = tag_char_of(static_cast<uint8_t>(name[k]));
         if (c < 0)
-            return NAME + " '" + name + "' holds a character an alpha tag cannot (letters, digits, " +
-                   "\" $%&()*+-/\")";
+            return NAME + " '" + name +
+                   "' holds a character an alpha tag cannot (letters, digits, " + "\" $%&()*+-/\")";
         r.alpha_tag[k] = static_cast<char>(c);
     }
 
@@ -363,8 +363,8 @@ std::vector<CsvProblem> import_chirp_csv(const std::string& csv, std::vector<Csv
         std::vector<std::string> unknown;
         std::string fault = read_channel(LineReader(header, rec), number, r, unknown);
         for (const std::string& word : unknown) {
-            const CsvProblem p{rec.line, "Comment " + word + ": unknown key (known keys: " +
-                                             known_keys() + ")"};
+            const CsvProblem p{
+                rec.line, "Comment " + word + ": unknown key (known keys: " + known_keys() + ")"};
             if (strict)
                 problems.push_back(p);
             else if (warnings)

@@ -10,6 +10,7 @@
 #include "fleet/image_compare.h"
 #include "fleet/image_dump.h"
 #include "fleet/output_text.h"
+#include "fleet/set_values.h"
 #include "fleet/stderr_report.h"
 #include "platform/file_system.h"
 #include "platform/settings_file.h"
@@ -38,11 +39,15 @@ const char FLEET_USAGE[] =
     "                       nothing is written unless every line is good; a Comment\n"
     "                       word key=value with an unknown key is a warning\n"
     "  --strict             with --import-csv: an unknown Comment key is an error\n"
+    "  --set NAME=VALUE     with --write-radio or --verify FILE: what is sent or\n"
+    "                       compared has VALUE in NAME, the file stays; repeatable\n"
+    "  --edit FILE NAME=VALUE...  sets each NAME in FILE, which is replaced whole\n"
+    "                       once every value is good\n"
     "  --port COM1|COM2|PATH  the port (COM1 and COM2 as in the settings file)\n"
     "  --speed 9600|2400    the line speed\n"
     "Exit codes of these actions: 0 done (verify, diff: no difference), 1 failed (the\n"
     "port, the radio, a file, a bad CSV line, or a difference), 2 bad use of the\n"
-    "command line.\n";
+    "command line or a bad --set value.\n";
 
 namespace {
 
@@ -96,6 +101,17 @@ bool destination_ok(StderrReport& report, const std::string& file) {
     if (r == fsys::ReplaceResult::REPLACED) return true;
     report.say(file + ": " + save_failure_text(save_result_of(r)));
     return false;
+}
+
+// The --set words applied to what load_image gave; image made afresh.
+// False, each fault said, when any value is bad.
+bool apply_sets(StderrReport& report, const FleetRequest& r, std::vector<uint8_t>& image) {
+    if (r.set_words.empty()) return true;
+    const std::vector<std::string> faults = apply_set_words(r.set_words, EXTEND);
+    for (const std::string& f : faults) report.say(f);
+    if (!faults.empty()) return false;
+    build_image(image.data());
+    return true;
 }
 
 // A read or write that has closed the line again; false when it failed.
@@ -170,6 +186,7 @@ int write_from_file(const FleetRequest& r, const Line& line) {
     StderrReport report("write", stderr_bar());
     std::vector<uint8_t> image;
     if (!load_image(report, r.file, image)) return FLEET_FAILED;
+    if (!apply_sets(report, r, image)) return FLEET_BAD_USE;
     report.begin("", "");
     if (!finished(report, write_radio(report, image.data(), line.speed, line.port), line))
         return FLEET_FAILED;
@@ -272,7 +289,28 @@ int import_csv(const FleetRequest& r) {
     return FLEET_DONE;
 }
 
+int edit_file(const FleetRequest& r) {
+    StderrReport report("edit", false);
+    if (!destination_ok(report, r.file)) return FLEET_FAILED;
+    std::vector<uint8_t> image;
+    if (!load_image(report, r.file, image)) return FLEET_FAILED;
+    if (!apply_sets(report, r, image)) {
+        report.say(r.file + " not written");
+        return FLEET_BAD_USE;
+    }
+    const SaveResult saved = write_data_file(r.file.c_str(), image.data());
+    if (saved != SaveResult::SAVED) {
+        report.say(r.file + ": " + save_failure_text(saved));
+        return FLEET_FAILED;
+    }
+    return FLEET_DONE;
+}
+
 }  // namespace
+
+std::string fleet_usage() {
+    return FLEET_USAGE + std::string("Names for --set and --edit:\n") + set_names_text();
+}
 
 int port_number(const std::string& word) {
     if (strcasecmp(word.c_str(), "COM1") == 0) return 0;
@@ -292,6 +330,7 @@ int run_fleet(const FleetRequest& r) {
         StderrReport report("verify", stderr_bar());
         std::vector<uint8_t> image;
         if (!load_image(report, r.file, image)) return FLEET_FAILED;
+        if (!apply_sets(report, r, image)) return FLEET_BAD_USE;
         return verify_against(image, r.file, line);
     }
     case FleetAction::DUMP:
@@ -302,6 +341,8 @@ int run_fleet(const FleetRequest& r) {
         return export_csv(r);
     case FleetAction::IMPORT_CSV:
         return import_csv(r);
+    case FleetAction::EDIT:
+        return edit_file(r);
     case FleetAction::NONE:
         break;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 enum class FleetAction {
     NONE,
@@ -13,7 +14,8 @@ enum class FleetAction {
     DUMP,
     DIFF,
     EXPORT_CSV,
-    IMPORT_CSV
+    IMPORT_CSV,
+    EDIT
 };
 
 struct FleetRequest {
@@ -23,7 +25,8 @@ struct FleetRequest {
         second_file;    // --diff's second file, the CSV of --export-csv, the FILE of --import-csv
     bool json = false;  // --dump and --diff write JSON
     bool verify_after_write = false;
-    bool strict = false;  // --import-csv: an unknown Comment key is an error
+    bool strict = false;
+    std::vector<std::string> set_words;  // --set and --edit's NAME=VALUE words, in order  // --import-csv: an unknown Comment key is an error
     std::string port;  // "COM1", "COM2" or a device path; empty: the editor's port
     int speed = -1;    // 0 = 9600, 1 = 2400 bit/s; -1: the editor's speed
 };
@@ -39,3 +42,5 @@ int run_fleet(const FleetRequest& request);
 int port_number(const std::string& word);
 // The actions' part of the usage text.
 extern const char FLEET_USAGE[];
+// FLEET_USAGE and the names --set takes, made from the tables.
+std::string fleet_usage();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 constexpr int OPTION_COUNT = 63;
 constexpr int USER_OPTION_COUNT = 43;   // what the normal level reaches
@@ -35,3 +36,15 @@ const char* option_label(int item);
 void option_value_text(int item, char* out, size_t size);
 // The whole 39-column line: " %-20.20s" of the label, then the value part.
 void option_line_text(int item, char* out, size_t size);
+
+// The item's machine name ("vox_gain"), used by --set and JSON; "" for none.
+const char* option_name(int item);
+// The item of a machine name, or -1.
+int option_item_named(const std::string& name);
+// Sets the item from text: what the list shows for a value ("0.5s", "Off",
+// "Pow H/L") or the plain number in the item's unit (50, 0.5 seconds, -100
+// Hz), checked as the list's own keys would allow.  "" when set; else what
+// is allowed (the range or the names), and the item keeps its value.
+std::string set_option_value(int item, const std::string& text);
+// The value as the list shows it, without the blanks around it.
+std::string option_value_shown(int item);
