@@ -265,8 +265,8 @@ std::string read_channel(const LineReader& in, int& number, CH_REC& r,
     for (size_t k = 0; k < name.size(); ++k) {
         const int c = tag_char_of(static_cast<uint8_t>(name[k]));
         if (c < 0)
-            return NAME + " '" + name +
-                   "' holds a character an alpha tag cannot (letters, digits, " + "\" $%&()*+-/\")";
+            return NAME + " '" + name + "' holds a character an alpha tag cannot (letters, digits, " +
+                   "\" $%&()*+-/\")";
         r.alpha_tag[k] = static_cast<char>(c);
     }
 
