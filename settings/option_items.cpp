@@ -554,7 +554,14 @@ std::string names_text(const OptionRow& r, int last, bool skip_pa = false) {
 // the plain number.  -1 for none.
 int value_among(const OptionRow& r, int last, const std::string& text) {
     long t = 0;
-    const bool plain = tenths_of(text, t);
+    // The plain number may carry the unit the list shows ("5.0s", "450Hz").
+    std::string number = text;
+    for (const char* unit : {"Hz", "s"}) {
+        const size_t n = std::strlen(unit);
+        if (number.size() > n && number.compare(number.size() - n, n, unit) == 0)
+            number.resize(number.size() - n);
+    }
+    const bool plain = tenths_of(number, t);
     for (int v = 0; v <= last; ++v) {
         if (strcasecmp(shown_for(r, v).c_str(), text.c_str()) == 0) return v;
         if (plain && r.show != Show::NAME && r.show != Show::COM_PORT && unit_tenths(r, v) == t)
