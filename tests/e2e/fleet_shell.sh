@@ -20,11 +20,15 @@ cd "$E2E_DIR"
 "$editor" --read-radio fleet.q47 --port "$E2E_DIR/alpha" 2> read.err ||
     e2e_fail "read: $(cat read.err)"
 
-# Both radios at once from one loop.
+cp fleet.q47 fleet.q47.orig
+# Both radios at once from one loop, each with its own ID.
 pids=()
+id=0041
 for radio in alpha bravo; do
-    "$editor" --write-radio fleet.q47 --verify --port "$E2E_DIR/$radio" 2> "$radio.err" &
+    "$editor" --write-radio fleet.q47 --set sel_call_id=$id --verify --port "$E2E_DIR/$radio" \
+        2> "$radio.err" &
     pids+=($!)
+    id=0042
 done
 for i in 0 1; do
     wait "${pids[$i]}" || e2e_fail "writer $i failed: $(cat alpha.err bravo.err)"
@@ -33,6 +37,13 @@ for radio in alpha bravo; do
     grep -q "the radio holds fleet.q47" "$radio.err" || e2e_fail "$radio not verified: $(cat "$radio.err")"
     grep -q '^END 0002' "$radio.log" || e2e_fail "$radio saw no complete write"
 done
+# Each radio holds its own selective-call ID, one digit value a byte.
+for pair in alpha:00000401 bravo:00000402; do
+    radio=${pair%%:*}
+    got=$(od -An -tx1 -j $((0x3E81)) -N4 "$radio.img" | tr -d ' \n')
+    [ "$got" = "${pair#*:}" ] || e2e_fail "$radio holds the ID bytes $got"
+done
+cmp -s fleet.q47 fleet.q47.orig || e2e_fail "--set changed the file"
 
 # The shared trace: whole lines only, each naming its port and process.
 line_re='^([0-9]{4}-[0-9]{2}-[0-9]{2} )?[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} [^ ]+ \[[0-9]+\] '
