@@ -3,12 +3,17 @@
 // level each item needs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "fleet/set_values.h"
 #include "program/channel_record.h"
+#include "radio/channel_fields.h"
 #include "radio/channel_rules.h"
 #include "radio/settings_block.h"
 #include "settings/option_items.h"
@@ -192,4 +197,32 @@ TEST_F(SetValues, ChannelFieldsUnknownNamesAndAccessLevels) {
     EXPECT_NE(fault_of("3.rx_frequency=0.5"), "");
     EXPECT_EQ(fault_of("rx_freq_range=0.5MHz-30MHz"), "");
     EXPECT_EQ(fault_of("3.rx_frequency=0.5"), "");
+}
+
+// The README's list of names is the tables' list: no name missing, none extra.
+TEST(SetNames, TheReadmeListsTheNamesOfTheTables) {
+    std::ifstream in(std::string(CQ47_SOURCE_DIR) + "/README.md");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t start = text.find("<!-- set names -->");
+    ASSERT_NE(start, std::string::npos);
+    const std::string block = text.substr(start, text.find("\n\n", start) - start);
+    std::vector<std::string> table;
+    for (int item = 0; item < OPTION_COUNT; ++item) table.push_back(option_name(item));
+    for (const ChannelField& f : CHANNEL_FIELDS) table.push_back(f.name);
+    for (const std::string& n : table) {
+        // "`sel_call_memory_1` ... `sel_call_memory_10`" stands for the run.
+        const size_t us = n.rfind('_');
+        const bool numbered =
+            us != std::string::npos && std::isdigit(static_cast<unsigned char>(n[us + 1]));
+        const bool listed =
+            block.find("`" + n + "`") != std::string::npos ||
+            (numbered && block.find("`" + n.substr(0, us) + "_1` ...") != std::string::npos);
+        EXPECT_TRUE(listed) << n;
+    }
+    for (size_t at = block.find('`'); at != std::string::npos; at = block.find('`', at + 1)) {
+        const size_t end = block.find('`', at + 1);
+        const std::string word = block.substr(at + 1, end - at - 1);
+        EXPECT_NE(std::find(table.begin(), table.end(), word), table.end()) << word;
+        at = end;
+    }
 }
