@@ -5,7 +5,7 @@ BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 # What building needs; the tests add a private CUPS scheduler, tmux and CHIRP.
 BUILD_PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev libcups2-dev util-linux
-TEST_PACKAGES  := $(BUILD_PACKAGES) cups-daemon tmux chirp
+TEST_PACKAGES  := $(BUILD_PACKAGES) cups-daemon tmux chirp python3-jsonschema
 
 .PHONY: all deps deps-test build build-asan run test test-plain test-asan bench clean
 

@@ -33,7 +33,7 @@ bool set_action(CommandLine& cmd, FleetAction action, const char* option, const 
     if (cmd.fleet.action != FleetAction::NONE) {
         cmd.error = std::string(option) +
                     ": only one of --read-radio, --write-radio, --verify FILE, --dump, --diff, "
-                    "--export-csv, --import-csv and --edit";
+                    "--export-csv, --import-csv, --import-json and --edit";
         return false;
     }
     cmd.fleet.action = action;
@@ -87,6 +87,9 @@ bool take_option(CommandLine& cmd, int& i, int argc, const char* const* argv) {
     } else if (word == "--import-csv") {
         return set_two_file_action(cmd, FleetAction::IMPORT_CSV, "--import-csv", i, argc, argv,
                                    "a CSV file and a data file name");
+    } else if (word == "--import-json") {
+        return set_two_file_action(cmd, FleetAction::IMPORT_JSON, "--import-json", i, argc, argv,
+                                   "a JSON file (or -) and a data file name");
     } else if (word == "--json") {
         cmd.fleet.json = true;
     } else if (word == "--set") {
@@ -220,7 +223,7 @@ void hide_access_codes(int argc, char** argv) {
             ++i;
             continue;
         }
-        if (w == "--diff" || w == "--export-csv" || w == "--import-csv") {
+        if (w == "--diff" || w == "--export-csv" || w == "--import-csv" || w == "--import-json") {
             i += 2;
             continue;
         }

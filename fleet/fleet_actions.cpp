@@ -9,6 +9,7 @@
 #include "fleet/chirp_csv.h"
 #include "fleet/image_compare.h"
 #include "fleet/image_dump.h"
+#include "fleet/json_format.h"
 #include "fleet/output_text.h"
 #include "fleet/set_values.h"
 #include "fleet/stderr_report.h"
@@ -31,7 +32,8 @@ const char FLEET_USAGE[] =
     "  --verify FILE        read the radio and compare it with what a write of FILE\n"
     "                       sends, naming each differing channel field and setting\n"
     "  --dump FILE          the used channels as the table shows them and the\n"
-    "                       settings by their labels; with --json as JSON\n"
+    "                       settings by their labels; with --json every value by\n"
+    "                       its --set name (numbers in Hz and seconds)\n"
     "  --diff FILE FILE     each differing channel field and setting (--json too);\n"
     "                       exit code 0 when the files are equal, 1 when they differ\n"
     "  --export-csv FILE CSV  the used channels in CHIRP's generic CSV format\n"
@@ -39,6 +41,8 @@ const char FLEET_USAGE[] =
     "                       nothing is written unless every line is good; a Comment\n"
     "                       word key=value with an unknown key is a warning\n"
     "  --strict             with --import-csv: an unknown Comment key is an error\n"
+    "  --import-json JSON FILE  the values a --dump --json record names into FILE\n"
+    "                       (made when missing; - reads stdin); the rest stays\n"
     "  --set NAME=VALUE     with --write-radio or --verify FILE: what is sent or\n"
     "                       compared has VALUE in NAME, the file stays; repeatable\n"
     "  --edit FILE NAME=VALUE...  sets each NAME in FILE, which is replaced whole\n"
@@ -306,6 +310,58 @@ int edit_file(const FleetRequest& r) {
     return FLEET_DONE;
 }
 
+// A record is small; more than this is no dump of ours.
+constexpr size_t MAX_JSON_BYTES = 4u << 20;
+
+bool read_json_input(const std::string& name, std::string& out) {
+    if (name != "-") return read_text_file(name, out) && out.size() <= MAX_JSON_BYTES;
+    char b[4096];
+    size_t n;
+    while ((n = std::fread(b, 1, sizeof b, stdin)) > 0) {
+        out.append(b, n);
+        if (out.size() > MAX_JSON_BYTES) return false;
+    }
+    return !std::ferror(stdin);
+}
+
+int import_json(const FleetRequest& r) {
+    StderrReport report("import", false);
+    if (!destination_ok(report, r.second_file)) return FLEET_FAILED;
+    const std::string source = r.file == "-" ? "stdin" : r.file;
+    std::string json;
+    if (!read_json_input(r.file, json)) {
+        report.say(source + ": cannot be read (or is over 4 MiB)");
+        return FLEET_FAILED;
+    }
+    std::vector<std::string> words;
+    std::string fault;
+    if (!set_words_of_json(json, words, fault)) {
+        report.say(source + ": " + fault);
+        report.say(r.second_file + " not written");
+        return FLEET_FAILED;
+    }
+    // What the record leaves out keeps FILE's value, or the default.
+    std::vector<uint8_t> image(IMAGE_SIZE, 0);
+    if (fsys::kind_of(r.second_file.c_str()) != fsys::EntryKind::NONE) {
+        if (!load_image(report, r.second_file, image)) return FLEET_FAILED;
+    } else {
+        for (int i = 0; i < CHANNEL_COUNT; ++i) CHDATA[i] = blank_channel(i + 1);
+    }
+    const std::vector<std::string> faults = apply_set_words(words, EXTEND, true);
+    for (const std::string& f : faults) report.say(source + ": " + f);
+    if (!faults.empty()) {
+        report.say(r.second_file + " not written");
+        return FLEET_FAILED;
+    }
+    build_image(image.data());
+    const SaveResult saved = write_data_file(r.second_file.c_str(), image.data());
+    if (saved != SaveResult::SAVED) {
+        report.say(r.second_file + ": " + save_failure_text(saved));
+        return FLEET_FAILED;
+    }
+    return FLEET_DONE;
+}
+
 }  // namespace
 
 std::string fleet_usage() {
@@ -343,6 +399,8 @@ int run_fleet(const FleetRequest& r) {
         return import_csv(r);
     case FleetAction::EDIT:
         return edit_file(r);
+    case FleetAction::IMPORT_JSON:
+        return import_json(r);
     case FleetAction::NONE:
         break;
     }

@@ -15,7 +15,8 @@ enum class FleetAction {
     DIFF,
     EXPORT_CSV,
     IMPORT_CSV,
-    EDIT
+    EDIT,
+    IMPORT_JSON
 };
 
 struct FleetRequest {

@@ -2,12 +2,17 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include <cstring>
 #include <optional>
 
 #include "program/channel_record.h"
 #include "radio/channel_fields.h"
 #include "radio/channel_rules.h"
+#include "radio/radio_image.h"
+#include "radio/settings_block.h"
 #include "settings/option_items.h"
 
 namespace {
@@ -90,7 +95,8 @@ std::string set_channel_field(int number, ChannelFieldId id, const std::string& 
     if (id == FIELD_TUDATA && level < 2) return "needs the factory access code";
     if (id == FIELD_EMPTY) {
         if (strcasecmp(text.c_str(), "no") == 0) {
-            r = blank_channel(number);
+            // What the slot holds stays, as the editor keeps it for an empty channel.
+            r.empty = 1;
         } else if (strcasecmp(text.c_str(), "yes") == 0) {
             r.empty = 0;
         } else {
@@ -167,11 +173,57 @@ bool channel_name(const std::string& name, int& number, ChannelFieldId& id) {
     return false;
 }
 
-std::string set_one(const std::string& name, const std::string& value, int level) {
+bool is_option_data(const void* p) {
+    for (int item = 0; item < OPTION_COUNT; ++item)
+        if (option_data(item) == p) return true;
+    return false;
+}
+
+bool is_temperature_table(const void* p) {
+    for (int8_t* t : TEMP_TABLES)
+        if (t == p) return true;
+    return false;
+}
+
+// "v" or "v1,v2,...": one number a byte of the field, in its range.
+std::string set_factory(const FactoryField& f, const std::string& text) {
+    const long low = f.is_signed ? -128 : 0, high = f.is_signed ? 127 : 255;
+    const std::string allowed = std::to_string(f.size) + (f.size == 1 ? " number " : " numbers ") +
+                                std::to_string(low) + ".." + std::to_string(high) +
+                                (f.size == 1 ? "" : ", separated by commas");
+    std::vector<long> values;
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t end = std::min(text.find(',', at), text.size());
+        std::string word = text.substr(at, end - at);
+        const bool minus = !word.empty() && word[0] == '-';
+        const std::optional<long> v = whole_number(minus ? word.substr(1) : word, 0, 255);
+        if (!v) return allowed;
+        values.push_back(minus ? -*v : *v);
+        at = end + 1;
+    }
+    if (values.size() != f.size) return allowed;
+    for (const long v : values)
+        if (v < low || v > high) return allowed;
+    uint8_t* bytes = static_cast<uint8_t*>(f.data);
+    for (size_t k = 0; k < f.size; ++k) bytes[k] = static_cast<uint8_t>(values[k] & 0xFF);
+    return "";
+}
+
+std::string set_one(const std::string& name, const std::string& value, int level, bool restore) {
+    if (name.rfind("factory.", 0) == 0) {
+        for (const FactoryField& f : factory_fields()) {
+            if (name.compare(8, std::string::npos, f.name) != 0) continue;
+            if (level < 2) return "needs the factory access code";
+            const std::string allowed = set_factory(f, value);
+            return allowed.empty() ? "" : "allowed: " + allowed;
+        }
+        return "unknown name (--help lists the names)";
+    }
     const int item = option_item_named(name);
     if (item >= 0) {
         if (item >= option_item_count(level)) return "needs the service or factory access code";
-        const std::string allowed = set_option_value(item, value);
+        const std::string allowed = set_option_value(item, value, restore);
         return allowed.empty() ? "" : "allowed: " + allowed;
     }
     int number = 0;
@@ -185,7 +237,28 @@ std::string set_one(const std::string& name, const std::string& value, int level
 
 }  // namespace
 
-std::vector<std::string> apply_set_words(const std::vector<std::string>& words, int level) {
+const std::vector<FactoryField>& factory_fields() {
+    static const std::vector<FactoryField> fields = [] {
+        std::vector<FactoryField> out;
+        for (const ImageField& f : image_fields()) {
+            if (f.offset < FACTORY_AREA || f.coding != FieldCoding::BYTES) continue;
+            if (is_option_data(f.field)) continue;
+            std::string n = f.name;
+            for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            out.push_back({n, f.field, f.size, is_temperature_table(f.field)});
+        }
+        return out;
+    }();
+    return fields;
+}
+
+int factory_value(const FactoryField& f, size_t k) {
+    const uint8_t b = static_cast<const uint8_t*>(f.data)[k];
+    return f.is_signed ? static_cast<int8_t>(b) : b;
+}
+
+std::vector<std::string> apply_set_words(const std::vector<std::string>& words, int level,
+                                         bool restore) {
     std::vector<std::string> faults;
     for (const std::string& w : words) {
         const size_t eq = w.find('=');
@@ -193,7 +266,7 @@ std::vector<std::string> apply_set_words(const std::vector<std::string>& words, 
             faults.push_back(w + ": not NAME=VALUE");
             continue;
         }
-        const std::string fault = set_one(w.substr(0, eq), w.substr(eq + 1), level);
+        const std::string fault = set_one(w.substr(0, eq), w.substr(eq + 1), level, restore);
         if (!fault.empty()) faults.push_back(w + ": " + fault);
     }
     return faults;
@@ -214,5 +287,8 @@ std::string set_names_text() {
     out += "\n  channel fields, after the channel's number and a dot (12.alpha_tag):";
     col = 80;
     for (const ChannelField& f : CHANNEL_FIELDS) add(f.name);
+    out += "\n  factory data and temperature tables, after \"factory.\" (factory code):";
+    col = 80;
+    for (const FactoryField& f : factory_fields()) add(f.name);
     return out + "\n";
 }

@@ -580,7 +580,71 @@ std::string set_digits(const OptionRow& r, const std::string& text) {
     return "";
 }
 
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// What only the radio sets, taken back from a record of it.
+std::string restore_shown_only(const OptionRow& r, const std::string& text) {
+    if (r.show == Show::NAME) {
+        const int v = value_among(r, r.names.count - 1, text);
+        if (v < 0) return names_text(r, r.names.count - 1);
+        write_field(r.field, v);
+        return "";
+    }
+    const size_t n = r.show == Show::HEX ? 4 : r.field.count;
+    bool good = text.size() == n;
+    for (const char c : text) good = good && hex_digit(c) >= 0;
+    if (!good) return std::to_string(n) + " hexadecimal digits";
+    if (r.show == Show::HEX) {
+        int v = 0;
+        for (const char c : text) v = v * 16 + hex_digit(c);
+        write_field(r.field, v);
+    } else {
+        uint8_t* bytes = static_cast<uint8_t*>(r.field.data);
+        for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(hex_digit(text[i]));
+    }
+    return "";
+}
+
 }  // namespace
+
+OptionJson option_json_value(int item) {
+    if (item < 0 || item >= OPTION_COUNT) return {OptionJson::NONE, ""};
+    const OptionRow& r = rows()[static_cast<size_t>(item)];
+    const std::string shown = option_value_shown(item);
+    const int v = read_field(r.field);
+    switch (r.show) {
+    case Show::NAME:
+        if (v < 0 || v >= r.names.count) return {OptionJson::NONE, ""};
+        // Off and On are a switch.
+        if (r.names.names == OFF_ON) return {OptionJson::BOOLEAN, v ? "true" : "false"};
+        return {OptionJson::TEXT, shown};
+    case Show::NUMBER:
+    case Show::TENTHS:
+    case Show::MIN_SEC:
+        if (r.edit == Edit::FREE_BYTE || r.edit == Edit::SIGNED_STEP)
+            return {OptionJson::NUMBER, std::to_string(v)};
+        return {OptionJson::NUMBER, plain_of(unit_tenths(r, v))};
+    case Show::COM_PORT:
+    case Show::DIGITS:
+    case Show::HEX:
+    case Show::HEX_DIGITS:
+        break;
+    }
+    if (r.show == Show::DIGITS) {
+        // A byte that is no digit value has no text a --set would take.
+        const uint8_t* bytes = static_cast<const uint8_t*>(r.field.data);
+        for (int i = 0; i < r.field.count; ++i)
+            if (bytes[i] > 9) return {OptionJson::NONE, ""};
+    }
+    if (r.show == Show::HEX_DIGITS && shown.find('?') != std::string::npos)
+        return {OptionJson::NONE, ""};
+    return {OptionJson::TEXT, shown};
+}
 
 const char* option_name(int item) {
     if (item < 0 || item >= OPTION_COUNT) return "";
@@ -594,15 +658,17 @@ int option_item_named(const std::string& name) {
     return -1;
 }
 
-std::string set_option_value(int item, const std::string& text) {
+std::string set_option_value(int item, const std::string& text, bool restore) {
     if (item < 0 || item >= OPTION_COUNT) return "no such item";
     const OptionRow& r = rows()[static_cast<size_t>(item)];
     if (r.show == Show::DIGITS) return set_digits(r, text);
+    if (text == "true" || text == "false") return set_option_value(item, text == "true" ? "On" : "Off", restore);
     int v = -1;
     std::string allowed;
     switch (r.edit) {
     case Edit::SHOWN_ONLY:
-        return "shown only: it cannot be set";
+        if (!restore) return "shown only: it cannot be set";
+        return restore_shown_only(r, text);
     case Edit::TOGGLE:
         v = value_among(r, 1, text);
         if (v < 0 && r.show == Show::COM_PORT && (text == "1" || text == "2")) v = text[0] - '1';
@@ -653,4 +719,9 @@ std::string option_value_shown(int item) {
     char v[OPTION_VALUE_WIDTH + 1];
     option_value_text(item, v, sizeof v);
     return trimmed(v);
+}
+
+const void* option_data(int item) {
+    if (item < 0 || item >= OPTION_COUNT) return nullptr;
+    return rows()[static_cast<size_t>(item)].field.data;
 }
