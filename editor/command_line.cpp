@@ -9,6 +9,9 @@
 
 namespace {
 
+// Bytes of a word that a message echoes.
+constexpr size_t SHOWN_BYTES = 40;
+
 bool is_port_word(const char* rest) {
     return (rest[0] == 'C' || rest[0] == 'c') && (rest[1] == '1' || rest[1] == '2');
 }
@@ -106,6 +109,8 @@ bool take_option(CommandLine& cmd, int& i, int argc, const char* const* argv) {
             cmd.fleet.set_words.push_back(argv[++i]);
     } else if (word == "--strict") {
         cmd.fleet.strict = true;
+    } else if (word == "--allow-empty") {
+        cmd.fleet.allow_empty = true;
     } else if (word == "--port") {
         const char* v = value_after(i, argc, argv);
         if (!v || !*v) {
@@ -122,7 +127,7 @@ bool take_option(CommandLine& cmd, int& i, int argc, const char* const* argv) {
         }
         cmd.fleet.speed = s == "9600" ? 0 : 1;
     } else {
-        cmd.error = "unknown option '" + word + "'";
+        cmd.error = "unknown option '" + escape_for_terminal(word, SHOWN_BYTES) + "'";
         return false;
     }
     return true;
@@ -183,8 +188,11 @@ CommandLine scan_command_line(int argc, const char* const* argv) {
         cmd.error = "--edit needs NAME=VALUE words after the file";
     else if (cmd.fleet.strict && a != FleetAction::IMPORT_CSV)
         cmd.error = "--strict goes with --import-csv";
+    else if (cmd.fleet.allow_empty && a != FleetAction::IMPORT_CSV)
+        cmd.error = "--allow-empty goes with --import-csv";
     else if (cmd.name_given && cmd.fleet.action != FleetAction::NONE)
-        cmd.error = "'" + cmd.name + "': a data file to edit does not go with a radio action";
+        cmd.error = "'" + escape_for_terminal(cmd.name, SHOWN_BYTES) +
+                    "': a data file to edit does not go with a radio action";
     return cmd;
 }
 
@@ -212,21 +220,11 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
 }
 
 void hide_access_codes(int argc, char** argv) {
+    // Every word of the code form goes, whatever stands before it: a file
+    // name of that form loses only its readable copy in the process list.
     for (int i = 1; i < argc; ++i) {
         char* word = argv[i];
         if (std::strcmp(word, "--") == 0) return;
-        // The values of options are file names and ports.
-        const std::string w = word;
-        if (w == "--read-radio" || w == "--write-radio" || w == "--port" || w == "--speed" ||
-            w == "--dump" || w == "--set" || w == "--edit" ||
-            (w == "--verify" && i + 1 < argc && argv[i + 1][0] != '-')) {
-            ++i;
-            continue;
-        }
-        if (w == "--diff" || w == "--export-csv" || w == "--import-csv" || w == "--import-json") {
-            i += 2;
-            continue;
-        }
         // The port words carry no secret and stay readable.
         if (!is_slash_option(word) || is_port_word(word + 1)) continue;
         for (char* p = word + 1; *p; ++p) *p = 'x';

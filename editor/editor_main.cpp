@@ -42,8 +42,9 @@ void print_usage(const char* program) {
         "Usage: %s [FILE] [/C1|/C2] [/CODE]\n"
         "       %s --read-radio FILE | --write-radio FILE [--verify] | --verify FILE\n"
         "       %s --dump FILE [--json] | --diff FILE FILE [--json]\n"
-        "       %s --export-csv FILE CSV | --import-csv CSV FILE [--strict]\n"
+        "       %s --export-csv FILE CSV | --import-csv CSV FILE [--allow-empty] [--strict]\n"
         "       %s --write-radio FILE --set NAME=VALUE... | --edit FILE NAME=VALUE...\n"
+        "       %s --import-json JSON FILE\n"
         "QM-7300 CH Data Editor: edits the channels and settings of the radio,\n"
         "stores them in .q47 files and transfers them over a serial cable.\n"
         "  FILE      data file to load at start-up (a word after -- is always one)\n"
@@ -53,7 +54,7 @@ void print_usage(const char* program) {
         "%s"
         "Settings: $CQ47_CONFIG, else $XDG_CONFIG_HOME/cq47/cq47.conf, else cq47.conf\n"
         "beside the program.\n",
-        program, program, program, program, program, fleet_usage().c_str());
+        program, program, program, program, program, program, fleet_usage().c_str());
 }
 
 void copy_path(char* dest, const std::string& src) {
@@ -88,7 +89,8 @@ void reset_program_state() {
 int editor_main(int argc, const char* const* argv, ConsoleStarter start_console) {
     const CommandLine cmd = scan_command_line(argc, argv);
     if (!cmd.error.empty()) {
-        std::fprintf(stderr, "cq47: %s\nTry 'cq47 --help'.\n", cmd.error.c_str());
+        std::fprintf(stderr, "cq47: %s\nTry 'cq47 --help'.\n",
+                     escape_for_terminal(cmd.error).c_str());
         return 2;
     }
     if (cmd.help) {

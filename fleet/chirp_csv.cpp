@@ -8,12 +8,18 @@
 #include <optional>
 
 #include "fleet/output_text.h"
+#include "platform/settings_file.h"
 #include "program/channel_record.h"
 #include "radio/channel_fields.h"
 #include "radio/channel_rules.h"
 #include "radio/channel_texts.h"
 
 namespace {
+
+// Bytes of an outside value that a message echoes.
+constexpr size_t SHOWN_BYTES = 40;
+// In Comment: the channel lies below the ranges its file sets.
+constexpr const char WIDE_WORD[] = "range=wide";
 
 constexpr const char* HEADER[] = {
     "Location",  "Name",     "Frequency",    "Duplex",     "Offset",    "Tone",     "rToneFreq",
@@ -88,6 +94,7 @@ std::string comment_of(const CH_REC& r) {
         s += (s.empty() ? "" : " ") + std::string(field(id).comment_key) + "=" +
              comment_value(r, id);
     }
+    if (r.rxfreq < rx_lower_limit() || r.txfreq < tx_lower_limit()) s += std::string(" ") + WIDE_WORD;
     return s;
 }
 
@@ -97,52 +104,6 @@ std::string name_of(const CH_REC& r) {
 }
 
 // ---- Reading ----------------------------------------------------------------
-
-struct Record {
-    int line;
-    std::vector<std::string> fields;
-};
-
-// RFC 4180 records, quoted fields across lines included; blank lines dropped.
-std::vector<Record> parse_records(const std::string& text) {
-    std::vector<Record> out;
-    size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    int line = 1;
-    while (i < text.size()) {
-        Record r{line, {}};
-        std::string field;
-        bool quoted = false;
-        bool end = false;
-        while (i < text.size() && !end) {
-            const char c = text[i++];
-            if (quoted) {
-                if (c == '"' && i < text.size() && text[i] == '"') {
-                    field.push_back('"');
-                    ++i;
-                } else if (c == '"') {
-                    quoted = false;
-                } else {
-                    if (c == '\n') ++line;
-                    field.push_back(c);
-                }
-            } else if (c == '"') {
-                quoted = true;
-            } else if (c == ',') {
-                r.fields.push_back(field);
-                field.clear();
-            } else if (c == '\n') {
-                end = true;
-            } else if (c != '\r') {
-                field.push_back(c);
-            }
-        }
-        r.fields.push_back(field);
-        ++line;
-        const bool blank = r.fields.size() == 1 && r.fields[0].empty();
-        if (!blank) out.push_back(r);
-    }
-    return out;
-}
 
 // A decimal number of MHz with at most six decimals, in Hz; nothing else.
 std::optional<int32_t> hz_of_mhz(const std::string& s) {
@@ -176,9 +137,23 @@ std::optional<int> small_number(const std::string& s, int low, int high) {
     return v;
 }
 
+// A value as a message echoes it: escaped and, when long, cut.
+std::string shown(const std::string& value) { return escape_for_terminal(value, SHOWN_BYTES); }
+
+bool has_word(const std::string& text, const char* word) {
+    size_t i = 0;
+    while (i <= text.size()) {
+        const size_t end = std::min(text.find(' ', i), text.size());
+        if (text.compare(i, end - i, word) == 0) return true;
+        i = end + 1;
+    }
+    return false;
+}
+
 class LineReader {
 public:
-    LineReader(const std::vector<std::string>& header, const Record& r) : header_(header), r_(r) {}
+    LineReader(const std::vector<std::string>& header, const CsvRecord& r)
+        : header_(header), r_(r) {}
 
     bool has(const std::string& column) const { return column_of(column) >= 0; }
     std::string get(const std::string& column) const {
@@ -195,7 +170,7 @@ private:
         return -1;
     }
     const std::vector<std::string>& header_;
-    const Record& r_;
+    const CsvRecord& r_;
 };
 
 // Sets the field of a Comment word; false when the value is none the editor
@@ -217,16 +192,16 @@ bool read_comment_value(CH_REC& r, ChannelFieldId id, const std::string& value) 
     return true;
 }
 
-// The key=value words of Comment: each known key needs a value the editor
-// could have set; other words are the dealer's own and are passed over.
 std::string known_keys() {
     std::string s;
     for (const ChannelFieldId id : COMMENT_FIELDS)
         s += (s.empty() ? "" : ", ") + std::string(field(id).comment_key);
-    return s;
+    return s + ", range";
 }
 
-// An unknown key is noted in `unknown`: a misspelt one would lose a setting.
+// The key=value words of Comment: each known key needs a value the editor
+// could have set; an unknown key is noted in `unknown` (a misspelt one would
+// lose a setting); words without "=" are the dealer's own and pass over.
 std::string read_comment(const std::string& comment, CH_REC& r, std::vector<std::string>& unknown) {
     size_t i = 0;
     while (i < comment.size()) {
@@ -237,15 +212,16 @@ std::string read_comment(const std::string& comment, CH_REC& r, std::vector<std:
         if (eq == std::string::npos) continue;
         const std::string key = word.substr(0, eq);
         const std::string value = word.substr(eq + 1);
-        const std::string bad = "Comment " + word + ": ";
-        bool known = false;
+        const std::string bad = "Comment " + shown(word) + ": ";
+        if (key == "range" && value != "wide") return bad + "range is wide (below the file's ranges)";
+        bool known = key == "range";
         for (const ChannelFieldId id : COMMENT_FIELDS) {
             const ChannelField& f = field(id);
             if (key != f.comment_key) continue;
             known = true;
             if (!read_comment_value(r, id, value)) return bad + f.comment_rule;
         }
-        if (!known) unknown.push_back(word);
+        if (!known) unknown.push_back(shown(word));
     }
     return "";
 }
@@ -254,36 +230,41 @@ std::string read_comment(const std::string& comment, CH_REC& r, std::vector<std:
 std::string read_channel(const LineReader& in, int& number, CH_REC& r,
                          std::vector<std::string>& unknown) {
     const std::optional<int> loc = small_number(in.get(LOCATION), 1, CHANNEL_COUNT);
-    if (!loc) return LOCATION + " '" + in.get(LOCATION) + "' is no channel number 1..500";
+    if (!loc) return LOCATION + " '" + shown(in.get(LOCATION)) + "' is no channel number 1..500";
     number = *loc;
     r = blank_channel(number);
     r.empty = 0;
 
     const std::string name = in.get(NAME);
-    if (name.size() > TAG_LEN) return NAME + " '" + name + "' is longer than 8 characters";
+    if (name.size() > TAG_LEN) return NAME + " '" + shown(name) + "' is longer than 8 characters";
     std::memset(r.alpha_tag, ' ', TAG_LEN);
     for (size_t k = 0; k < name.size(); ++k) {
         const int c = tag_char_of(static_cast<uint8_t>(name[k]));
         if (c < 0)
-            return NAME + " '" + name + "' holds a character an alpha tag cannot (letters, digits, " +
+            return NAME + " '" + shown(name) + "' holds a character an alpha tag cannot (letters, digits, " +
                    "\" $%&()*+-/\")";
         r.alpha_tag[k] = static_cast<char>(c);
     }
 
     const std::optional<int32_t> rx = hz_of_mhz(in.get(FREQUENCY));
-    if (!rx) return FREQUENCY + " '" + in.get(FREQUENCY) + "' is no frequency in MHz";
+    if (!rx) return FREQUENCY + " '" + shown(in.get(FREQUENCY)) + "' is no frequency in MHz";
     if (*rx % FREQ_STEP != 0)
         return FREQUENCY + " " + mhz(*rx) + " MHz is not in steps of " + std::to_string(FREQ_STEP) +
                " Hz";
-    if (!rx_in_range(*rx))
-        return FREQUENCY + " " + mhz(*rx) + " MHz is outside the receive range " +
-               mhz(rx_lower_limit()) + "-" + mhz(FREQ_MAX) + " MHz";
+    // A channel stored under the wide ranges and exported since they were set
+    // back says so, and is kept as it was.
+    const bool wide = has_word(in.get(COMMENT), WIDE_WORD);
+    const int32_t rx_low = wide ? RX_MIN_WIDE : rx_lower_limit();
+    const int32_t tx_low = wide ? TX_MIN_WIDE : tx_lower_limit();
+    if (*rx < rx_low || *rx > FREQ_MAX)
+        return FREQUENCY + " " + mhz(*rx) + " MHz is outside the receive range " + mhz(rx_low) +
+               "-" + mhz(FREQ_MAX) + " MHz";
     r.rxfreq = *rx;
 
     const std::string duplex = in.get(DUPLEX);
     const std::string offset_text = in.get(OFFSET);
     std::optional<int32_t> offset = offset_text.empty() ? 0 : hz_of_mhz(offset_text);
-    if (!offset) return OFFSET + " '" + offset_text + "' is no frequency in MHz";
+    if (!offset) return OFFSET + " '" + shown(offset_text) + "' is no frequency in MHz";
     if (duplex.empty()) {
         r.txfreq = r.rxfreq;
     } else if (duplex == "split") {
@@ -297,19 +278,19 @@ std::string read_channel(const LineReader& in, int& number, CH_REC& r,
                    : r.rxfreq < tx_lower_limit() ? tx_lower_limit()
                                                  : r.rxfreq;
     } else {
-        return DUPLEX + " '" + duplex + "' is none of '', split, +, -, off";
+        return DUPLEX + " '" + shown(duplex) + "' is none of '', split, +, -, off";
     }
     if (r.txfreq % FREQ_STEP != 0)
         return "transmit frequency " + mhz(r.txfreq) + " MHz is not in steps of " +
                std::to_string(FREQ_STEP) + " Hz";
-    if (!tx_in_range(r.txfreq))
+    if (r.txfreq < tx_low || r.txfreq > FREQ_MAX)
         return "transmit frequency " + mhz(r.txfreq) + " MHz is outside the transmit range " +
-               mhz(tx_lower_limit()) + "-" + mhz(FREQ_MAX) + " MHz";
+               mhz(tx_low) + "-" + mhz(FREQ_MAX) + " MHz";
 
     if (in.has(MODE)) {
         const ValueNames words = field(FIELD_MODE).words;
         const int mode = value_of_name(words, in.get(MODE));
-        if (mode < 0) return MODE + " '" + in.get(MODE) + "' is none of " + joined_names(words);
+        if (mode < 0) return MODE + " '" + shown(in.get(MODE)) + "' is none of " + joined_names(words);
         r.mode = static_cast<uint8_t>(mode);
     }
     return read_comment(in.get(COMMENT), r, unknown);
@@ -341,46 +322,61 @@ std::string chirp_csv_text() {
     return out;
 }
 
-std::vector<CsvProblem> import_chirp_csv(const std::string& csv, std::vector<CsvProblem>* warnings,
-                                         bool strict) {
-    std::vector<CsvProblem> problems;
-    const std::vector<Record> records = parse_records(csv);
-    if (records.empty()) return {{1, "no header line"}};
-    const std::vector<std::string>& header = records[0].fields;
+CsvImport import_chirp_csv(CsvReader& reader, bool allow_empty, bool strict) {
+    CsvImport result;
+    const auto problem = [&](int line, const std::string& text) {
+        if (result.problems.size() < CSV_PROBLEMS_SHOWN)
+            result.problems.push_back({line, text});
+        else
+            ++result.more_problems;
+    };
+    CsvRecord header_record;
+    if (!reader.next(header_record)) return {{{1, "no header line"}}, 0, 0, {}};
+    if (!header_record.fault.empty()) return {{{header_record.line, header_record.fault}}, 0, 0, {}};
+    const std::vector<std::string> header = header_record.fields;
     for (const std::string& needed : {LOCATION, FREQUENCY}) {
         bool found = false;
         for (const std::string& h : header) found = found || h == needed;
-        if (!found) problems.push_back({records[0].line, std::string("no ") + needed + " column"});
+        if (!found) problem(header_record.line, "no " + needed + " column");
     }
-    if (!problems.empty()) return problems;
+    if (!result.problems.empty()) return result;
 
     std::map<int, CH_REC> channels;
     std::map<int, int> line_of;
-    for (size_t k = 1; k < records.size(); ++k) {
-        const Record& rec = records[k];
+    CsvRecord rec;
+    int last_line = header_record.line;
+    while (reader.next(rec)) {
+        last_line = rec.line;
+        ++result.lines;
         int number = 0;
         CH_REC r{};
+        std::string fault = rec.fault;
         std::vector<std::string> unknown;
-        std::string fault = read_channel(LineReader(header, rec), number, r, unknown);
+        if (fault.empty()) fault = read_channel(LineReader(header, rec), number, r, unknown);
         for (const std::string& word : unknown) {
-            const CsvProblem p{
-                rec.line, "Comment " + word + ": unknown key (known keys: " + known_keys() + ")"};
+            const std::string text =
+                "Comment " + word + ": unknown key (known keys: " + known_keys() + ")";
             if (strict)
-                problems.push_back(p);
-            else if (warnings)
-                warnings->push_back(p);
+                problem(rec.line, text);
+            else
+                result.warnings.push_back({rec.line, text});
         }
         if (fault.empty() && line_of.count(number))
             fault = "channel " + std::to_string(number) + " is on line " +
                     std::to_string(line_of[number]) + " already";
         if (!fault.empty()) {
-            problems.push_back({rec.line, fault});
+            problem(rec.line, fault);
             continue;
         }
         channels[number] = r;
         line_of[number] = rec.line;
     }
-    if (!problems.empty()) return problems;
+    if (!result.problems.empty()) return result;
+    // A file cut or mangled to its header would otherwise blank every channel.
+    if (channels.empty() && !allow_empty) {
+        problem(last_line, "no channel line (--allow-empty takes a file without channels)");
+        return result;
+    }
     for (int i = 0; i < CHANNEL_COUNT; ++i) {
         const auto it = channels.find(i + 1);
         if (it != channels.end())
@@ -388,5 +384,10 @@ std::vector<CsvProblem> import_chirp_csv(const std::string& csv, std::vector<Csv
         else if (!CHDATA[i].empty)
             CHDATA[i] = blank_channel(i + 1);
     }
-    return problems;
+    return result;
+}
+
+CsvImport import_chirp_csv(const std::string& csv, bool allow_empty, bool strict) {
+    CsvReader reader(csv_string_source(csv));
+    return import_chirp_csv(reader, allow_empty, strict);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "fleet/csv_reader.h"
+
 // The CSV of every used channel of CHDATA.
 std::string chirp_csv_text();
 
@@ -14,12 +16,21 @@ struct CsvProblem {
     std::string text;
 };
 
-// Reads the channels of csv into CHDATA, checked against the editor's rules
-// and the range settings of the settings block: every channel named is
-// replaced, every other used one becomes blank; one that is empty stays as
-// stored.  With any problem CHDATA is untouched and every bad line named.
-// A Comment word key=value whose key is unknown goes to *warnings, or with
-// strict is a problem.
-std::vector<CsvProblem> import_chirp_csv(const std::string& csv,
-                                         std::vector<CsvProblem>* warnings = nullptr,
-                                         bool strict = false);
+// Bad lines named one by one; beyond these only counted.
+constexpr size_t CSV_PROBLEMS_SHOWN = 50;
+
+struct CsvImport {
+    std::vector<CsvProblem> problems;
+    int more_problems = 0;  // bad lines beyond those named
+    int lines = 0;          // channel lines read
+    // Comment words key=value whose key is unknown (with strict: problems).
+    std::vector<CsvProblem> warnings;
+};
+
+// Reads the channels of the CSV into CHDATA, checked against the editor's
+// rules (frequencies within any range the radio can be set to): every
+// channel named is replaced, every other used one becomes blank; one that is
+// empty stays as stored.  With any problem CHDATA is untouched and every bad
+// line named; so too when no channel line is found, unless allow_empty.
+CsvImport import_chirp_csv(CsvReader& reader, bool allow_empty, bool strict = false);
+CsvImport import_chirp_csv(const std::string& csv, bool allow_empty, bool strict = false);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "fleet/chirp_csv.h"
@@ -16,6 +17,7 @@
 #include "platform/file_system.h"
 #include "platform/settings_file.h"
 #include "platform/stream_terminal.h"
+#include "platform/terminal_signals.h"
 #include "program/channel_record.h"
 #include "radio/change_tracking.h"
 #include "radio/clone_read.h"
@@ -38,8 +40,11 @@ const char FLEET_USAGE[] =
     "                       exit code 0 when the files are equal, 1 when they differ\n"
     "  --export-csv FILE CSV  the used channels in CHIRP's generic CSV format\n"
     "  --import-csv CSV FILE  the channels of CSV into FILE (made when missing);\n"
-    "                       nothing is written unless every line is good; a Comment\n"
-    "                       word key=value with an unknown key is a warning\n"
+    "                       nothing is written unless every line is good and one\n"
+    "                       at least names a channel; a Comment word key=value\n"
+    "                       with an unknown key is a warning\n"
+    "  --allow-empty        with --import-csv: a CSV without channel lines blanks\n"
+    "                       every channel\n"
     "  --strict             with --import-csv: an unknown Comment key is an error\n"
     "  --import-json JSON FILE  the values a --dump --json record names into FILE\n"
     "                       (made when missing; - reads stdin); the rest stays\n"
@@ -132,20 +137,9 @@ bool finished(StderrReport& report, TransferResult result, const Line& line) {
 // stdout may be a full disk or a closed pipe: a cut output is no success.
 int finish_output(StderrReport& report) {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return FLEET_DONE;
-    report.say("the output could not be written");
+    report.say("standard output: cannot be written (a closed pipe, a full disk or the file size "
+               "limit)");
     return FLEET_FAILED;
-}
-
-bool read_text_file(const std::string& path, std::string& out) {
-    fsys::OpenResult opened;
-    std::FILE* f = fsys::open_plain_file(path.c_str(), opened);
-    if (!f) return false;
-    char b[4096];
-    size_t n;
-    while ((n = std::fread(b, 1, sizeof b, f)) > 0) out.append(b, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
 }
 
 // Reads the radio and names every difference from `expected`; the exit code.
@@ -221,8 +215,10 @@ int diff_files(const FleetRequest& r) {
         std::printf("{\"equal\": %s, \"differences\": [", diffs.empty() ? "true" : "false");
         const char* sep = "\n";
         for (const ImageDifference& d : diffs) {
-            const std::string where = d.channel ? "\"channel\": " + std::to_string(d.channel)
-                                                : std::string("\"channel\": null");
+            const std::string where =
+                d.channel ? "\"channel\": " + std::to_string(d.channel) +
+                                (d.empty_channel ? ", \"empty\": true" : "")
+                          : std::string("\"channel\": null");
             std::printf("%s  {%s, \"field\": %s, \"first\": %s, \"second\": %s}", sep,
                         where.c_str(), json_string(d.field).c_str(), json_string(d.first).c_str(),
                         json_string(d.second).c_str());
@@ -260,11 +256,19 @@ int export_csv(const FleetRequest& r) {
 int import_csv(const FleetRequest& r) {
     StderrReport report("import", false);
     if (!destination_ok(report, r.second_file)) return FLEET_FAILED;
-    std::string csv;
-    if (!read_text_file(r.file, csv)) {
-        report.say(r.file + ": cannot be read");
+    fsys::OpenResult opened;
+    std::FILE* csv = fsys::open_plain_file(r.file.c_str(), opened);
+    if (!csv) {
+        report.say(r.file + (opened == fsys::OpenResult::NOT_PLAIN
+                                 ? ": not a plain file (a device, pipe or socket)"
+                                 : ": cannot be read"));
         return FLEET_FAILED;
     }
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(csv, std::fclose);
+    CsvReader reader([csv](char* buf, size_t n) -> long {
+        const size_t got = std::fread(buf, 1, n, csv);
+        return got == 0 && std::ferror(csv) ? -1 : static_cast<long>(got);
+    });
     // The range settings and everything but the channels come from the file
     // the channels go into, when there is one.
     std::vector<uint8_t> image;
@@ -273,13 +277,14 @@ int import_csv(const FleetRequest& r) {
     } else {
         for (int i = 0; i < CHANNEL_COUNT; ++i) CHDATA[i] = blank_channel(i + 1);
     }
-    std::vector<CsvProblem> warnings;
-    const std::vector<CsvProblem> problems = import_chirp_csv(csv, &warnings, r.strict);
-    for (const CsvProblem& p : warnings)
+    const CsvImport read = import_chirp_csv(reader, r.allow_empty, r.strict);
+    for (const CsvProblem& p : read.warnings)
         report.say(r.file + ": line " + std::to_string(p.line) + ": warning: " + p.text);
-    for (const CsvProblem& p : problems)
+    for (const CsvProblem& p : read.problems)
         report.say(r.file + ": line " + std::to_string(p.line) + ": " + p.text);
-    if (!problems.empty()) {
+    if (read.more_problems > 0)
+        report.say(r.file + ": " + std::to_string(read.more_problems) + " more bad lines");
+    if (!read.problems.empty()) {
         report.say(r.second_file + " not written");
         return FLEET_FAILED;
     }
@@ -314,14 +319,19 @@ int edit_file(const FleetRequest& r) {
 constexpr size_t MAX_JSON_BYTES = 4u << 20;
 
 bool read_json_input(const std::string& name, std::string& out) {
-    if (name != "-") return read_text_file(name, out) && out.size() <= MAX_JSON_BYTES;
+    fsys::OpenResult opened;
+    std::FILE* f = name == "-" ? stdin : fsys::open_plain_file(name.c_str(), opened);
+    if (!f) return false;
     char b[4096];
     size_t n;
-    while ((n = std::fread(b, 1, sizeof b, stdin)) > 0) {
+    bool fits = true;
+    while (fits && (n = std::fread(b, 1, sizeof b, f)) > 0) {
         out.append(b, n);
-        if (out.size() > MAX_JSON_BYTES) return false;
+        fits = out.size() <= MAX_JSON_BYTES;
     }
-    return !std::ferror(stdin);
+    const bool ok = fits && !std::ferror(f);
+    if (f != stdin) std::fclose(f);
+    return ok;
 }
 
 int import_json(const FleetRequest& r) {
@@ -375,6 +385,15 @@ int port_number(const std::string& word) {
 }
 
 int run_fleet(const FleetRequest& r) {
+    // A closed pipe or the file size limit fails the write, which is then reported.
+    term_signals::install_ending_handlers();
+    const bool writes_second = r.action == FleetAction::EXPORT_CSV ||
+                               r.action == FleetAction::IMPORT_CSV;
+    if (writes_second && fsys::same_file(r.file.c_str(), r.second_file.c_str())) {
+        StderrReport("", false).say(r.file + " and " + r.second_file +
+                                    " are one file: an action never writes over its own input");
+        return FLEET_BAD_USE;
+    }
     const Line line = line_of(r);
     set_chg_buff();
     switch (r.action) {

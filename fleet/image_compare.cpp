@@ -34,7 +34,11 @@ std::string text_of(const ChannelField& f) {
 // The mode by its name; the other small values by their numbers.
 std::string shown_as(const ChannelField& f, const uint8_t* p, size_t n) {
     char b[32];
-    if (f.coding == FieldCoding::USED_MARK) return p[0] == SLOT_USED ? "yes" : "no";
+    if (f.coding == FieldCoding::USED_MARK) {
+        if (p[0] == SLOT_USED) return "yes";
+        if (p[0] == SLOT_EMPTY) return "no";
+        return "no (" + hex_of(p, 1) + ")";
+    }
     if (f.coding == FieldCoding::TENS_OF_HZ) {
         const uint32_t v = get_be32(p);
         std::snprintf(b, sizeof b, "%u.%05u MHz", static_cast<unsigned>(v / 100000),
@@ -55,29 +59,44 @@ std::string shown_as(const ChannelField& f, const uint8_t* p, size_t n) {
     return s + "\"";
 }
 
-void compare_channels(const uint8_t* a, const uint8_t* b, std::vector<ImageDifference>& out) {
+void compare_channels(const uint8_t* a, const uint8_t* b, CompareScope scope,
+                      std::vector<ImageDifference>& out) {
     for (int i = 0; i < CHANNEL_COUNT; ++i) {
         const size_t at = CHANNEL_AREA + SLOT_SIZE * static_cast<size_t>(i);
         const bool used_a = a[at + SLOT_MARKER] == SLOT_USED;
         const bool used_b = b[at + SLOT_MARKER] == SLOT_USED;
+        // A write sends no empty slot; a file keeps its fields all the same,
+        // and the editor shows them again once the channel is used.
+        const bool whole = scope == CompareScope::WHOLE_IMAGE;
+        const bool empty = !used_a && !used_b;
         for (const ChannelField& f : CHANNEL_FIELDS) {
             const bool marker = f.coding == FieldCoding::USED_MARK;
             const bool in_slot = f.slot_offset != NOT_IN_SLOT;
-            // What an empty slot holds besides its marker is never used.
-            if (in_slot && !marker && !(used_a && used_b)) continue;
+            if (in_slot && !marker && !whole && !(used_a && used_b)) continue;
             const size_t where =
                 in_slot ? at + f.slot_offset : TUNER_AREA + 2 * static_cast<size_t>(i);
             const size_t size = in_slot ? f.slot_size : 2;
             const uint8_t* pa = a + where;
             const uint8_t* pb = b + where;
-            const bool differ = marker ? used_a != used_b : std::memcmp(pa, pb, size) != 0;
-            if (differ) out.push_back({i + 1, text_of(f), shown_as(f, pa, size), shown_as(f, pb, size)});
+            const bool differ =
+                marker && !whole ? used_a != used_b : std::memcmp(pa, pb, size) != 0;
+            if (differ)
+                out.push_back(
+                    {i + 1, text_of(f), shown_as(f, pa, size), shown_as(f, pb, size), empty});
         }
+        const size_t spare = at + SLOT_UNUSED;
+        if (whole && std::memcmp(a + spare, b + spare, SLOT_SIZE - SLOT_UNUSED) != 0)
+            out.push_back({i + 1, "unused bytes", hex_of(a + spare, SLOT_SIZE - SLOT_UNUSED),
+                           hex_of(b + spare, SLOT_SIZE - SLOT_UNUSED), empty});
     }
 }
 
 bool in_scope(size_t offset, CompareScope scope) {
     if (offset >= OPTION_AREA && offset < TUNER_AREA) return true;
+    // The tuner area's bytes past the last channel's.
+    const size_t tuner_used = TUNER_AREA + 2 * static_cast<size_t>(CHANNEL_COUNT);
+    if (scope == CompareScope::WHOLE_IMAGE && offset >= tuner_used && offset < FACTORY_AREA)
+        return true;
     return scope == CompareScope::WHOLE_IMAGE && offset >= FACTORY_AREA && offset < IMAGE_SIZE;
 }
 
@@ -105,12 +124,14 @@ void compare_settings(const uint8_t* a, const uint8_t* b, CompareScope scope,
 std::vector<ImageDifference> compare_images(const uint8_t* first, const uint8_t* second,
                                             CompareScope scope) {
     std::vector<ImageDifference> out;
-    compare_channels(first, second, out);
+    compare_channels(first, second, scope, out);
     compare_settings(first, second, scope, out);
     return out;
 }
 
 std::string describe(const ImageDifference& d) {
-    std::string s = d.channel ? "channel " + std::to_string(d.channel) + " " + d.field : d.field;
+    std::string s = d.channel ? "channel " + std::to_string(d.channel) +
+                                    (d.empty_channel ? " (empty) " : " ") + d.field
+                              : d.field;
     return s + ": " + d.first + " / " + d.second;
 }

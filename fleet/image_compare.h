@@ -7,8 +7,8 @@
 #include <vector>
 
 enum class CompareScope {
-    NORMAL_WRITE,  // channels, option and tuner areas: what a normal write sends
-    WHOLE_IMAGE,   // also the factory area
+    NORMAL_WRITE,  // used channels, option and tuner areas: what a normal write sends
+    WHOLE_IMAGE,   // every byte: also empty channels' fields and the factory area
 };
 
 struct ImageDifference {
@@ -16,6 +16,7 @@ struct ImageDifference {
     std::string field;  // "rx frequency", "TOTTIME", ...
     std::string first;  // the value in the first image, as text
     std::string second;
+    bool empty_channel = false;  // the channel is empty in both images
 };
 
 // Every difference, channels first in channel order, then the settings in

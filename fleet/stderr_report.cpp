@@ -1,5 +1,7 @@
 #include "fleet/stderr_report.h"
 
+#include "platform/settings_file.h"
+
 namespace {
 constexpr int BAR_WIDTH = 40;
 }  // namespace
@@ -39,7 +41,8 @@ void StderrReport::clear_bar() {
 
 void StderrReport::say(const std::string& text) {
     clear_bar();
-    std::fprintf(out_, "cq47: %s\n", text.c_str());
+    // File names and values come from outside: nothing reaches the terminal raw.
+    std::fprintf(out_, "cq47: %s\n", escape_for_terminal(text).c_str());
     std::fflush(out_);
 }
 

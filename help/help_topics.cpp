@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "help/help_viewer.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
 #include "program/program_globals.h"
 #include "screen/help_hook.h"
 
@@ -16,6 +18,9 @@ int HELPINDEX_COUNT = 0;
 namespace {
 
 constexpr size_t LINE_KEPT = 127;
+
+// The last table build ran out of time: the file counts as not there.
+bool g_too_slow = false;
 
 void clear_tables() {
     for (HelpTopic& t : HELPKEY_TABLE) t = {"", -1};
@@ -62,6 +67,13 @@ std::string help_file_path() {
     return path + HELP_FILE_NAME;
 }
 
+std::FILE* open_help_file() {
+    const std::string path = help_file_path();
+    if (path.empty() || g_too_slow) return nullptr;
+    fsys::OpenResult opened;
+    return fsys::open_plain_file(path.c_str(), opened, HELP_FILE_LIMIT);
+}
+
 int32_t find_help_topic(const char* key) {
     for (int i = 0; i < HELPKEY_COUNT; ++i)
         if (HELPKEY_TABLE[i].key == key) return HELPKEY_TABLE[i].position;
@@ -72,11 +84,17 @@ void make_helpkey() {
     // F1 in the fields of the screen layer reaches the viewer from now on.
     set_help_handler(dsp_help);
     clear_tables();
-    const std::string path = help_file_path();
-    std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    g_too_slow = false;
+    std::FILE* file = open_help_file();
     if (file == nullptr) return;
+    const int64_t deadline = clk::monotonic_ms() + HELP_READ_LIMIT_MS;
     std::string line;
     for (;;) {
+        if (clk::monotonic_ms() > deadline) {
+            clear_tables();
+            g_too_slow = true;
+            break;
+        }
         const long start = std::ftell(file);
         if (start < 0 || start > INT32_MAX || !read_table_line(file, line)) break;
         if (line.empty()) continue;

@@ -3,10 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 constexpr int HELP_TABLE_MAX = 48;
 constexpr const char HELP_FILE_NAME[] = "CQ47.HLP";
+// Larger than any help file can sensibly be: such a file is not one.
+constexpr int64_t HELP_FILE_LIMIT = 4 * 1024 * 1024;
+// A table build that takes longer gives up: the title does not wait for a slow disk.
+constexpr int64_t HELP_READ_LIMIT_MS = 1000;
 
 struct HelpTopic {
     std::string key;
@@ -30,3 +35,7 @@ extern int HELPINDEX_COUNT;
 std::string help_file_path();
 // The topic's marker position, or -1 when the key has no topic.
 int32_t find_help_topic(const char* key);
+// The help file opened to read; nullptr when it cannot be, is no plain file,
+// is larger than HELP_FILE_LIMIT, or could not be read within
+// HELP_READ_LIMIT_MS at the last table build.
+std::FILE* open_help_file();

@@ -233,12 +233,11 @@ void dsp_help(const char* key) {
     char topic[KEY_KEPT + 1];
     std::snprintf(topic, sizeof topic, "%s", key);
     if (HELPKEY_COUNT == 0) make_helpkey();
-    const std::string path = help_file_path();
     IndexPosition index;
 
     for (;;) {
         dsp_help_box("Help", TEXT_FOOT_COLUMN, TEXT_FOOT);
-        window.file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+        window.file = open_help_file();
         if (window.file == nullptr) {
             check_box("Help file not found.", 0);
             break;

@@ -136,7 +136,7 @@ EntryKind kind_of(const char* path) {
     return kind_of_mode(st.st_mode);
 }
 
-std::FILE* open_plain_file(const char* path, OpenResult& result) {
+std::FILE* open_plain_file(const char* path, OpenResult& result, int64_t max_size) {
     // Without O_NONBLOCK a named pipe would hold the open until a writer came.
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -149,6 +149,11 @@ std::FILE* open_plain_file(const char* path, OpenResult& result) {
         close(fd);
         return nullptr;
     }
+    if (max_size >= 0 && st.st_size > max_size) {
+        result = OpenResult::TOO_LARGE;
+        close(fd);
+        return nullptr;
+    }
     std::FILE* file = fdopen(fd, "rb");
     if (file == nullptr) {
         close(fd);
@@ -157,6 +162,12 @@ std::FILE* open_plain_file(const char* path, OpenResult& result) {
     }
     result = OpenResult::OPENED;
     return file;
+}
+
+bool same_file(const char* a, const char* b) {
+    struct stat sa {}, sb {};
+    if (stat(a, &sa) != 0 || stat(b, &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 LocalTime local_time(std::time_t t) {

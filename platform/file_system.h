@@ -76,10 +76,14 @@ enum class OpenResult {
     OPENED,
     CANNOT_OPEN,  // missing, refused, or a directory
     NOT_PLAIN,    // a device, pipe or socket: no length to check
+    TOO_LARGE,    // longer than the caller's limit
 };
 // Opens a plain file to read in binary; never waits for a pipe's writer.
-// nullptr unless OPENED.
-std::FILE* open_plain_file(const char* path, OpenResult& result);
+// A max_size of 0 or more refuses a longer file.  nullptr unless OPENED.
+std::FILE* open_plain_file(const char* path, OpenResult& result, int64_t max_size = -1);
+// True when both paths name one existing file (the same device and inode),
+// through symbolic and hard links.
+bool same_file(const char* a, const char* b);
 
 struct LocalTime {
     int year, month, day, hour, minute, second;

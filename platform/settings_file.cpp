@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -111,11 +112,12 @@ bool read_settings_text(const std::string& path, std::string& text, std::string&
 
 }  // namespace
 
-std::string escape_for_terminal(const std::string& s) {
+std::string escape_for_terminal(const std::string& s, size_t max_bytes) {
     static const char HEX[] = "0123456789abcdef";
     std::string out;
-    out.reserve(s.size());
+    out.reserve(std::min(s.size(), max_bytes));
     for (size_t i = 0; i < s.size();) {
+        if (i >= max_bytes) return out + "\xE2\x80\xA6";  // the rest stands as an ellipsis
         const auto c = static_cast<unsigned char>(s[i]);
         if (c >= 0x20 && c < 0x7F) {
             out += static_cast<char>(c);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Refused before anything is parsed: a settings file is a few lines.
@@ -36,7 +37,8 @@ bool load_settings(const std::string& program_dir, std::string& error);
 // Parses settings text; `name` is used in error messages.
 bool parse_settings(const std::string& text, const std::string& name, ProgramSettings& out,
                     std::string& error);
-// Control bytes and broken UTF-8 as \xNN, so an echoed name cannot act on the terminal.
-std::string escape_for_terminal(const std::string& s);
+// Control bytes and broken UTF-8 as \xNN, so an echoed name cannot act on the
+// terminal; past its first max_bytes a text is cut and ends in an ellipsis.
+std::string escape_for_terminal(const std::string& s, size_t max_bytes = SIZE_MAX);
 // Back to the defaults.
 void reset_settings();

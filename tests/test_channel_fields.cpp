@@ -64,13 +64,13 @@ TEST(ChannelFields, EveryNamedValueCrossesTheCsvBothWays) {
             only_channel_one(r);
             const std::string csv = chirp_csv_text();
             only_channel_one(used_channel());
-            ASSERT_TRUE(import_chirp_csv(csv).empty()) << f.name << " " << v << "\n" << csv;
+            ASSERT_TRUE(import_chirp_csv(csv, false).problems.empty()) << f.name << " " << v << "\n" << csv;
             EXPECT_EQ(byte_of(CHDATA[0], f), v) << f.name;
         }
         if (!f.comment_key) continue;
         const std::string bad = "Location,Frequency,Comment\n1,7.055,power=hi " +
                                 std::string(f.comment_key) + "=nonsense\n";
-        const std::vector<CsvProblem> problems = import_chirp_csv(bad);
+        const std::vector<CsvProblem> problems = import_chirp_csv(bad, false).problems;
         ASSERT_EQ(problems.size(), 1u) << f.name;
         EXPECT_EQ(problems[0].text,
                   "Comment " + std::string(f.comment_key) + "=nonsense: " + f.comment_rule);

@@ -115,7 +115,7 @@ TEST_F(Fleet, CompareNamesChannelsAndSettings) {
     std::vector<uint8_t> b = a;
     b[CHANNEL_AREA + SLOT_SIZE * 1 + SLOT_MARKER] = SLOT_EMPTY;  // channel 2 emptied
     b[CHANNEL_AREA + SLOT_SIZE * 0 + SLOT_MODE] = 3;             // channel 1 to AM
-    b[CHANNEL_AREA + SLOT_SIZE * 9 + SLOT_ALPHA_TAG] = 'Z';      // unused slot: not shown
+    b[CHANNEL_AREA + SLOT_SIZE * 9 + SLOT_ALPHA_TAG] = 'Z';      // empty slot: only in files
     b[TUNER_AREA + 2 * 9 + 1] ^= 1;                              // its tuner data: shown
     for (const ImageField& f : image_fields())
         if (std::string(f.name) == "TOTTIME") b[f.offset] ^= 0xFF;
@@ -126,9 +126,10 @@ TEST_F(Fleet, CompareNamesChannelsAndSettings) {
         lines.push_back(d.channel ? std::to_string(d.channel) + " " + d.field : d.field);
     EXPECT_EQ(lines, (std::vector<std::string>{"1 mode", "2 in use", "10 tuner data", "TOTTIME"}));
     const auto whole = compare_images(a.data(), b.data(), CompareScope::WHOLE_IMAGE);
-    ASSERT_EQ(whole.size(), 5u);
+    ASSERT_EQ(whole.size(), 6u);
     EXPECT_EQ(whole.back().field, "HARDNOID");
     EXPECT_EQ(describe(normal[0]), "channel 1 mode: LSB / AM");
+    EXPECT_EQ(describe(whole[2]).substr(0, 31), "channel 10 (empty) alpha tag: \"");
 }
 
 TEST_F(Fleet, FailuresGiveTheirMessageAndExitCode) {
@@ -470,4 +471,14 @@ TEST(CommandLineWords, AccessCodesAreOverwrittenInTheArgumentMemory) {
     EXPECT_STREQ(w4, "/home/a.q47");
     EXPECT_STREQ(w6, "/x");     // a file name after --read-radio
     EXPECT_STREQ(w8, "/1234");  // after --: a file name
+
+    // Whatever option stands before it, a code goes.
+    char v0[] = "cq47", v1[] = "--write-radio", v2[] = "a.q47", v3[] = "--verify",
+         v4[] = "/4830", v5[] = "--port", v6[] = "/1111", v7[] = "--dump", v8[] = "/b";
+    char* words[] = {v0, v1, v2, v3, v4, v5, v6, v7, v8, nullptr};
+    hide_access_codes(9, words);
+    EXPECT_STREQ(v4, "/xxxx");
+    EXPECT_STREQ(v6, "/xxxx");
+    EXPECT_STREQ(v8, "/x");
+    EXPECT_STREQ(v2, "a.q47");
 }

@@ -414,7 +414,8 @@ TEST_F(FleetFiles, JsonDumpImportsBackToTheSameFile) {
 // line and the known keys; free words are the dealer's own.
 TEST_F(FleetFiles, UnknownCommentKeysWarnOrWithStrictFail) {
     const std::string known =
-        "(known keys: power, tuner, scrambler, code, selcall, clock_shift, tuner_data, spare)";
+        "(known keys: power, tuner, scrambler, code, selcall, clock_shift, tuner_data, spare, "
+        "range)";
     struct Case {
         const char* comment;
         const char* warning;  // nullptr: nothing said

@@ -1,9 +1,14 @@
+#include <sys/stat.h>
+
 #include <cstring>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "doubles/failing_allocation.h"
 #include "help/help_reader.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/key_words.h"
 #include "test_help_support.h"
@@ -54,6 +59,17 @@ bool message_shown(const char* text) {
     for (int y = 1; y <= con::SCREEN_ROWS; ++y)
         if (headless::row(y).find(text) != std::string::npos) return true;
     return false;
+}
+
+// F1 on the caller's screen: "Help file not found.", Enter, and the screen back as it was.
+void expect_not_found_at_f1() {
+    draw_caller_screen();
+    const ScreenState before = ScreenState::take();
+    headless::at_wait([] { EXPECT_TRUE(message_shown("Help file not found.")); });
+    headless::key(key::ENTER);
+    dsp_help("edit_rxfreq");
+    EXPECT_EQ(headless::pending(), 0u);
+    EXPECT_TRUE(ScreenState::take() == before);
 }
 
 std::string numbered(int n) {
@@ -354,13 +370,8 @@ TEST_F(HelpTest, TheScreenComesBackCellForCell) {
 TEST_F(HelpTest, AMissingFileIsReportedAndLookedForAgain) {
     make_helpkey();  // at start-up there was no file: no message, empty tables
     EXPECT_EQ(HELPKEY_COUNT, 0);
-    draw_caller_screen();
+    expect_not_found_at_f1();
     const ScreenState before = ScreenState::take();
-    headless::at_wait([] { EXPECT_TRUE(message_shown("Help file not found.")); });
-    headless::key(key::ENTER);
-    dsp_help("edit_rxfreq");
-    EXPECT_EQ(headless::pending(), 0u);
-    EXPECT_TRUE(ScreenState::take() == before);
 
     // The file appeared later: the first help call builds the tables.
     write_help(crlf_lines({"!edit_rxfreq", "found now"}));
@@ -396,4 +407,80 @@ TEST_F(HelpTest, TheHelpFileIsFoundInTheProgramDirectoryOnly) {
     EXPECT_EQ(help_file_path(), dir_ + "/CQ47.HLP");
     CMDEXE_CD[0] = '\0';
     EXPECT_EQ(help_file_path(), "");
+}
+
+namespace {
+// A disk so slow that each look at the clock finds another 300 ms gone.
+class CrawlingClock final : public clk::ClockSource {
+public:
+    int64_t now = 0;
+    int64_t realtime_ms() override { return now; }
+    int64_t monotonic_ms() override { return now += 300; }
+    void waited_ms(int64_t ms) override { now += ms; }
+};
+}  // namespace
+
+TEST_F(HelpTest, AFileThatCannotBeReadInBoundsCountsAsNotFound) {
+    const std::string help = dir_ + "/" + HELP_FILE_NAME;
+    const std::string good = crlf_lines({"!edit_rxfreq", "text", "!edit_txfreq", "more"});
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a named pipe", [&] { ASSERT_EQ(mkfifo(help.c_str(), 0600), 0); }},
+        {"an endless device", [&] { std::filesystem::create_symlink("/dev/zero", help); }},
+        {"a directory", [&] { std::filesystem::create_directory(help); }},
+        {"a file larger than any help file",
+         [&] {
+             write_help(good);
+             std::filesystem::resize_file(help, HELP_FILE_LIMIT + 1);
+         }},
+        {"a read slower than its limit", [&] { write_help(good); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(help);
+        c.make();
+        CrawlingClock crawling;
+        const bool slow = std::string(c.what).find("slower") != std::string::npos;
+        if (slow) clk::set_source(&crawling);
+        make_helpkey();  // at start-up: returns, with no table
+        EXPECT_EQ(HELPKEY_COUNT, 0);
+        expect_not_found_at_f1();
+        clk::set_source(nullptr);
+    }
+    // Once it reads in time it is the help file again.
+    std::filesystem::remove_all(help);
+    write_help(good);
+    expect_page({"text", "more"}, "read again");
+    headless::key(key::ESC);
+    dsp_help("edit_rxfreq");
+}
+
+TEST_F(HelpTest, ArbitraryHelpFilesAreReadWithinBounds) {
+    // Random lines of the bytes that matter to the reader, some long, some
+    // past the file limit; the topic first so the viewer always opens on it.
+    std::mt19937 rng(0x4E1F);
+    const char alphabet[] = {'\r', '\n', '!', '%', '/', '\t', ' ', 'a', '\0', '\x1b', '\xff'};
+    draw_caller_screen();
+    const ScreenState before = ScreenState::take();
+    for (int round = 0; round < 60; ++round) {
+        std::string text = "!edit_rxfreq\r\n";
+        const size_t n = rng() % (round % 10 == 0 ? 40000 : 3000);
+        for (size_t i = 0; i < n; ++i) text.push_back(alphabet[rng() % sizeof alphabet]);
+        write_help(text);
+        if (round % 15 == 0)
+            std::filesystem::resize_file(dir_ + "/" + HELP_FILE_NAME, HELP_FILE_LIMIT + rng() % 2);
+        make_helpkey();
+        EXPECT_LE(HELPKEY_COUNT, HELP_TABLE_MAX);
+        std::vector<uint16_t> keys;
+        if (HELPKEY_COUNT == 0) keys.push_back(key::ENTER);  // the not-found message
+        const uint16_t moves[] = {key::DOWN, key::UP, key::PGDN, key::PGUP};
+        for (int k = 0; k < 20 && HELPKEY_COUNT > 0; ++k) keys.push_back(moves[rng() % 4]);
+        if (HELPKEY_COUNT > 0) keys.push_back(key::ESC);
+        for (const uint16_t k : keys) headless::key(k);
+        dsp_help("edit_rxfreq");
+        EXPECT_EQ(headless::pending(), 0u) << "round " << round;
+        EXPECT_TRUE(ScreenState::take() == before) << "round " << round;
+    }
 }
