@@ -112,6 +112,14 @@ bool destination_ok(StderrReport& report, const std::string& file) {
     return false;
 }
 
+// The image saved as file, through the safe replace; the exit code.
+int save_image(StderrReport& report, const std::string& file, const std::vector<uint8_t>& image) {
+    const SaveResult saved = write_data_file(file.c_str(), image.data());
+    if (saved == SaveResult::SAVED) return FLEET_DONE;
+    report.say(file + ": " + save_failure_text(saved));
+    return FLEET_FAILED;
+}
+
 // The --set words applied to what load_image gave; image made afresh.
 // False, each fault said, when any value is bad.
 bool apply_sets(StderrReport& report, const FleetRequest& r, std::vector<uint8_t>& image) {
@@ -290,12 +298,7 @@ int import_csv(const FleetRequest& r) {
     }
     image.assign(IMAGE_SIZE, 0);
     build_image(image.data());
-    const SaveResult saved = write_data_file(r.second_file.c_str(), image.data());
-    if (saved != SaveResult::SAVED) {
-        report.say(r.second_file + ": " + save_failure_text(saved));
-        return FLEET_FAILED;
-    }
-    return FLEET_DONE;
+    return save_image(report, r.second_file, image);
 }
 
 int edit_file(const FleetRequest& r) {
@@ -307,12 +310,7 @@ int edit_file(const FleetRequest& r) {
         report.say(r.file + " not written");
         return FLEET_BAD_USE;
     }
-    const SaveResult saved = write_data_file(r.file.c_str(), image.data());
-    if (saved != SaveResult::SAVED) {
-        report.say(r.file + ": " + save_failure_text(saved));
-        return FLEET_FAILED;
-    }
-    return FLEET_DONE;
+    return save_image(report, r.file, image);
 }
 
 // A record is small; more than this is no dump of ours.
@@ -364,12 +362,7 @@ int import_json(const FleetRequest& r) {
         return FLEET_FAILED;
     }
     build_image(image.data());
-    const SaveResult saved = write_data_file(r.second_file.c_str(), image.data());
-    if (saved != SaveResult::SAVED) {
-        report.say(r.second_file + ": " + save_failure_text(saved));
-        return FLEET_FAILED;
-    }
-    return FLEET_DONE;
+    return save_image(report, r.second_file, image);
 }
 
 }  // namespace
@@ -388,7 +381,8 @@ int run_fleet(const FleetRequest& r) {
     // A closed pipe or the file size limit fails the write, which is then reported.
     term_signals::install_ending_handlers();
     const bool writes_second = r.action == FleetAction::EXPORT_CSV ||
-                               r.action == FleetAction::IMPORT_CSV;
+                               r.action == FleetAction::IMPORT_CSV ||
+                               r.action == FleetAction::IMPORT_JSON;
     if (writes_second && fsys::same_file(r.file.c_str(), r.second_file.c_str())) {
         StderrReport("", false).say(r.file + " and " + r.second_file +
                                     " are one file: an action never writes over its own input");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fleet/json_format.h"
+#include "fleet/output_text.h"
 
 namespace {
 
@@ -99,17 +100,8 @@ private:
                     else
                         return false;
                 }
-                // UTF-8 of the code point; surrogate halves are kept as they come.
-                if (u < 0x80) {
-                    out.push_back(static_cast<char>(u));
-                } else if (u < 0x800) {
-                    out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-                    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-                } else {
-                    out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-                    out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-                    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-                }
+                // Surrogate halves are kept as they come.
+                append_utf8(out, u);
                 break;
             }
             default:
