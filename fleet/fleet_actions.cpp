@@ -339,6 +339,7 @@ int import_json(const FleetRequest& r) {
     std::string json;
     if (!read_json_input(r.file, json)) {
         report.say(source + ": cannot be read (or is over 4 MiB)");
+        report.say(r.second_file + " not written");
         return FLEET_FAILED;
     }
     std::vector<std::string> words;

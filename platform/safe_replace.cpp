@@ -180,17 +180,33 @@ ReplaceResult fill(int fd, const struct stat* old, const uint8_t* data, size_t s
 
 }  // namespace
 
-ReplaceResult check_replaceable(const char* path) {
+namespace {
+
+// The file path names, after its links, and whether it may be replaced as
+// far as the file itself goes; REPLACED when so.
+ReplaceResult replace_target(const char* path, std::string& target, struct stat& old, bool& exists) {
     if (path == nullptr || path[0] == '\0' || path[std::strlen(path) - 1] == '/')
         return ReplaceResult::NAME_INVALID;
-    std::string target;
     if (!follow_links(path, target)) return ReplaceResult::NAME_INVALID;
-    struct stat st {};
-    const bool exists = stat(target.c_str(), &st) == 0;
+    exists = stat(target.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) return create_failure(errno);
-    if (exists && !S_ISREG(st.st_mode)) return ReplaceResult::NAME_INVALID;
+    // Only a plain file may be replaced; a directory or a device is no data file.
+    if (exists && !S_ISREG(old.st_mode)) return ReplaceResult::NAME_INVALID;
+    // A file the user may not write is kept, though the directory would let
+    // it be replaced.
     if (exists && access(target.c_str(), W_OK) != 0 && is_write_protect(errno))
         return ReplaceResult::WRITE_PROTECT;
+    return ReplaceResult::REPLACED;
+}
+
+}  // namespace
+
+ReplaceResult check_replaceable(const char* path) {
+    std::string target;
+    struct stat st {};
+    bool exists = false;
+    const ReplaceResult file = replace_target(path, target, st, exists);
+    if (file != ReplaceResult::REPLACED) return file;
     // The new file is made beside the old one, so the directory must take it.
     const std::string dir_name = directory_of(target);
     struct stat dir {};
@@ -201,20 +217,11 @@ ReplaceResult check_replaceable(const char* path) {
 }
 
 ReplaceResult replace_file(const char* path, const uint8_t* data, size_t size) {
-    if (path == nullptr || path[0] == '\0' || path[std::strlen(path) - 1] == '/')
-        return ReplaceResult::NAME_INVALID;
     std::string target;
-    if (!follow_links(path, target)) return ReplaceResult::NAME_INVALID;
-
     struct stat old {};
-    const bool exists = stat(target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT) return create_failure(errno);
-    // Only a plain file may be replaced; a directory or a device is no data file.
-    if (exists && !S_ISREG(old.st_mode)) return ReplaceResult::NAME_INVALID;
-    // A file the user may not write is kept, though the directory would let
-    // it be replaced.
-    if (exists && access(target.c_str(), W_OK) != 0 && is_write_protect(errno))
-        return ReplaceResult::WRITE_PROTECT;
+    bool exists = false;
+    const ReplaceResult file = replace_target(path, target, old, exists);
+    if (file != ReplaceResult::REPLACED) return file;
 
     const std::string dir_name = directory_of(target);
     const std::string base = name_in_directory(target);

@@ -383,9 +383,13 @@ TEST_F(FleetFiles, JsonDumpImportsBackToTheSameFile) {
 
     // Bad records: nothing written, the fault named.
     const struct {
-        const char* json;
+        std::string json;
         const char* message;
     } bad[] = {
+        {"", "no valid JSON at byte 1"},
+        {std::string("{\"format\": \"cq47\0data\"}", 23), "no valid JSON at byte"},
+        {"{\"format\": \"cq47-data\", \"version\": 1}\r\n{}", "no valid JSON at byte"},
+        {std::string(5u << 20, ' '), "cannot be read (or is over 4 MiB)"},
         {"{\"format\": \"other\", \"version\": 1}",
          "not a record of format \"cq47-data\" version 1"},
         {"{\"format\": \"cq47-data\", \"version\": 1, \"options\": {\"vox_gain\": 101}}",
@@ -403,10 +407,13 @@ TEST_F(FleetFiles, JsonDumpImportsBackToTheSameFile) {
     for (const auto& b : bad) {
         write_text("bad.json", b.json);
         const CliResult r = run({"--import-json", "bad.json", "part.q47"});
-        EXPECT_EQ(r.code, 1) << b.json;
-        EXPECT_NE(r.err.find(b.message), std::string::npos) << b.json << "\n" << r.err;
+        EXPECT_EQ(r.code, 1) << b.json.substr(0, 80);
+        EXPECT_NE(r.err.find(b.message), std::string::npos) << b.json.substr(0, 80) << "\n"
+                                                            << r.err;
         EXPECT_NE(r.err.find("part.q47 not written"), std::string::npos) << r.err;
     }
+    const CliResult self = run({"--import-json", "part.q47", "part.q47"});
+    EXPECT_EQ(self.code, 2) << self.err;
     EXPECT_TRUE(slurp(path("part.q47")) == before);
 }
 
