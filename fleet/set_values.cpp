@@ -110,9 +110,15 @@ std::string set_channel_field(int number, ChannelFieldId id, const std::string& 
     switch (id) {
     case FIELD_RXFREQ:
     case FIELD_TXFREQ: {
-        const std::string fault =
-            set_frequency(id == FIELD_RXFREQ ? c.rxfreq : c.txfreq, id == FIELD_RXFREQ, text);
+        // The record is packed: its members are set by value, never through a reference.
+        const bool rx = id == FIELD_RXFREQ;
+        int32_t hz = rx ? c.rxfreq : c.txfreq;
+        const std::string fault = set_frequency(hz, rx, text);
         if (!fault.empty()) return fault;
+        if (rx)
+            c.rxfreq = hz;
+        else
+            c.txfreq = hz;
         break;
     }
     case FIELD_ALPHA_TAG: {

@@ -180,16 +180,19 @@ TEST_F(SetValues, ChannelFieldsUnknownNamesAndAccessLevels) {
         else
             EXPECT_EQ(f.rfind(c.fault, 0), 0u) << f;
     }
-    const CH_REC& ch3 = CHDATA[2];
+    const CH_REC ch3 = CHDATA[2];
+    // Copies: the record is packed.
+    const int32_t rx = ch3.rxfreq, tx = ch3.txfreq;
+    const uint16_t tu = ch3.tudata;
     EXPECT_EQ(ch3.empty, 0);  // a field set on an empty channel puts it in use
-    EXPECT_EQ(ch3.rxfreq, 7'100'000);
-    EXPECT_EQ(ch3.txfreq, 7'100'010);
+    EXPECT_EQ(rx, 7'100'000);
+    EXPECT_EQ(tx, 7'100'010);
     EXPECT_EQ(ch3.mode, 3);
     EXPECT_EQ(ch3.power, 1);
     EXPECT_EQ(ch3.scmb_code, 15);
     uint16_t tudata = 0;
     ASSERT_TRUE(tudata_of_text("12340", tudata));
-    EXPECT_EQ(ch3.tudata, tudata);
+    EXPECT_EQ(tu, tudata);
     EXPECT_EQ(std::memcmp(CHDATA[11].alpha_tag, "HARBOUR ", 8), 0);
     EXPECT_EQ(CHDATA[3].empty, 0);
     EXPECT_EQ(CHDATA[4].empty, 1);
