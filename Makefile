@@ -3,11 +3,15 @@ MAKEFLAGS  += --no-print-directory
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
-# What building needs; the tests add a private CUPS scheduler, tmux and CHIRP.
-BUILD_PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev libcups2-dev util-linux
-TEST_PACKAGES  := $(BUILD_PACKAGES) cups-daemon tmux chirp python3-jsonschema
+# What building needs (dpkg-dev and file: make deb); the tests add a private CUPS
+# scheduler, tmux, CHIRP, mandoc and lintian.
+BUILD_PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev libcups2-dev util-linux dpkg-dev file
+TEST_PACKAGES  := $(BUILD_PACKAGES) cups-daemon tmux chirp mandoc lintian python3 python3-jsonschema
+# make install: PREFIX as in the GNU conventions, DESTDIR for staging.
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 
-.PHONY: all deps deps-test build build-asan run test test-plain test-asan bench clean
+.PHONY: all deps deps-test build build-asan run test test-plain test-asan bench clean install uninstall deb
 
 all: build
 
@@ -45,17 +49,44 @@ build-asan: deps
 run: deps
 	@CQ47_RUN_FROM="$(PWD)" JOBS="$(JOBS)" bash tools/run_with_sim.sh --build $(BUILD) $(ARGS)
 
+# Each suite writes a JUnit report; make test goes on to the second suite
+# after a failure in the first, sums both and fails when either failed.
+CTEST_PLAIN = cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --output-junit junit.xml
+CTEST_ASAN  = cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) -E '^e2e_' --output-junit junit.xml
+
 test-plain: deps-test build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@rm -f $(BUILD)/junit.xml
+	$(CTEST_PLAIN)
 
 test-asan: deps-test build-asan
-	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) -E '^e2e_'
+	@rm -f $(BUILD_ASAN)/junit.xml
+	$(CTEST_ASAN)
 
-test: test-plain test-asan
+test: deps-test build build-asan
+	@rm -f $(BUILD)/junit.xml $(BUILD_ASAN)/junit.xml; rc=0; \
+	echo "== tests ($(BUILD))"; ($(CTEST_PLAIN)) || rc=1; \
+	echo "== tests under ASan and UBSan ($(BUILD_ASAN))"; ($(CTEST_ASAN)) || rc=1; \
+	python3 tools/test_summary.py $(BUILD)/junit.xml $(BUILD_ASAN)/junit.xml || rc=1; \
+	exit $$rc
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Removes what install puts there: the list is an install into a staging folder.
+uninstall: build
+	@stage=$$(mktemp -d) && trap 'rm -rf "$$stage"' EXIT && \
+	DESTDIR="$$stage" cmake --install $(BUILD) --prefix "$(PREFIX)" >/dev/null && \
+	cd "$$stage" && find . ! -type d | while read -r f; do \
+	  f="$(DESTDIR)$${f#.}"; [ -e "$$f" ] && echo "Removing $$f" && rm -f "$$f"; true; done && \
+	for d in share/cq47 share/doc/cq47; do rmdir "$(DESTDIR)$(PREFIX)/$$d" 2>/dev/null || true; done
+
+# build/cq47_VERSION_ARCH.deb
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)

@@ -2,8 +2,6 @@
 // changes, time to the first editor screen, processor time while idle.
 // Runs the real program on a pseudo-terminal and prints figures.
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,36 +14,21 @@
 #include <sstream>
 #include <string>
 
+#include "pty_child.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Child;
+using bench::Clock;
+using bench::ms_since;
+using bench::read_some;
+using bench::wait_for;
 
 constexpr char DOWN[] = "\x1b[B";
 constexpr char PGDN[] = "\x1b[6~";
 constexpr char F2[] = "\x1bOQ";
 constexpr int QUIET_MS = 150;
 constexpr int IDLE_SECONDS = 10;
-
-struct Child {
-    pid_t pid = -1;
-    int fd = -1;
-    std::string seen;  // everything the program wrote so far
-};
-
-double ms_since(Clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-// Reads what is there, waiting up to wait_ms for the first byte; bytes read.
-size_t read_some(Child& c, int wait_ms) {
-    pollfd p{c.fd, POLLIN, 0};
-    if (poll(&p, 1, wait_ms) <= 0) return 0;
-    char buf[65536];
-    const ssize_t n = read(c.fd, buf, sizeof buf);
-    if (n <= 0) return 0;
-    c.seen.append(buf, static_cast<size_t>(n));
-    return static_cast<size_t>(n);
-}
 
 // Reads until the program has been quiet for QUIET_MS; bytes read.
 size_t settle(Child& c) {
@@ -55,15 +38,6 @@ size_t settle(Child& c) {
         if (n == 0) return total;
         total += n;
     }
-}
-
-bool wait_for(Child& c, const char* text, int limit_ms) {
-    const auto start = Clock::now();
-    while (c.seen.find(text) == std::string::npos) {
-        if (ms_since(start) > limit_ms) return false;
-        read_some(c, 50);
-    }
-    return true;
 }
 
 void send(Child& c, const char* bytes) {
@@ -94,35 +68,15 @@ double cpu_ms(pid_t pid) {
 
 int main() {
     const std::string program = std::string(CQ47_BINARY_DIR) + "/cq47";
-    if (access(program.c_str(), X_OK) != 0) {
-        std::fprintf(stderr, "no program at %s\n", program.c_str());
-        return 1;
-    }
-    char home[] = "/tmp/cq47-bench-XXXXXX";
-    if (!mkdtemp(home)) return 1;
-    const std::string conf = std::string(home) + "/cq47.conf";
-    std::ofstream(conf).close();
+    if (!bench::program_present(program)) return 1;
+    const bench::BenchHome dirs;
+    if (dirs.home.empty()) return 1;
+    const std::string& home = dirs.home;
+    const std::string& conf = dirs.conf;
 
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
     Child c;
     const auto start = Clock::now();
-    c.pid = forkpty(&c.fd, nullptr, nullptr, &ws);
-    if (c.pid < 0) {
-        std::perror("forkpty");
-        return 1;
-    }
-    if (c.pid == 0) {
-        setenv("TERM", "xterm-256color", 1);
-        setenv("LANG", "C.UTF-8", 1);
-        setenv("LC_ALL", "C.UTF-8", 1);
-        setenv("HOME", home, 1);
-        setenv("XDG_CONFIG_HOME", home, 1);
-        setenv("CQ47_CONFIG", conf.c_str(), 1);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    if (!bench::start_child(c, program, home, conf)) return 1;
 
     if (!wait_for(c, "Version 1.05", 10000)) {
         std::fprintf(stderr, "the title never showed\n");
@@ -162,8 +116,6 @@ int main() {
         waitpid(c.pid, &status, 0);
     }
     close(c.fd);
-    std::remove(conf.c_str());
-    rmdir(home);
 
     std::printf("terminal bench (xterm-256color, 80x25 pseudo-terminal)\n");
     std::printf("  start to title shown:            %8.1f ms\n", title_ms);

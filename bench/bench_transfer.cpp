@@ -14,14 +14,15 @@
 #include "doubles/manual_clock.h"
 #include "editor/channel_table.h"
 #include "editor/editor_main.h"
+#include "link/clone_read.h"
+#include "link/clone_write.h"
 #include "platform/clock.h"
+#include "platform/config_file.h"
 #include "platform/key_words.h"
-#include "platform/settings_file.h"
 #include "radio/change_tracking.h"
-#include "radio/clone_read.h"
-#include "radio/clone_write.h"
 #include "radio/radio_image.h"
 #include "radio/settings_block.h"
+#include "radio_screens/clone_screens.h"
 #include "tests/sim_process.h"
 
 namespace {
@@ -63,7 +64,7 @@ struct Figures {
 
 // `last` is the radio's log line that shows it has seen the whole exchange.
 bool run(const char* what, const char* last, SimProcess& sim, int16_t (*transfer)(), Figures& f) {
-    SETTINGS.com1 = sim.line();
+    CONFIG.com1 = sim.line();
     RSCOMPORT = 0;
     headless::start();
     manual_clock::stop();  // real deadlines: this is about real time
@@ -94,9 +95,9 @@ int16_t write_all() { return send_clone(0); }
 }  // namespace
 
 int main() {
-    reset_settings();
+    reset_config();
     // The wire is measured, not the backup each transfer leaves.
-    SETTINGS.keep_backups_days = 0;
+    CONFIG.keep_backups_days = 0;
     reset_program_state();
     for (int i = 0; i < CHANNEL_COUNT; ++i) {
         CHDATA[i].empty = 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "editor/channel_columns.h"
 #include "editor/channel_screen.h"
 #include "editor/entry_field.h"
 #include "editor/freq_entry.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr int TAG_FIELD_X = 39;
+constexpr int TAG_FIELD_X = CHANNEL_COLUMNS[COLUMN_ALPHA_TAG].screen_col;
 
 }  // namespace
 

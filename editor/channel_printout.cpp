@@ -1,6 +1,7 @@
 #include "editor/channel_printout.h"
 
 #include "editor/channel_screen.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "program/channel_record.h"
 #include "program/program_globals.h"
@@ -9,15 +10,19 @@
 bool print_chdata(const prn::Destination& dest) {
     prn::Job job;
     if (!job.open(dest, "cq47 channel data")) return false;
+    const int64_t printed_at = clk::now_seconds();
+    int page = 0;
     int lines = 0;
+    auto page_header = [&] {
+        print_file_header(job, printed_at, ++page);
+        print_screen_row(job, 6);
+        print_screen_row(job, 7);
+        lines = 5;
+    };
+    page_header();  // an empty table still prints its header
     for (int i = 0; i < CHANNEL_COUNT; ++i) {
-        if (lines == 0) {
-            print_file_header(job);
-            print_screen_row(job, 6);
-            print_screen_row(job, 7);
-            lines = 5;
-        }
         if (CHDATA[i].empty != 0) continue;
+        if (lines == 0) page_header();
         dsp_line(0, i);
         print_screen_row(job, TABLE_FIRST_SCREEN_ROW);
         if (++lines > PRINT_PAGE_LINES - 1) {
@@ -25,6 +30,6 @@ bool print_chdata(const prn::Destination& dest) {
             lines = 0;
         }
     }
-    job.write_text("\f");
+    print_last_form_feed(job, lines);
     return job.close();
 }

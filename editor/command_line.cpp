@@ -1,9 +1,8 @@
 #include "editor/command_line.h"
 
-#include <cctype>
 #include <cstring>
 
-#include "platform/settings_file.h"
+#include "platform/config_file.h"
 #include "program/program_globals.h"
 #include "radio/settings_block.h"
 
@@ -14,12 +13,6 @@ constexpr size_t SHOWN_BYTES = 40;
 
 bool is_port_word(const char* rest) {
     return (rest[0] == 'C' || rest[0] == 'c') && (rest[1] == '1' || rest[1] == '2');
-}
-
-bool starts_with_four_digits(const char* s) {
-    for (int i = 0; i < 4; ++i)
-        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
-    return true;
 }
 
 // The option's value: the next word, unless there is none or it is an option itself.
@@ -136,14 +129,9 @@ bool take_option(CommandLine& cmd, int& i, int argc, const char* const* argv) {
 }  // namespace
 
 bool is_slash_option(const char* word) {
-    if (word[0] != '/' || std::strchr(word + 1, '/')) return false;
-    const char* rest = word + 1;
-    // The port words, the factory form (four digits) and the service form
-    // (one letter); any other word is a file name, however it starts.
-    if (is_port_word(rest)) return true;
-    const size_t n = std::strlen(rest);
-    if (n == 4) return starts_with_four_digits(rest);
-    return n == 1 && std::isalpha(static_cast<unsigned char>(rest[0]));
+    // A further "/" or a "." makes it a path (/home/me/radio.q47, /radio.q47);
+    // every other slash word is an option, and one that matches nothing does nothing.
+    return word[0] == '/' && !std::strchr(word + 1, '/') && !std::strchr(word + 1, '.');
 }
 
 CommandLine scan_command_line(int argc, const char* const* argv) {
@@ -201,13 +189,13 @@ void apply_command_line(const CommandLine& cmd) {
     // From the last to the first, so the leftmost wins.
     for (int k = cmd.slash_count - 1; k >= 0; --k) {
         const char* rest = cmd.slash_words[k].c_str() + 1;
-        if (!SETTINGS.factory_code.empty() && SETTINGS.factory_code == rest) EXTEND = 2;
-        if (!SETTINGS.service_code.empty() && SETTINGS.service_code == rest) EXTEND = 1;
+        if (!CONFIG.factory_code.empty() && CONFIG.factory_code == rest) EXTEND = 2;
+        if (!CONFIG.service_code.empty() && CONFIG.service_code == rest) EXTEND = 1;
         if (is_port_word(rest)) RSCOMPORT = rest[1] == '1' ? 0 : 1;
     }
     if (!cmd.fleet.port.empty()) {
         const int n = port_number(cmd.fleet.port);
-        if (n < 0) SETTINGS.com1 = cmd.fleet.port;
+        if (n < 0) CONFIG.com1 = cmd.fleet.port;
         RSCOMPORT = static_cast<int16_t>(n < 0 ? 0 : n);
     }
     if (cmd.fleet.speed >= 0) RSSPEED = static_cast<int16_t>(cmd.fleet.speed);

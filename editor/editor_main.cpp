@@ -12,17 +12,18 @@
 #include "editor/main_loop.h"
 #include "editor/undo_history.h"
 #include "fleet/fleet_actions.h"
+#include "help/help_topics.h"
 #include "help/help_viewer.h"
+#include "platform/config_file.h"
 #include "platform/console.h"
 #include "platform/console_backend.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
-#include "platform/settings_file.h"
 #include "program/program_globals.h"
 #include "radio/change_tracking.h"
-#include "radio/disk_load_save.h"
 #include "radio/radio_image.h"
 #include "radio/settings_block.h"
+#include "radio_screens/disk_load_save.h"
 #include "screen/help_hook.h"
 #include "screen/toolkit.h"
 
@@ -47,14 +48,31 @@ void print_usage(const char* program) {
         "       %s --import-json JSON FILE\n"
         "QM-7300 CH Data Editor: edits the channels and settings of the radio,\n"
         "stores them in .q47 files and transfers them over a serial cable.\n"
-        "  FILE      data file to load at start-up (a word after -- is always one)\n"
+        "  FILE      data file to load at start-up (a word after -- is always one;\n"
+        "            one beginning with / needs a further / or a .: /home/me/a.q47)\n"
         "  /C1 /C2   serial port for transfers (devices set in the settings file)\n"
-        "  /CODE     access code of the service or factory level\n"
+        "  /CODE     access code of the service or factory level; a / word that\n"
+        "            matches nothing has no effect\n"
         "  -h, --help, --version\n"
         "%s"
         "Settings: $CQ47_CONFIG, else $XDG_CONFIG_HOME/cq47/cq47.conf, else cq47.conf\n"
         "beside the program.\n",
         program, program, program, program, program, program, fleet_usage().c_str());
+}
+
+// The version, and the help file this program reads or, when there is
+// none, where it looked.
+void print_version(const char* argv0) {
+    std::printf("cq47 %s\n", CQ47_VERSION);
+    const std::string dir = fsys::program_directory(argv0);
+    const std::string help = find_help_file(dir);
+    if (!help.empty()) {
+        std::printf("Help file: %s\n", help.c_str());
+        return;
+    }
+    const HelpFilePlaces places = help_file_places(dir);
+    std::printf("Help file: none; looked for %s and %s\n", places.beside.c_str(),
+                places.installed.c_str());
 }
 
 void copy_path(char* dest, const std::string& src) {
@@ -98,7 +116,7 @@ int editor_main(int argc, const char* const* argv, ConsoleStarter start_console)
         return 0;
     }
     if (cmd.version) {
-        std::printf("cq47 %s\n", CQ47_VERSION);
+        print_version(argc > 0 ? argv[0] : "");
         return 0;
     }
     if (!memory_available()) {
@@ -107,7 +125,7 @@ int editor_main(int argc, const char* const* argv, ConsoleStarter start_console)
     }
     const std::string program_dir = fsys::program_directory(argc > 0 ? argv[0] : "");
     std::string error;
-    if (!load_settings(program_dir, error)) {
+    if (!load_config(program_dir, error)) {
         std::fprintf(stderr, "cq47: %s\n", error.c_str());
         return 2;
     }

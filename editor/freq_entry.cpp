@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/channel_columns.h"
 #include "editor/channel_screen.h"
 #include "editor/entry_field.h"
 #include "platform/console.h"
@@ -19,8 +20,8 @@ constexpr int FIELD_LEN = 8;
 constexpr int POINT = 2;      // the field position that always holds "."
 constexpr int ALL_TYPED = 8;  // pos once all seven digits are in
 constexpr char BLANK_FIELD[] = "  .     ";
-constexpr int RX_FIELD_X = 8;
-constexpr int TX_FIELD_X = 18;
+constexpr int RX_FIELD_X = CHANNEL_COLUMNS[COLUMN_RXFREQ].screen_col;
+constexpr int TX_FIELD_X = CHANNEL_COLUMNS[COLUMN_TXFREQ].screen_col;
 constexpr const char OVER_RANGE[] = "The Freq. Over! max range.";
 
 // The MHz digit i (0 tens, 1 units) of the old value's "%08ld" text.  A value

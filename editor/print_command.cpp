@@ -4,8 +4,8 @@
 
 #include "editor/channel_printout.h"
 #include "editor/channel_screen.h"
+#include "platform/config_file.h"
 #include "platform/printer.h"
-#include "platform/settings_file.h"
 #include "screen/message_box.h"
 #include "settings/settings_printout.h"
 
@@ -19,10 +19,11 @@ void print_command(int top) {
     if (check_box("Printing the channel data. Printer ready?", 2) == 0) return;
     prn::Destination dest;
     std::string error;
+    std::string cause;
     // The setting was checked at start-up; a bad one cannot reach here.
-    if (!prn::parse_destination(SETTINGS.printer, dest, error) ||
-        !prn::status_ready(prn::printer_status(dest))) {
-        check_box(NOT_READY, 0);
+    if (!prn::parse_destination(CONFIG.printer, dest, error) ||
+        !prn::status_ready(prn::printer_status(dest, &cause))) {
+        check_box(cause.empty() ? NOT_READY : (std::string(NOT_READY) + " " + cause).c_str(), 0);
         return;
     }
     // A failed job ends the printout and says so instead of passing silently.

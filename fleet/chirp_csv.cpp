@@ -1,6 +1,5 @@
 #include "fleet/chirp_csv.h"
 
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -8,7 +7,7 @@
 #include <optional>
 
 #include "fleet/output_text.h"
-#include "platform/settings_file.h"
+#include "platform/config_file.h"
 #include "program/channel_record.h"
 #include "radio/channel_fields.h"
 #include "radio/channel_rules.h"
@@ -94,7 +93,8 @@ std::string comment_of(const CH_REC& r) {
         s += (s.empty() ? "" : " ") + std::string(field(id).comment_key) + "=" +
              comment_value(r, id);
     }
-    if (r.rxfreq < rx_lower_limit() || r.txfreq < tx_lower_limit()) s += std::string(" ") + WIDE_WORD;
+    if (r.rxfreq < rx_lower_limit() || r.txfreq < tx_lower_limit())
+        s += std::string(" ") + WIDE_WORD;
     return s;
 }
 
@@ -213,7 +213,8 @@ std::string read_comment(const std::string& comment, CH_REC& r, std::vector<std:
         const std::string key = word.substr(0, eq);
         const std::string value = word.substr(eq + 1);
         const std::string bad = "Comment " + shown(word) + ": ";
-        if (key == "range" && value != "wide") return bad + "range is wide (below the file's ranges)";
+        if (key == "range" && value != "wide")
+            return bad + "range is wide (below the file's ranges)";
         bool known = key == "range";
         for (const ChannelFieldId id : COMMENT_FIELDS) {
             const ChannelField& f = field(id);
@@ -241,8 +242,8 @@ std::string read_channel(const LineReader& in, int& number, CH_REC& r,
     for (size_t k = 0; k < name.size(); ++k) {
         const int c = tag_char_of(static_cast<uint8_t>(name[k]));
         if (c < 0)
-            return NAME + " '" + shown(name) + "' holds a character an alpha tag cannot (letters, digits, " +
-                   "\" $%&()*+-/\")";
+            return NAME + " '" + shown(name) +
+                   "' holds a character an alpha tag cannot (letters, digits, " + "\" $%&()*+-/\")";
         r.alpha_tag[k] = static_cast<char>(c);
     }
 
@@ -290,7 +291,8 @@ std::string read_channel(const LineReader& in, int& number, CH_REC& r,
     if (in.has(MODE)) {
         const ValueNames words = field(FIELD_MODE).words;
         const int mode = value_of_name(words, in.get(MODE));
-        if (mode < 0) return MODE + " '" + shown(in.get(MODE)) + "' is none of " + joined_names(words);
+        if (mode < 0)
+            return MODE + " '" + shown(in.get(MODE)) + "' is none of " + joined_names(words);
         r.mode = static_cast<uint8_t>(mode);
     }
     return read_comment(in.get(COMMENT), r, unknown);

@@ -14,17 +14,17 @@
 #include "fleet/output_text.h"
 #include "fleet/set_values.h"
 #include "fleet/stderr_report.h"
+#include "link/clone_read.h"
+#include "link/clone_write.h"
+#include "link/serial_driver.h"
+#include "platform/config_file.h"
 #include "platform/file_system.h"
-#include "platform/settings_file.h"
 #include "platform/stream_terminal.h"
 #include "platform/terminal_signals.h"
 #include "program/channel_record.h"
 #include "radio/change_tracking.h"
-#include "radio/clone_read.h"
-#include "radio/clone_write.h"
 #include "radio/data_file.h"
 #include "radio/radio_image.h"
-#include "radio/serial_driver.h"
 #include "radio/settings_block.h"
 
 const char FLEET_USAGE[] =
@@ -75,11 +75,11 @@ Line line_of(const FleetRequest& r) {
             l.port = static_cast<int16_t>(n);
         } else {
             // A path stands in for COM1 in this run only.
-            SETTINGS.com1 = r.port;
+            CONFIG.com1 = r.port;
             l.port = 0;
         }
     }
-    l.path = l.port == 0 ? SETTINGS.com1 : SETTINGS.com2;
+    l.path = l.port == 0 ? CONFIG.com1 : CONFIG.com2;
     return l;
 }
 

@@ -5,9 +5,9 @@
 #include <iterator>
 #include <vector>
 
+#include "fleet/output_text.h"
 #include "program/byte_codes.h"
 #include "program/channel_record.h"
-#include "fleet/output_text.h"
 #include "radio/channel_fields.h"
 #include "radio/radio_image.h"
 

@@ -11,7 +11,7 @@
 #include "program/channel_record.h"
 #include "radio/channel_fields.h"
 #include "radio/channel_texts.h"
-#include "settings/option_items.h"
+#include "radio/option_texts.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "radio/channel_rules.h"
 #include "radio/radio_image.h"
 #include "radio/settings_block.h"
-#include "settings/option_items.h"
+#include "radio/option_texts.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "fleet/stderr_report.h"
 
-#include "platform/settings_file.h"
+#include "platform/config_file.h"
 
 namespace {
 constexpr int BAR_WIDTH = 40;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "radio/transfer_report.h"
+#include "link/transfer_report.h"
 
 class StderrReport : public TransferReport {
 public:

@@ -8,7 +8,6 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "program/program_globals.h"
-#include "screen/help_hook.h"
 
 HelpTopic HELPKEY_TABLE[HELP_TABLE_MAX + 1];
 HelpIndexLine HELPINDEX_TABLE[HELP_TABLE_MAX + 1];
@@ -58,13 +57,30 @@ void add_index_line(const std::string& line) {
 
 }  // namespace
 
+HelpFilePlaces help_file_places(const std::string& program_dir) {
+    std::string dir = program_dir;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    const size_t slash = dir.rfind('/');
+    const std::string parent = slash == std::string::npos ? std::string("..")
+                               : slash == 0               ? std::string()
+                                                          : dir.substr(0, slash);
+    return {(dir == "/" ? "" : dir) + "/" + HELP_FILE_NAME,
+            parent + "/share/cq47/" + HELP_FILE_NAME};
+}
+
+std::string find_help_file(const std::string& program_dir) {
+    const HelpFilePlaces places = help_file_places(program_dir);
+    for (const std::string* p : {&places.beside, &places.installed})
+        if (fsys::kind_of(p->c_str()) == fsys::EntryKind::FILE) return *p;
+    return "";
+}
+
 std::string help_file_path() {
     // Without the program's directory there is no help file: one that
     // happens to lie in the current directory is not ours.
-    std::string path = CMDEXE_CD;
-    if (path.empty()) return path;
-    if (path.back() != '/') path += '/';
-    return path + HELP_FILE_NAME;
+    if (CMDEXE_CD[0] == '\0') return "";
+    const std::string found = find_help_file(CMDEXE_CD);
+    return found.empty() ? help_file_places(CMDEXE_CD).beside : found;
 }
 
 std::FILE* open_help_file() {
@@ -81,8 +97,6 @@ int32_t find_help_topic(const char* key) {
 }
 
 void make_helpkey() {
-    // F1 in the fields of the screen layer reaches the viewer from now on.
-    set_help_handler(dsp_help);
     clear_tables();
     g_too_slow = false;
     std::FILE* file = open_help_file();

@@ -30,7 +30,17 @@ extern HelpIndexLine HELPINDEX_TABLE[HELP_TABLE_MAX + 1];
 extern int HELPKEY_COUNT;
 extern int HELPINDEX_COUNT;
 
-// The help file beside the program: CMDEXE_CD and the file's name; empty
+// The places a program in `program_dir` looks for its help file, in order:
+// beside itself, then share/cq47/ beside its bin/ (an installed tree).
+struct HelpFilePlaces {
+    std::string beside;
+    std::string installed;
+};
+HelpFilePlaces help_file_places(const std::string& program_dir);
+// The first of the places that holds the file; empty when neither does.
+std::string find_help_file(const std::string& program_dir);
+// The help file of this run, for CMDEXE_CD: the one found, else the place
+// beside the program (where "Help file not found." then points); empty
 // while the program's directory is not known.
 std::string help_file_path();
 // The topic's marker position, or -1 when the key has no topic.

@@ -1,6 +1,5 @@
 #include "platform/printer.h"
 
-#include <cups/cups.h>
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <sys/ioctl.h>
@@ -9,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/cups_library.h"
 #include "platform/write_all.h"
 
 namespace prn {
@@ -68,14 +68,22 @@ bool reason_has(const char* reasons, const char* word) {
     return false;
 }
 
-uint8_t cups_status(const std::string& name) {
+uint8_t cups_status(const std::string& name, std::string* cause) {
+    std::string why;
+    const cupslib::Api* cups = cupslib::api(why);
+    if (cups == nullptr) {
+        if (cause != nullptr) *cause = why;
+        return STATUS_TIME_OUT;
+    }
     cups_dest_t* dest =
-        cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.empty() ? nullptr : name.c_str(), nullptr);
+        cups->get_named_dest(CUPS_HTTP_DEFAULT, name.empty() ? nullptr : name.c_str(), nullptr);
     if (dest == nullptr) return STATUS_TIME_OUT;  // no scheduler, or no such queue
-    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-    const char* accepting =
-        cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-    const char* reasons = cupsGetOption("printer-state-reasons", dest->num_options, dest->options);
+    const auto option = [&](const char* key) {
+        return cups->get_option(key, dest->num_options, dest->options);
+    };
+    const char* state = option("printer-state");
+    const char* accepting = option("printer-is-accepting-jobs");
+    const char* reasons = option("printer-state-reasons");
     uint8_t status = STATUS_SELECTED;
     if (state != nullptr && std::strcmp(state, "5") == 0) status = 0;  // stopped
     if (accepting != nullptr && std::strcmp(accepting, "true") != 0) status |= STATUS_IO_ERROR;
@@ -86,7 +94,7 @@ uint8_t cups_status(const std::string& name) {
         status |= STATUS_IO_ERROR;
     if (reason_has(reasons, "offline") || reason_has(reasons, "timed-out"))
         status |= STATUS_TIME_OUT;
-    cupsFreeDests(1, dest);
+    cups->free_dests(1, dest);
     return status;
 }
 
@@ -108,10 +116,10 @@ uint8_t device_status(const std::string& path) {
 
 }  // namespace
 
-uint8_t printer_status(const Destination& dest) {
+uint8_t printer_status(const Destination& dest, std::string* cause) {
     switch (dest.kind) {
     case Kind::CUPS:
-        return cups_status(dest.name);
+        return cups_status(dest.name, cause);
     case Kind::DEVICE:
         return device_status(dest.name);
     case Kind::FILE:
@@ -165,23 +173,26 @@ bool Job::flush_raw() {
 namespace {
 
 bool send_cups_job(const std::string& queue, const std::string& title, const std::string& data) {
+    std::string why;
+    const cupslib::Api* cups = cupslib::api(why);
+    if (cups == nullptr) return false;
     std::string name = queue;
     if (name.empty()) {
-        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+        cups_dest_t* dest = cups->get_named_dest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
         if (dest == nullptr) return false;
         name = dest->name;
-        cupsFreeDests(1, dest);
+        cups->free_dests(1, dest);
     }
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.c_str(), title.c_str(), 0, nullptr);
+    const int job = cups->create_job(CUPS_HTTP_DEFAULT, name.c_str(), title.c_str(), 0, nullptr);
     if (job <= 0) return false;
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), job, title.c_str(), CUPS_FORMAT_TEXT,
-                          1) != HTTP_STATUS_CONTINUE) {
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), job, 0);
+    if (cups->start_document(CUPS_HTTP_DEFAULT, name.c_str(), job, title.c_str(),
+                             CUPS_FORMAT_TEXT, 1) != HTTP_STATUS_CONTINUE) {
+        cups->cancel_job(CUPS_HTTP_DEFAULT, name.c_str(), job, 0);
         return false;
     }
-    bool ok =
-        cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.data(), data.size()) == HTTP_STATUS_CONTINUE;
-    ok = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.c_str()) == IPP_STATUS_OK && ok;
+    bool ok = cups->write_request_data(CUPS_HTTP_DEFAULT, data.data(), data.size()) ==
+              HTTP_STATUS_CONTINUE;
+    ok = cups->finish_document(CUPS_HTTP_DEFAULT, name.c_str()) == IPP_STATUS_OK && ok;
     return ok;
 }
 

@@ -30,7 +30,9 @@ constexpr uint8_t STATUS_IO_ERROR = 0x08;
 constexpr uint8_t STATUS_SELECTED = 0x10;
 constexpr uint8_t STATUS_PAPER_OUT = 0x20;
 
-uint8_t printer_status(const Destination& dest);
+// `cause`, when given, is set when the status has a cause beyond the port's
+// bits to tell (the CUPS library missing).
+uint8_t printer_status(const Destination& dest, std::string* cause = nullptr);
 bool status_ready(uint8_t status);
 
 // One printout section, sent as one job.  Text is written as a text-mode

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -23,6 +24,7 @@
 #include "platform/key_words.h"
 #include "platform/keyboard.h"
 #include "platform/terminal_signals.h"
+#include "platform/terminal_writer.h"
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -56,6 +58,38 @@ using term_signals::write_all;
 const char* capability(const char* name) {
     char* s = tigetstr(name);
     return (s && s != reinterpret_cast<char*>(-1)) ? s : nullptr;
+}
+
+// The capability as bytes to send, terminfo padding ($<..>) dropped.
+std::string without_padding(const char* s) {
+    std::string out;
+    if (!s) return out;
+    for (const char* p = s; *p; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* end = std::strchr(p, '>');
+            if (end) {
+                p = end;
+                continue;
+            }
+        }
+        out += *p;
+    }
+    return out;
+}
+
+std::string plain_cap(const char* name) { return without_padding(capability(name)); }
+
+// A parameterised capability filled in, empty when the terminal lacks it.
+std::string filled_cap(const char* name, int a, int b = 0) {
+    const char* s = capability(name);
+    if (!s) return {};
+    return without_padding(tiparm(s, a, b));
+}
+
+std::vector<std::string> filled_table(const char* name, int from, int count) {
+    std::vector<std::string> table(static_cast<size_t>(from + count));
+    for (int i = from; i < from + count; ++i) table[static_cast<size_t>(i)] = filled_cap(name, i);
+    return table;
 }
 
 struct TerminalKey {
@@ -139,24 +173,14 @@ public:
     void shutdown() override;
 
 private:
-    struct Glyph {
-        wchar_t ch;
-        attr_t attr;
-    };
-    struct Style {
-        attr_t attr;
-        short pair;
-        bool blank;  // foreground and background the same: nothing to see
-    };
-
-    void set_up_colours();
-    void set_up_glyphs();
+    void set_up_colours(termout::Look* looks, termout::Capabilities& caps);
+    void set_up_glyphs(termout::Glyph* glyphs, termout::Capabilities& caps);
+    void set_up_writer();
     void set_up_restore_bytes();
     void draw(bool full);
     void draw_notice();
-    void show_cursor();
+    void send(const std::string& bytes);
     bool too_small() const { return LINES < ROWS_NEEDED || COLS < COLS_NEEDED; }
-    void cchar_of(con::Cell c, cchar_t& out) const;
     void take_window_change();
     void read_input();
     // Keys are read and dropped while `drop` is set.
@@ -171,11 +195,10 @@ private:
     bool modify_other_keys_ = false;
     bool utf8_ = true;
 
-    Glyph glyph_[256]{};
-    Style style_[256]{};
+    termout::TerminalWriter writer_;
+    std::string out_;
 
-    con::Cell last_[CELL_COUNT]{};   // what the program last presented
-    con::Cell shown_[CELL_COUNT]{};  // what the terminal shows
+    con::Cell last_[CELL_COUNT]{};  // what the program last presented
     bool shown_valid_ = false;
     bool have_picture_ = false;
     int cursor_x_ = 1, cursor_y_ = 1;
@@ -231,8 +254,7 @@ bool TerminalConsole::start(std::string& error) {
     cursor_style_ = !starts_with(term, "linux");
     modify_other_keys_ = !starts_with(term, "linux");
 
-    set_up_colours();
-    set_up_glyphs();
+    set_up_writer();
     for (const TerminalKey& k : TERMINAL_KEYS)
         if (const char* s = capability(k.capability)) decoder_.add_sequence(s, k.word, k.shift);
     decoder_.set_utf8(utf8_);
@@ -246,52 +268,107 @@ bool TerminalConsole::start(std::string& error) {
     return true;
 }
 
-void TerminalConsole::set_up_colours() {
-    for (int a = 0; a < 256; ++a) style_[a] = {a & 0x08 ? A_BOLD : A_NORMAL, 0, false};
-    if (!has_colors()) {
-        for (int a = 0; a < 256; ++a)
-            if (a & 0x70) style_[a].attr |= A_REVERSE;
-        return;
-    }
-    start_color();
-    const bool sixteen = COLORS >= 16 && COLOR_PAIRS > 16 * 8;
+void TerminalConsole::set_up_writer() {
+    termout::Capabilities caps;
+    caps.sgr0 = plain_cap("sgr0");
+    caps.bold = plain_cap("bold");
+    caps.reverse = plain_cap("rev");
+    caps.acs_on = plain_cap("smacs");
+    caps.acs_off = plain_cap("rmacs");
+    caps.clear = plain_cap("clear");
+    caps.clear_eol = plain_cap("el");
+    caps.carriage_return = plain_cap("cr");
+    caps.right1 = plain_cap("cuf1");
+    caps.left1 = plain_cap("cub1");
+    caps.cup.resize(CELL_COUNT);
+    for (int y = 0; y < ROWS_NEEDED; ++y)
+        for (int x = 0; x < COLS_NEEDED; ++x)
+            caps.cup[static_cast<size_t>(y * COLS_NEEDED + x)] = filled_cap("cup", y, x);
+    caps.column = filled_table("hpa", 0, COLS_NEEDED);
+    caps.row = filled_table("vpa", 0, ROWS_NEEDED);
+    caps.right = filled_table("cuf", 1, COLS_NEEDED);
+    caps.left = filled_table("cub", 1, COLS_NEEDED);
+    caps.up = filled_table("cuu", 1, ROWS_NEEDED);
+    caps.down = filled_table("cud", 1, ROWS_NEEDED);
+    caps.erase = filled_table("ech", 1, COLS_NEEDED);
+    caps.cursor_hidden = plain_cap("civis");
+    caps.cursor_normal = plain_cap("cnorm");
+    caps.cursor_tall = plain_cap("cvvis");
+    caps.background_erase = tigetflag("bce") > 0;
+    caps.last_cell_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+
+    termout::Look looks[256];
+    termout::Glyph glyphs[256];
+    set_up_colours(looks, caps);
+    set_up_glyphs(glyphs, caps);
+    writer_.set_up(caps, looks, glyphs);
+}
+
+void TerminalConsole::set_up_colours(termout::Look* looks, termout::Capabilities& caps) {
+    // start_color tells how many colours the terminal has.
+    if (has_colors()) start_color();
+    const bool colours = has_colors() && capability("setaf") && capability("setab");
+    const bool sixteen = colours && COLORS >= 16;
     for (int a = 0; a < 256; ++a) {
         const int fg = a & 0x0F;
         const int bg = (a >> 4) & 0x07;
-        const short tbg = PC_TO_TERMINAL[bg];
-        Style& s = style_[a];
-        if (sixteen) {
-            s.pair = static_cast<short>(1 + fg + 16 * bg);
-            s.attr = A_NORMAL;
-            init_pair(s.pair, PC_TO_TERMINAL[fg], tbg);
+        termout::Look& l = looks[a];
+        l = {};
+        if (!colours) {
+            l.bold = (a & 0x08) != 0;
+            l.reverse = (a & 0x70) != 0;
             continue;
         }
-        // Eight colours: bright foregrounds as bold; pair 0 cannot be set, so
-        // black on black (a blank) borrows the light grey on black pair.
-        short tfg = PC_TO_TERMINAL[fg & 7];
-        if (tfg == 0 && tbg == 0) {
-            s.blank = (fg & 8) == 0;
-            tfg = 7;
-            s.attr = A_NORMAL;
+        l.bg = PC_TO_TERMINAL[bg];
+        if (sixteen) {
+            l.fg = PC_TO_TERMINAL[fg];
+            continue;
         }
-        s.pair = static_cast<short>(tfg * 8 + tbg);
-        if (s.pair < COLOR_PAIRS) init_pair(s.pair, tfg, tbg);
+        // Eight colours: bright foregrounds as bold; black on black is a
+        // blank, dark grey on black light grey.
+        l.fg = PC_TO_TERMINAL[fg & 7];
+        l.bold = (fg & 8) != 0;
+        if (l.fg == 0 && l.bg == 0) {
+            l.blank = (fg & 8) == 0;
+            l.fg = 7;
+            l.bold = false;
+        }
     }
+    if (!colours) return;
+    for (int c = 0; c < (sixteen ? 16 : 8); ++c) caps.fg[c] = filled_cap("setaf", c);
+    for (int c = 0; c < 8; ++c) caps.bg[c] = filled_cap("setab", c);
 }
 
-void TerminalConsole::set_up_glyphs() {
+void TerminalConsole::set_up_glyphs(termout::Glyph* glyphs, termout::Capabilities& caps) {
+    const bool have_acs = !caps.acs_on.empty();
+    const char* acs_map = capability("acsc");
     for (int c = 0; c < 256; ++c) {
         const char32_t u = cp437::to_unicode(static_cast<uint8_t>(c));
-        Glyph& g = glyph_[c];
-        g = {static_cast<wchar_t>(u), A_NORMAL};
-        if (utf8_ || u < 0x80) continue;
-        // A locale without the character: the terminal's line drawing set, else '?'.
+        termout::Glyph& g = glyphs[c];
+        g = {};
+        g.blank = u == U' ' || u == U'\u00A0';
         char mb[MB_LEN_MAX];
         std::mbstate_t state{};
-        if (std::wcrtomb(mb, static_cast<wchar_t>(u), &state) != static_cast<size_t>(-1)) continue;
-        g = {L'?', A_NORMAL};
-        for (const AcsFallback& f : ACS_FALLBACK)
-            if (c >= f.first && c <= f.last) g = {static_cast<wchar_t>(f.acs), A_ALTCHARSET};
+        const size_t n = std::wcrtomb(mb, static_cast<wchar_t>(u), &state);
+        if (n != static_cast<size_t>(-1) && n <= sizeof g.bytes) {
+            std::memcpy(g.bytes, mb, n);
+            g.len = static_cast<uint8_t>(n);
+            continue;
+        }
+        // A locale without the character: the terminal's line drawing set, else '?'.
+        g.bytes[0] = '?';
+        g.len = 1;
+        for (const AcsFallback& f : ACS_FALLBACK) {
+            if (c < f.first || c > f.last) continue;
+            if (!have_acs) break;
+            // acsc pairs the line drawing letter with what the terminal sends for it.
+            char sent = f.acs;
+            if (acs_map)
+                for (const char* p = acs_map; p[0] && p[1]; p += 2)
+                    if (p[0] == f.acs) sent = p[1];
+            g.bytes[0] = sent;
+            g.acs = true;
+        }
     }
 }
 
@@ -300,13 +377,6 @@ void TerminalConsole::set_up_restore_bytes() {
     if (cursor_style_) term_signals::add_reset_bytes(CURSOR_STYLE_DEFAULT);
     for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"})
         term_signals::add_reset_bytes(capability(name));
-}
-
-void TerminalConsole::cchar_of(con::Cell c, cchar_t& out) const {
-    const Glyph& g = glyph_[c.ch];
-    const Style& s = style_[c.attr];
-    wchar_t text[2] = {s.blank ? L' ' : g.ch, L'\0'};
-    setcchar(&out, text, s.attr | (s.blank ? A_NORMAL : g.attr), s.pair, nullptr);
 }
 
 void TerminalConsole::present(const con::Cell* cells, int cursor_x, int cursor_y,
@@ -324,55 +394,34 @@ void TerminalConsole::present(const con::Cell* cells, int cursor_x, int cursor_y
     draw(full || !shown_valid_);
 }
 
-void TerminalConsole::draw(bool full) {
-    if (full) {
-        wclear(stdscr);  // the next refresh repaints every cell
-        shown_valid_ = false;
-    }
-    cchar_t row[COLS_NEEDED];
-    for (int y = 0; y < ROWS_NEEDED; ++y) {
-        const con::Cell* want = last_ + y * COLS_NEEDED;
-        con::Cell* have = shown_ + y * COLS_NEEDED;
-        int first = 0, last = COLS_NEEDED - 1;
-        if (shown_valid_) {
-            while (first < COLS_NEEDED && want[first].ch == have[first].ch &&
-                   want[first].attr == have[first].attr)
-                ++first;
-            if (first == COLS_NEEDED) continue;
-            while (want[last].ch == have[last].ch && want[last].attr == have[last].attr) --last;
-        }
-        for (int x = first; x <= last; ++x) cchar_of(want[x], row[x - first]);
-        mvwadd_wchnstr(stdscr, y, first, row, last - first + 1);
-        std::memcpy(have + first, want + first,
-                    sizeof(con::Cell) * static_cast<size_t>(last - first + 1));
-    }
-    shown_valid_ = true;
-    show_cursor();
+void TerminalConsole::send(const std::string& bytes) {
+    if (!bytes.empty()) write_all(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
-void TerminalConsole::show_cursor() {
+void TerminalConsole::draw(bool full) {
+    out_.clear();
+    writer_.frame(last_, full, out_);
+    shown_valid_ = true;
     const bool hidden = (shape_ & 0x2000) != 0;
     const int visibility = hidden ? 0 : (shape_ == con::CURSOR_TALL ? 2 : 1);
-    if (!hidden) {
-        const int x = cursor_x_ < 1 ? 1 : (cursor_x_ > COLS_NEEDED ? COLS_NEEDED : cursor_x_);
-        const int y = cursor_y_ < 1 ? 1 : (cursor_y_ > ROWS_NEEDED ? ROWS_NEEDED : cursor_y_);
-        wmove(stdscr, y - 1, x - 1);
-    }
-    if (visibility == 0 && shown_visibility_ != 0) curs_set(0);
-    wnoutrefresh(stdscr);
-    doupdate();
-    if (visibility != 0 && shown_visibility_ != visibility) curs_set(visibility);
+    const int x = cursor_x_ < 1 ? 1 : (cursor_x_ > COLS_NEEDED ? COLS_NEEDED : cursor_x_);
+    const int y = cursor_y_ < 1 ? 1 : (cursor_y_ > ROWS_NEEDED ? ROWS_NEEDED : cursor_y_);
+    writer_.cursor(x - 1, y - 1, visibility, out_);
     shown_visibility_ = visibility;
-    // ncurses has written all it holds; the cursor style goes straight after it.
     if (cursor_style_ && !hidden && shown_style_ != shape_) {
-        const char* style = visibility == 2 ? CURSOR_STYLE_BLOCK : CURSOR_STYLE_UNDERLINE;
-        write_all(STDOUT_FILENO, style, std::strlen(style));
+        out_ += visibility == 2 ? CURSOR_STYLE_BLOCK : CURSOR_STYLE_UNDERLINE;
         shown_style_ = shape_;
     }
+    send(out_);
 }
 
 void TerminalConsole::draw_notice() {
     shown_valid_ = false;
+    // ncurses draws the notice: it finds the terminal plain and we trust nothing after it.
+    out_.clear();
+    writer_.plain(out_);
+    send(out_);
+    writer_.forget();
     wclear(stdscr);
     wattrset(stdscr, A_NORMAL);
     char text[128];
@@ -480,6 +529,13 @@ void TerminalConsole::hang_up() {
 void TerminalConsole::shutdown() {
     if (!active_) return;
     active_ = false;
+    // Plain colours and the cursor shown, and ncurses told where the cursor is.
+    out_.clear();
+    writer_.plain(out_);
+    out_ += plain_cap("cnorm");
+    send(out_);
+    writer_.forget();
+    mvcur(-1, -1, LINES - 1, 0);
     endwin();
     if (modify_other_keys_)
         write_all(STDOUT_FILENO, MODIFY_OTHER_KEYS_OFF, sizeof MODIFY_OTHER_KEYS_OFF - 1);

@@ -1,4 +1,5 @@
-// Small codings the radio image, the data file and the clone frames share.
+// Small codings the radio image, the data file and the clone frames share,
+// and the character classes every typed field and file reader uses.
 #pragma once
 
 #include <cstddef>
@@ -29,3 +30,12 @@ inline void put_be32(uint8_t* at, uint32_t value) {
 inline uint32_t get_be32(const uint8_t* at) {
     return static_cast<uint32_t>(get_be16(at)) << 16 | get_be16(at + 2);
 }
+
+// ASCII classes only: a code-page byte above 0x7F is never a digit.
+constexpr bool is_decimal_digit(uint8_t c) { return c >= '0' && c <= '9'; }
+constexpr bool is_hex_digit(uint8_t c) {
+    return is_decimal_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// The digit of a value 0..15, '?' for any other byte (so a bad byte keeps its one cell).
+constexpr char hex_digit(uint8_t v) { return v < 16 ? "0123456789ABCDEF"[v] : '?'; }

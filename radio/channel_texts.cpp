@@ -63,17 +63,28 @@ ChannelTexts channel_texts(const CH_REC& r, int number) {
 
 const char* column_text(const ChannelTexts& t, int column) {
     switch (column) {
-    case COLUMN_CHNO: return t.chno;
-    case COLUMN_RXFREQ: return t.rxfreq;
-    case COLUMN_TXFREQ: return t.txfreq;
-    case COLUMN_MODE: return t.mode;
-    case COLUMN_POWER: return t.power;
-    case COLUMN_ALPHA_TAG: return t.alpha_tag;
-    case COLUMN_TUNERMODE: return t.tunermode;
-    case COLUMN_SCMBCODE: return t.scmbcode;
-    case COLUMN_SELCALL: return t.selcall;
-    case COLUMN_CLKSFT: return t.clksft;
-    case COLUMN_TUDATA: return t.tudata;
+    case COLUMN_CHNO:
+        return t.chno;
+    case COLUMN_RXFREQ:
+        return t.rxfreq;
+    case COLUMN_TXFREQ:
+        return t.txfreq;
+    case COLUMN_MODE:
+        return t.mode;
+    case COLUMN_POWER:
+        return t.power;
+    case COLUMN_ALPHA_TAG:
+        return t.alpha_tag;
+    case COLUMN_TUNERMODE:
+        return t.tunermode;
+    case COLUMN_SCMBCODE:
+        return t.scmbcode;
+    case COLUMN_SELCALL:
+        return t.selcall;
+    case COLUMN_CLKSFT:
+        return t.clksft;
+    case COLUMN_TUDATA:
+        return t.tudata;
     }
     return "";
 }

@@ -2,13 +2,14 @@
 
 #include <cstring>
 
+#include "program/byte_codes.h"
 #include "radio/radio_image.h"
 
 int16_t EXTEND;
 int16_t RSSPEED;
 uint16_t CPUVERSION;
 
-uint8_t HARDNOID[8];
+uint8_t HARDNOID[SERIAL_ID_DIGITS];
 uint8_t SQLTITDATA;
 uint8_t SQLLVDATA;
 uint8_t CWPTTSEND;
@@ -136,3 +137,9 @@ struct DefaultsAtLoad {
     DefaultsAtLoad() { init_settings_block(); }
 } defaults_at_load;
 }  // namespace
+
+std::string serial_id_text(const uint8_t* id) {
+    std::string s;
+    for (int i = 0; i < SERIAL_ID_DIGITS; ++i) s.push_back(hex_digit(id[i]));
+    return s;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr int TEMP_POINTS = 9;  // -20 .. +60 degrees in steps of 10
 
@@ -12,7 +13,8 @@ extern int16_t RSSPEED;      // 0 = 9600 bit/s, 1 = 2400 bit/s
 extern uint16_t CPUVERSION;  // from the radio's identification reply
 
 // Factory data.
-extern uint8_t HARDNOID[8];
+constexpr int SERIAL_ID_DIGITS = 8;
+extern uint8_t HARDNOID[SERIAL_ID_DIGITS];
 extern uint8_t SQLTITDATA;
 extern uint8_t SQLLVDATA;
 extern uint8_t CWPTTSEND;
@@ -109,3 +111,7 @@ extern const char* const TELCAL_MEMORY_NAMES[MEMORY_COUNT];
 // Every field back to its start-up default (start-up and tests); the defaults
 // of the image fields are a column of image_fields().
 void init_settings_block();
+
+// A serial ID (SERIAL_ID_DIGITS bytes, as HARDNOID) as every screen and file
+// name shows it: one hexadecimal digit a byte, '?' for a byte no digit can be.
+std::string serial_id_text(const uint8_t* id);

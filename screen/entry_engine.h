@@ -28,16 +28,11 @@
 #include <cstdint>
 #include <string>
 
+#include "program/byte_codes.h"
+#include "program/letter_case.h"
+
 // The key bar of every entry field: F1 help, F4 cancel.
 extern const char* const ENTRY_KEYS[4];
-
-constexpr bool is_decimal_digit(uint8_t c) { return c >= '0' && c <= '9'; }
-constexpr bool is_hex_digit(uint8_t c) {
-    return is_decimal_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-constexpr uint8_t upper_case(uint8_t c) {
-    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
-}
 
 enum class EntryEnd {
     OPEN,       // the entry goes on (a field's answer to a key)

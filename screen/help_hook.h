@@ -1,5 +1,6 @@
 // F1 from the screens of this layer reaches the help viewer, which lives
-// above it, through this hook; the viewer sets it when it starts.
+// above it, through this hook; the program sets it once, when it starts
+// (reset_program_state), and only a test sets another.
 #pragma once
 
 using HelpHandler = void (*)(const char* key);

@@ -96,8 +96,7 @@ void dsp_fact_line(int line, int top, int mode) {
     int n = std::snprintf(text, sizeof text, " %-20.20s", item.label);
     if (item.byte == nullptr) {
         text[n++] = ' ';
-        // A byte that is no hexadecimal digit would push the line past its width.
-        for (uint8_t b : HARDNOID) text[n++] = b < 16 ? "0123456789ABCDEF"[b] : '?';
+        for (const char c : serial_id_text(HARDNOID)) text[n++] = c;
         std::memset(text + n, ' ', 9);
         n += 9;
     } else {

@@ -1,8 +1,10 @@
 #include "settings/printout_lines.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/file_system.h"
 #include "program/program_globals.h"
 
 void print_screen_row(prn::Job& job, int row, int left, int right, const char* margin) {
@@ -18,8 +20,16 @@ void print_screen_row(prn::Job& job, int row, int left, int right, const char* m
     job.write_text(line, static_cast<size_t>(width) + 1);
 }
 
-void print_file_header(prn::Job& job) {
+void print_file_header(prn::Job& job, int64_t printed_at, int page) {
     job.write_text("  File Name: ");
     job.write_text(EDITNAME, strnlen(EDITNAME, sizeof EDITNAME));
-    job.write_text("\n\n\n");
+    const fsys::LocalTime t = fsys::local_time(static_cast<std::time_t>(printed_at));
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "    %04d-%02d-%02d %02d:%02d    Page %d\n\n\n", t.year,
+                  t.month, t.day, t.hour, t.minute, page);
+    job.write_text(stamp);
+}
+
+void print_last_form_feed(prn::Job& job, int lines_on_page) {
+    if (lines_on_page != 0) job.write_text("\f");
 }

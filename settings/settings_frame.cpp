@@ -3,7 +3,7 @@
 #include "help/help_viewer.h"
 #include "platform/console.h"
 #include "platform/key_words.h"
-#include "radio/clone_write.h"
+#include "radio_screens/clone_screens.h"
 #include "screen/attributes.h"
 #include "screen/toolkit.h"
 

@@ -1,10 +1,11 @@
 #include "settings/settings_printout.h"
 
+#include "platform/clock.h"
 #include "platform/console.h"
+#include "radio/option_texts.h"
 #include "radio/settings_block.h"
 #include "screen/toolkit.h"
 #include "settings/factory_editor.h"
-#include "settings/option_items.h"
 #include "settings/option_list.h"
 #include "settings/printout_lines.h"
 #include "settings/settings_frame.h"
@@ -24,6 +25,8 @@ struct Section {
     int (*count)();
     DrawLine draw_line;
     DrawPage draw_page;
+    void (*draw_headings)();  // column headings printed under each page header, or none
+    int heading_row;
 };
 
 constexpr int BOX_TOP = 6;
@@ -31,11 +34,11 @@ constexpr int BOX_BOTTOM = 22;
 
 const Section SECTIONS[] = {
     {"cq47 option settings", 0, 19, 61, 61, 22, "    ", [] { return option_item_count(EXTEND); },
-     dsp_option_line, dsp_option_page},
+     dsp_option_line, dsp_option_page, nullptr, 0},
     {"cq47 factory data", 1, 19, 61, 63, 23, "    ", [] { return FACT_COUNT; }, dsp_fact_line,
-     dsp_fact_page},
+     dsp_fact_page, nullptr, 0},
     {"cq47 temperature data", 2, 10, 72, 74, 23, "     ", [] { return TEMP_ROWS; }, dsp_temp_line,
-     dsp_temp_page},
+     dsp_temp_page, dsp_temp_headings, TEMP_HEADING_ROW},
 };
 
 bool print_section(const Section& s, const prn::Destination& dest) {
@@ -45,6 +48,7 @@ bool print_section(const Section& s, const prn::Destination& dest) {
     if (saved == nullptr) return true;
     dsp_box(s.left, BOX_TOP, s.right, BOX_BOTTOM, 1, 0);
     s.draw_page(0);
+    if (s.draw_headings) s.draw_headings();
     con::flush();
 
     prn::Job job;
@@ -52,12 +56,18 @@ bool print_section(const Section& s, const prn::Destination& dest) {
         load_text(saved);
         return false;
     }
+    const int64_t printed_at = clk::now_seconds();
+    int page = 0;
     int lines = 0;
     const int count = s.count();
     for (int i = 0; i < count; ++i) {
         if (lines == 0) {
-            print_file_header(job);
+            print_file_header(job, printed_at, ++page);
             lines = 3;
+            if (s.draw_headings) {
+                print_screen_row(job, s.heading_row, s.left, s.right, s.margin);
+                ++lines;
+            }
         }
         s.draw_line(0, i, 0);
         print_screen_row(job, SETTINGS_FIRST_ROW, s.left, s.right, s.margin);
@@ -66,7 +76,7 @@ bool print_section(const Section& s, const prn::Destination& dest) {
             lines = 0;
         }
     }
-    job.write_text("\f");
+    print_last_form_feed(job, lines);
     const bool ok = job.close();
     load_text(saved);
     return ok;

@@ -43,15 +43,6 @@ void draw_cursor_cell(int column, int line, int top, uint8_t attr) {
 
 void draw_line(const ListView& list, int line, int, bool) { dsp_temp_line(line, list.top, 0); }
 
-void draw_headings() {
-    con::textattr(0x3C);
-    for (int i = 0; i < TEMP_POINTS; ++i) {
-        char text[8];
-        std::snprintf(text, sizeof text, "%+03d", -20 + 10 * i);
-        dsp_fixed_text(27 + 5 * i, 22, text, 3);
-    }
-}
-
 }  // namespace
 
 void dsp_temp_line(int line, int top, int mode) {
@@ -63,6 +54,15 @@ void dsp_temp_line(int line, int top, int mode) {
     for (int i = 0; i < TEMP_POINTS; ++i) {
         put_cell(i, line, TEMP_TABLES[top + line][i]);
         dsp_fixed_text(cell_x(i) + 4, SETTINGS_FIRST_ROW + line, " ", 1);
+    }
+}
+
+void dsp_temp_headings() {
+    con::textattr(0x3C);
+    for (int i = 0; i < TEMP_POINTS; ++i) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%+03d", -20 + 10 * i);
+        dsp_fixed_text(27 + 5 * i, TEMP_HEADING_ROW, text, 3);
     }
 }
 
@@ -78,7 +78,7 @@ void edit_tempin(uint16_t first_key, int column, int line, int top) {
 
 void edit_temp_data() {
     TEXT_SAVE* saved = open_titled_box(10, 6, 72, 22, 13, " Edit factory temp data ");
-    draw_headings();
+    dsp_temp_headings();
     dsp_temp_page(0);
     dsp_funckey(TEMP_KEYS);
     ListView list = settings_list(11, 71, TEMP_ROWS, draw_line);

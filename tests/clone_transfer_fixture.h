@@ -16,16 +16,18 @@
 
 #include "editor/channel_table.h"
 #include "fake_serial_device.h"
+#include "link/clone_read.h"
+#include "link/clone_write.h"
+#include "link/serial_driver.h"
+#include "platform/config_file.h"
 #include "platform/key_words.h"
 #include "platform/keyboard.h"
-#include "platform/settings_file.h"
 #include "program/program_globals.h"
 #include "radio/change_tracking.h"
-#include "radio/clone_read.h"
-#include "radio/clone_write.h"
 #include "radio/radio_image.h"
-#include "radio/serial_driver.h"
 #include "radio/settings_block.h"
+#include "radio_screens/clone_screens.h"
+#include "radio_screens/transfer_window.h"
 #include "sim_process.h"
 #include "test_support.h"
 
@@ -193,9 +195,9 @@ protected:
         char pattern[] = "/tmp/cq47-state-XXXXXX";
         if (mkdtemp(pattern)) state_dir = pattern;
         setenv("XDG_STATE_HOME", state_dir.c_str(), 1);
-        reset_settings();
-        SETTINGS.com1 = NO_PORT;
-        SETTINGS.com2 = NO_PORT;
+        reset_config();
+        CONFIG.com1 = NO_PORT;
+        CONFIG.com2 = NO_PORT;
         RSCOMPORT = 0;
         RSSPEED = 0;
         set_chg_buff();
@@ -204,7 +206,7 @@ protected:
         com_close();
         com_use_device(nullptr);
         sim.stop();
-        reset_settings();
+        reset_config();
         std::error_code ignored;
         if (!state_dir.empty()) std::filesystem::remove_all(state_dir, ignored);
         unsetenv("XDG_STATE_HOME");
@@ -214,7 +216,7 @@ protected:
     void start_radio(const std::vector<std::string>& args = {},
                      const std::vector<uint8_t>* memory = nullptr) {
         ASSERT_TRUE(sim.start(args, memory)) << "no simulated radio from " << SimProcess::program();
-        SETTINGS.com1 = sim.line();
+        CONFIG.com1 = sim.line();
     }
 
     // Channels in use with recognisable contents; the rest blank; no unsaved change.

@@ -45,7 +45,8 @@ TEST(ChannelFields, NamesAndCommentKeysAreOneEach) {
     std::set<std::string> names, keys;
     for (const ChannelField& f : CHANNEL_FIELDS) {
         EXPECT_TRUE(names.insert(f.name).second) << f.name;
-        for (const char* c = f.name; *c; ++c) EXPECT_TRUE((*c >= 'a' && *c <= 'z') || *c == '_') << f.name;
+        for (const char* c = f.name; *c; ++c)
+            EXPECT_TRUE((*c >= 'a' && *c <= 'z') || *c == '_') << f.name;
         if (f.comment_key) {
             EXPECT_TRUE(keys.insert(f.comment_key).second) << f.comment_key;
             EXPECT_NE(f.comment_rule, nullptr) << f.name;

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,9 @@ class ChannelPrintoutTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
+        // The hand-run clock stands at 2026-01-01 00:00 UTC.
+        setenv("TZ", "UTC0", 1);
+        tzset();
         std::strcpy(TOP_TITLE, "QM-7300 CH Data Editor");
         dsp_frame();
         dsp_header();
@@ -46,9 +51,9 @@ protected:
         for (int x = 1; x <= 80; ++x) s += ch(x, y) > 0x7F ? ' ' : static_cast<char>(ch(x, y));
         return s + "\r\n";
     }
-    static std::string header() {
-        return std::string("  File Name: ") + EDITNAME + "\r\n\r\n\r\n" + printed_row(6) +
-               printed_row(7);
+    static std::string header(int page = 1) {
+        return std::string("  File Name: ") + EDITNAME + "    2026-01-01 00:00    Page " +
+               std::to_string(page) + "\r\n\r\n\r\n" + printed_row(6) + printed_row(7);
     }
     static std::string channel_line(int index) {
         dsp_line(0, index);
@@ -65,32 +70,33 @@ TEST_F(ChannelPrintoutTest, OnlyChannelOneIsOnePage) {
     use_only({0});
     const std::string want = header() + channel_line(0) + "\f";
     EXPECT_EQ(print(), want);
-    EXPECT_EQ(want.substr(0, 28), "  File Name: noname.q47\r\n\r\n\r");
+    EXPECT_EQ(want.substr(0, 58), "  File Name: noname.q47    2026-01-01 00:00    Page 1\r\n\r\n\r");
     // Titles keep their columns; the frame's corners and sides are blanks.
     EXPECT_EQ(printed_row(6)[0], ' ');
     EXPECT_EQ(printed_row(6)[79], ' ');
 }
 
-TEST_F(ChannelPrintoutTest, SixtyOneChannelsFillAPageExactly) {
+TEST_F(ChannelPrintoutTest, AFullPageEndsWithOneFormFeed) {
     struct Case {
-        const char* name;
-        int first;  // the 61 used channels are first .. first+60
-        std::string tail;
+        int first;  // the used channels are first .. first+count-1
+        int count;
     };
-    // When the 61st used channel is not the last, the loop still reaches the
-    // next index and writes a header; when it is channel 500, only the final
-    // form feed follows, ejecting an empty page.
-    for (int first : {0, 439}) {
+    // 61 lines fill a page: it ends with its own form feed and no empty
+    // sheet follows; the 62nd line opens page 2 under its own header.
+    const Case cases[] = {{0, 61}, {439, 61}, {0, 62}, {100, 122}};
+    for (const Case& c : cases) {
         std::vector<int> used;
-        for (int i = first; i < first + 61; ++i) used.push_back(i);
+        for (int i = c.first; i < c.first + c.count; ++i) used.push_back(i);
         use_only(used);
-        std::string want = header();
-        for (int i : used) want += channel_line(i);
-        want += "\f";
-        if (first == 0) want += header();
-        want += "\f";
+        std::string want;
+        for (size_t k = 0; k < used.size(); ++k) {
+            if (k % 61 == 0) want += header(static_cast<int>(k / 61) + 1);
+            want += channel_line(used[k]);
+            if (k % 61 == 60) want += "\f";
+        }
+        if (used.size() % 61 != 0) want += "\f";
         unlink(path_.c_str());
-        EXPECT_EQ(print(), want) << "first used index " << first;
+        EXPECT_EQ(print(), want) << c.first << " + " << c.count;
     }
 }
 
@@ -100,7 +106,7 @@ TEST_F(ChannelPrintoutTest, EmptyChannelsLeaveNoLineAndTheNameIsAsHeld) {
     CHDATA[250].alpha_tag[0] = static_cast<char>(0xE9);  // shown as it is, printed as a blank
     const std::string out = print();
     EXPECT_EQ(out, header() + channel_line(4) + channel_line(250) + channel_line(499) + "\f");
-    EXPECT_EQ(out.compare(0, 36, "  File Name: /data/fleet/boat 7.q47\r"), 0);
+    EXPECT_EQ(out.compare(0, 36, "  File Name: /data/fleet/boat 7.q47 "), 0);
     EXPECT_EQ(out.find('\xE9'), std::string::npos);
 }
 

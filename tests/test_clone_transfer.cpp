@@ -59,7 +59,7 @@ TEST_F(CloneTransfer, WriteSendsOneFrameForEveryChannelInUse) {
         use_channels(c.used);
         SimProcess radio;
         ASSERT_TRUE(radio.start({}));
-        SETTINGS.com1 = radio.line();
+        CONFIG.com1 = radio.line();
         forget_boxes();
         const uint16_t dots_before = DOT_COUNT;
         press_space_then_ok();
@@ -123,12 +123,12 @@ TEST_F(CloneTransfer, WriteFailuresShowTheirMessageAndLeaveTheEditorAlone) {
         const std::string what =
             std::to_string(c.factory) + (c.faults.empty() ? "" : " " + c.faults[0]);
         SimProcess radio;
-        SETTINGS.com1 = NO_PORT;
+        CONFIG.com1 = NO_PORT;
         if (c.radio) {
             std::vector<std::string> args = {"--cpu-version", "0x0777"};
             for (const std::string& f : c.faults) args.insert(args.end(), {"--fault", f});
             ASSERT_TRUE(radio.start(args)) << what;
-            SETTINGS.com1 = radio.line();
+            CONFIG.com1 = radio.line();
         }
         CPUVERSION = 0;
         forget_boxes();
@@ -242,7 +242,7 @@ TEST_F(CloneTransfer, ReadFailuresShowTheirMessageAndLeaveTheEditorAlone) {
         // The PC never answers that record: the radio need not wait long for it.
         if (c.unanswered) args.insert(args.end(), {"--ack-wait", "1000"});
         ASSERT_TRUE(radio.start(args, &memory)) << c.fault;
-        SETTINGS.com1 = radio.line();
+        CONFIG.com1 = radio.line();
         forget_boxes();
         const EditorState before = EditorState::take();
         const int16_t comport = RSCOMPORT;
@@ -274,7 +274,7 @@ TEST_F(CloneTransfer, ReadTakesRecordsInAnyOrderAndTheLastOfTwins) {
     for (const auto& [fault, records] : cases) {
         SimProcess radio;
         ASSERT_TRUE(radio.start({"--fault", fault}, &memory)) << fault;
-        SETTINGS.com1 = radio.line();
+        CONFIG.com1 = radio.line();
         RSCOMPORT = 0;
         use_channels({});
         forget_boxes();
@@ -313,7 +313,7 @@ TEST_F(CloneTransfer, ReadAsksBeforeDroppingUnsavedWork) {
     for (const Case& c : cases) {
         SimProcess radio;
         ASSERT_TRUE(radio.start({}, &memory));
-        SETTINGS.com1 = radio.line();
+        CONFIG.com1 = radio.line();
         RSCOMPORT = 0;
         use_channels({2});
         CHDATA[2].rxfreq += 1000;  // an edit since the last save
@@ -347,14 +347,14 @@ TEST_F(CloneTransfer, ReadAsksBeforeDroppingUnsavedWork) {
 TEST_F(CloneTransfer, ReadTakesOverThePortAndCpuVersionOfTheRadio) {
     const std::vector<uint8_t> memory = radio_with_channels();  // COM2 in its options
     start_radio({"--cpu-version", "0x0207"}, &memory);
-    SETTINGS.com2 = sim.line();
+    CONFIG.com2 = sim.line();
     press_space_then_ok();
     EXPECT_EQ(read_clone(), 0);
     EXPECT_EQ(RSCOMPORT, 1);
     EXPECT_EQ(CPUVERSION, 0x0207);
 
     // The next transfer goes out on COM2.
-    SETTINGS.com1 = NO_PORT;
+    CONFIG.com1 = NO_PORT;
     forget_boxes();
     press_space_then_ok();
     send_clone(0);
@@ -377,7 +377,7 @@ TEST_F(CloneTransfer, OnlyTheSpaceBarStartsAndOnlyThePromptCancels) {
         for (const Case& c : cases) {
             SimProcess radio;
             ASSERT_TRUE(radio.start({}));
-            SETTINGS.com1 = radio.line();
+            CONFIG.com1 = radio.line();
             RSCOMPORT = 0;
             forget_boxes();
             const auto screen = screen_rows();
@@ -425,8 +425,8 @@ TEST_F(CloneTransfer, WindowNamesTheTransferAndPortAndOpensAtThatRate) {
         {true, 1, 0, " Reading the channel data from radio ", "[COM2:9600bps]", "/dev/fake-com2",
          9600},
     };
-    SETTINGS.com1 = "/dev/fake-com1";
-    SETTINGS.com2 = "/dev/fake-com2";
+    CONFIG.com1 = "/dev/fake-com1";
+    CONFIG.com2 = "/dev/fake-com2";
     for (const Case& c : cases) {
         const std::string what = c.title + std::string(c.port_text);
         FakeSerialDevice dev;
@@ -528,7 +528,7 @@ TEST_F(CloneTransfer, ProgressLineAndMessageWhenTheRadioStopsAtEachStep) {
         {true, NO_LAST_AREA, 0, 5, LINE_ERROR, " ......", 5, 2},  // 65 steps
     };
     const std::vector<uint8_t> memory = fresh_radio();
-    SETTINGS.com1 = "/dev/fake-com1";
+    CONFIG.com1 = "/dev/fake-com1";
     for (const Case& c : cases) {
         const std::string what = std::string(c.read ? "read " : "write ") + std::to_string(c.stop) +
                                  " from " + std::to_string(c.dots_before);

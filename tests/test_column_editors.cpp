@@ -14,7 +14,7 @@
 #include "editor/code_fields.h"
 #include "editor/column_editors.h"
 #include "editor/editor_main.h"
-#include "platform/settings_file.h"
+#include "platform/config_file.h"
 #include "radio/settings_block.h"
 #include "test_support.h"
 

@@ -18,9 +18,9 @@
 #include "program/program_globals.h"
 #include "radio/change_tracking.h"
 #include "radio/data_file.h"
-#include "radio/disk_load_save.h"
 #include "radio/radio_image.h"
 #include "radio/settings_block.h"
+#include "radio_screens/disk_load_save.h"
 #include "radio_test_data.h"
 #include "test_support.h"
 

@@ -15,7 +15,7 @@
 #include "program/program_globals.h"
 #include "radio/change_tracking.h"
 #include "radio/data_file.h"
-#include "radio/disk_load_save.h"
+#include "radio_screens/disk_load_save.h"
 #include "radio_test_data.h"
 
 using namespace radio_test;

@@ -18,7 +18,7 @@
 #include "platform/key_words.h"
 #include "program/program_globals.h"
 #include "radio/change_tracking.h"
-#include "radio/disk_load_save.h"
+#include "radio_screens/disk_load_save.h"
 #include "radio_test_data.h"
 
 using namespace radio_test;

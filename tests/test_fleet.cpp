@@ -13,9 +13,9 @@
 #include "clone_transfer_fixture.h"
 #include "editor/command_line.h"
 #include "fleet/image_compare.h"
+#include "link/transfer_backup.h"
 #include "radio/data_file.h"
-#include "radio/transfer_backup.h"
-#include "radio/transfer_window.h"
+#include "radio_screens/transfer_window.h"
 
 namespace fs = std::filesystem;
 
@@ -421,8 +421,9 @@ TEST(CommandLineWords, FileNamesOptionsAndErrors) {
         {{"/cdrom/x.q47"}, "/cdrom/x.q47", 0, false, nullptr},
         {{"//radio.q47"}, "//radio.q47", 0, false, nullptr},
         {{"/radio.q47"}, "/radio.q47", 0, false, nullptr},
-        {{"/home", "/x", "/4830"}, "/home", 0, false, nullptr},
-        {{"/C2x.q47"}, nullptr, 1, false, nullptr},
+        {{"/home", "/x", "/4830"}, nullptr, 0, false, nullptr},
+        {{"/C2x.q47"}, "/C2x.q47", 0, false, nullptr},
+        {{"/C2x", "/C3"}, nullptr, 1, false, nullptr},
         {{"--", "--help", "/C2"}, "--help", 0, false, nullptr},
         {{"--", "-h"}, "-h", 0, false, nullptr},
         {{"-h"}, nullptr, 0, true, nullptr},
@@ -434,7 +435,7 @@ TEST(CommandLineWords, FileNamesOptionsAndErrors) {
         {{"/12.q47"}, "/12.q47", 0, false, nullptr},
     };
     for (const Case& c : cases) {
-        reset_settings();
+        reset_config();
         RSCOMPORT = 0;
         std::vector<const char*> argv = {"cq47"};
         argv.insert(argv.end(), c.words.begin(), c.words.end());
@@ -450,14 +451,14 @@ TEST(CommandLineWords, FileNamesOptionsAndErrors) {
         EXPECT_EQ(cmd.help, c.help) << what;
     }
     // A path for --port stands for COM1.
-    reset_settings();
+    reset_config();
     const char* argv[] = {"cq47", "--port", "/dev/ttyUSB3", "--speed", "2400"};
     RSSPEED = 0;
     parse_command_line(5, argv);
-    EXPECT_EQ(SETTINGS.com1, "/dev/ttyUSB3");
+    EXPECT_EQ(CONFIG.com1, "/dev/ttyUSB3");
     EXPECT_EQ(RSSPEED, 1);
     RSSPEED = 0;
-    reset_settings();
+    reset_config();
 }
 
 TEST(CommandLineWords, AccessCodesAreOverwrittenInTheArgumentMemory) {

@@ -10,8 +10,8 @@
 #include "editor/channel_screen.h"
 #include "platform/key_words.h"
 #include "radio/data_file.h"
-#include "radio/hex_dump.h"
 #include "radio/radio_image.h"
+#include "radio_screens/hex_dump.h"
 #include "radio_test_data.h"
 #include "test_support.h"
 

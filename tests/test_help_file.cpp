@@ -1,11 +1,15 @@
 // The help file that ships with the program.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/key_words.h"
+#include "radio/settings_block.h"
+#include "settings/option_items.h"
 #include "test_help_support.h"
 
 namespace {
@@ -86,4 +90,52 @@ TEST_F(ShippedHelpTest, HasATopicForEveryKeyAndTheIndexLeadsToTopics) {
         headless::key(key::ESC);
         dsp_help(topic.c_str());
     }
+}
+
+// Each option item has a heading line " LABEL" in the help file; the two
+// lines under it give its values and default as the list shows them.
+TEST(HelpFile, OptionItemsStateTheirRangesAndDefaultsAsTheListShowsThem) {
+    std::vector<std::string> lines;
+    {
+        const std::string text = shipped_file();
+        size_t at = 0;
+        for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+            lines.push_back(text.substr(at, end - at));
+    }
+    init_settings_block();
+    auto trimmed = [](std::string s) {
+        s.erase(0, s.find_first_not_of(' '));
+        s.erase(s.find_last_not_of(' ') + 1);
+        return s;
+    };
+    for (int item = 0; item < OPTION_COUNT; ++item) {
+        const std::string label = option_label(item);
+        SCOPED_TRACE(label);
+        const auto heading = std::find(lines.begin(), lines.end(), " " + label);
+        ASSERT_NE(heading, lines.end()) << "no heading line";
+        ASSERT_LT(heading + 2, lines.end());
+        const std::string said = *(heading + 1) + " " + *(heading + 2);
+        char value[OPTION_VALUE_WIDTH + 1];
+        option_value_text(item, value, sizeof value);
+        EXPECT_NE(said.find("default " + trimmed(value)), std::string::npos) << said;
+        std::string lowest, highest;
+        if (!option_value_range(item, lowest, highest)) {
+            EXPECT_EQ(said.find("shown only"), 3u) << said;
+            continue;
+        }
+        // "Off to V/M" names both ends; a range says its ends in list order.
+        const size_t low_at = said.find(lowest);
+        EXPECT_NE(low_at, std::string::npos) << lowest << " / " << said;
+        EXPECT_NE(said.find(highest, low_at), std::string::npos) << highest << " / " << said;
+    }
+}
+
+// The factory and temperature help states the ranges their editors keep.
+TEST(HelpFile, FactoryAndTemperatureRangesAreStated) {
+    const std::string text = shipped_file();
+    const size_t topic = text.find("!edit_factory\r\n");
+    ASSERT_NE(topic, std::string::npos);
+    const std::string factory = text.substr(topic, text.find("\r\n!", topic + 1) - topic);
+    for (const char* said : {"000 to 255", "-127 to +127", "hexadecimal digits 0-F"})
+        EXPECT_NE(factory.find(said), std::string::npos) << said;
 }

@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -402,9 +404,41 @@ TEST_F(HelpTest, WithoutMemoryNothingIsShown) {
     wait_key();  // the Esc no screen took
 }
 
-TEST_F(HelpTest, TheHelpFileIsFoundInTheProgramDirectoryOnly) {
-    std::snprintf(CMDEXE_CD, sizeof CMDEXE_CD, "%s/", dir_.c_str());
-    EXPECT_EQ(help_file_path(), dir_ + "/CQ47.HLP");
+TEST_F(HelpTest, TheHelpFileIsFoundBesideTheProgramFirstThenInItsShareDirectory) {
+    namespace fs = std::filesystem;
+    const std::string bin = dir_ + "/bin";
+    const std::string beside = bin + "/CQ47.HLP";
+    const std::string installed = dir_ + "/share/cq47/CQ47.HLP";
+    fs::create_directories(dir_ + "/share/cq47");
+    fs::create_directories(bin);
+    struct Case {
+        bool beside, installed;
+        std::string found, used;
+    };
+    const Case cases[] = {
+        {true, true, beside, beside},
+        {false, true, installed, installed},
+        {true, false, beside, beside},
+        {false, false, "", beside},  // "Help file not found." points beside the program
+    };
+    for (const Case& c : cases) {
+        fs::remove(beside);
+        fs::remove(installed);
+        if (c.beside) std::ofstream(beside) << "!rx\r\n";
+        if (c.installed) std::ofstream(installed) << "!rx\r\n";
+        for (const std::string& dir : {bin, bin + "/"}) {
+            EXPECT_EQ(find_help_file(dir), c.found) << dir;
+            std::snprintf(CMDEXE_CD, sizeof CMDEXE_CD, "%s", dir.c_str());
+            EXPECT_EQ(help_file_path(), c.used) << dir;
+        }
+    }
+    // A directory of that name is no help file.
+    fs::remove(installed);
+    fs::remove(beside);
+    fs::create_directories(beside);
+    EXPECT_EQ(find_help_file(bin), "");
+    EXPECT_EQ(help_file_places("/").beside, "/CQ47.HLP");
+    EXPECT_EQ(help_file_places("/").installed, "/share/cq47/CQ47.HLP");
     CMDEXE_CD[0] = '\0';
     EXPECT_EQ(help_file_path(), "");
 }

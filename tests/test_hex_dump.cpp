@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/key_words.h"
-#include "radio/hex_dump.h"
 #include "radio/radio_image.h"
+#include "radio_screens/hex_dump.h"
 #include "test_support.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "editor/command_line.h"
 #include "editor/editor_main.h"
 #include "editor/main_loop.h"
+#include "platform/config_file.h"
 #include "platform/key_words.h"
-#include "platform/settings_file.h"
 #include "program/program_globals.h"
 #include "radio/settings_block.h"
 #include "test_support.h"
@@ -193,8 +193,8 @@ TEST_F(MainLoopTest, AltLettersAndHiddenKeysRedrawTheBar) {
 }
 
 TEST_F(MainLoopTest, CommandLineWordsAndLevels) {
-    SETTINGS.factory_code = "4830";
-    SETTINGS.service_code = "s";
+    CONFIG.factory_code = "4830";
+    CONFIG.service_code = "s";
     struct Case {
         std::vector<const char*> words;
         int16_t extend;
@@ -203,8 +203,9 @@ TEST_F(MainLoopTest, CommandLineWordsAndLevels) {
     };
     const Case cases[] = {
         {{"a.q47", "b.q47"}, 0, 0, "a.q47"},   {{"/C2", "/C1"}, 0, 1, "noname.q47"},
-        {{"/c2"}, 0, 1, "noname.q47"},         {{"/C3", "/C"}, 0, 0, "/C3"},
-        {{"/4830"}, 2, 0, "noname.q47"},       {{"/48301"}, 0, 0, "/48301"},
+        {{"/c2"}, 0, 1, "noname.q47"},         {{"/C3", "/C"}, 0, 0, "noname.q47"},
+        {{"/4830"}, 2, 0, "noname.q47"},       {{"/48301"}, 0, 0, "noname.q47"},
+        {{"/radio.q47", "/C2"}, 0, 1, "/radio.q47"}, {{"--", "/C2"}, 0, 0, "/C2"},
         {{"/s"}, 1, 0, "noname.q47"},          {{"/S"}, 0, 0, "noname.q47"},
         {{"/s", "/4830"}, 1, 0, "noname.q47"}, {{"/4830", "/s"}, 2, 0, "noname.q47"},
         {{"/x", "/C2x"}, 0, 1, "noname.q47"},
@@ -226,6 +227,53 @@ TEST_F(MainLoopTest, CommandLineWordsAndLevels) {
     const char* argv[] = {"cq47", long_name.c_str()};
     parse_command_line(2, argv);
     EXPECT_EQ(std::string(EDITNAME), long_name);  // never cut
+}
+
+// Each word through the whole program: what it selects, and whether the
+// program looks for a file of that name.
+TEST_F(MainLoopTest, CommandLineWordsThroughTheProgram) {
+    struct Case {
+        std::vector<const char*> words;
+        int16_t extend;
+        int16_t port;
+        bool file;  // looked for: "File not found" and the Load selector
+    };
+    const Case cases[] = {
+        {{"/C3"}, 0, 0, false},          {{"/C"}, 0, 0, false},      {{"/48301"}, 0, 0, false},
+        {{"/x9"}, 0, 0, false},          {{"/c2"}, 0, 1, false},     {{"/4830"}, 2, 0, false},
+        {{"/K"}, 0, 0, false},           {{"/s"}, 1, 0, false},      {{"/radio.q47"}, 0, 0, true},
+        {{"/home/me/a.q47"}, 0, 0, true}, {{"--", "/C2"}, 0, 0, true}, {{"--"}, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words.back());
+        headless::start();
+        reset_program_state();
+        bool box = false;
+        headless::key(key::ENTER);
+        if (c.file) {
+            headless::at_wait([&] {
+                for (int y = 1; y <= 25; ++y)
+                    box = box || headless::row(y).find("File not found. Appoint an appropriate "
+                                                       "file.") != std::string::npos;
+            });
+            headless::keys({key::ENTER, key::ESC});
+        }
+        headless::at_wait([&] {
+            EXPECT_EQ(text(2, 25, 18), "F1/Help (H)       ");
+            EXPECT_EQ(text(42, 3, 16), "File: noname.q47");
+            EXPECT_EQ(EXTEND, c.extend);
+            EXPECT_EQ(RSCOMPORT, c.port);
+        });
+        quit();
+        EXPECT_EQ(run(c.words), 0);
+        EXPECT_EQ(box, c.file);
+    }
+    headless::start();
+    reset_program_state();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"-h"}), 0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Usage: "), std::string::npos);
+    EXPECT_EQ(headless::presents(), 0);
 }
 
 TEST_F(MainLoopTest, FactoryLevelReachesTheTunerColumn) {

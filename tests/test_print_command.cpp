@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "editor/channel_printout.h"
 #include "editor/main_loop.h"
+#include "platform/config_file.h"
+#include "platform/cups_library.h"
 #include "platform/key_words.h"
-#include "platform/settings_file.h"
 #include "program/channel_record.h"
 #include "settings/settings_printout.h"
 #include "test_support.h"
@@ -27,6 +29,29 @@ bool box_shows(const char* text) {
     return false;
 }
 
+// The text without blanks and frame, so the box may break its lines anywhere.
+std::string squeezed(const std::string& text) {
+    std::string all;
+    for (char c : text)
+        if (c != ' ' && static_cast<unsigned char>(c) < 0x80) all += c;
+    return all;
+}
+
+// The box's lines from the one that starts "Printer", each up to the frame.
+std::string box_text() {
+    std::string all;
+    size_t left = std::string::npos;
+    for (int y = 8; y <= 18; ++y) {
+        const std::string row = headless::row(y);
+        if (left == std::string::npos) left = row.find("Printer");
+        if (left == std::string::npos) continue;
+        size_t right = left;
+        while (right < row.size() && static_cast<unsigned char>(row[right]) < 0x80) ++right;
+        all += squeezed(row.substr(left, right - left));
+    }
+    return all;
+}
+
 class PrintCommand : public ProgramTest {
 protected:
     void SetUp() override {
@@ -38,6 +63,7 @@ protected:
         unlink(ref_.c_str());
     }
     void TearDown() override {
+        cupslib::use_library(cupslib::LIBRARY_NAME);
         unsetenv("CQ47_PRINTER");
         unlink(out_.c_str());
         unlink(ref_.c_str());
@@ -51,6 +77,22 @@ protected:
     void print_reference() const {
         ASSERT_TRUE(print_chdata({prn::Kind::FILE, ref_}));
         ASSERT_TRUE(print_common({prn::Kind::FILE, ref_}));
+    }
+    // Print to a file as the user does: the printout is what the editor
+    // screen gives, with the screen back after it; `more` checks it further.
+    void print_to_file(std::function<void(const std::string&)> more = nullptr) {
+        headless::at_wait([this] {
+            CONFIG.printer = "file:" + out_;
+            print_reference();
+        });
+        choose_print();
+        headless::key(key::word_for_char('y'));
+        headless::at_wait([this, more] {
+            expect_editor_screen();
+            const std::string out = CupsScheduler::read(out_);
+            EXPECT_EQ(out, CupsScheduler::read(ref_));
+            if (more) more(out);
+        });
     }
     // The table is back with the cursor row, and the main key bar.
     static void expect_editor_screen() {
@@ -81,7 +123,7 @@ TEST_F(PrintCommand, AskedRefusedNotReadyAndPrinted) {
     });
 
     // Not ready: the message, nothing printed.
-    headless::at_wait([] { SETTINGS.printer = "device:/nonexistent/lp0"; });
+    headless::at_wait([] { CONFIG.printer = "device:/nonexistent/lp0"; });
     choose_print();
     headless::key(key::word_for_char('y'));
     headless::at_wait([] { EXPECT_TRUE(box_shows(NOT_READY)); });
@@ -92,23 +134,15 @@ TEST_F(PrintCommand, AskedRefusedNotReadyAndPrinted) {
     });
 
     // Ready: channels, then every section of the level, and the screen back.
-    headless::at_wait([this] {
-        SETTINGS.printer = "file:" + out_;
-        print_reference();
-    });
-    choose_print();
-    headless::key(key::word_for_char('y'));
-    headless::at_wait([this] {
-        expect_editor_screen();
-        const std::string out = CupsScheduler::read(out_);
-        EXPECT_EQ(out, CupsScheduler::read(ref_));
+    print_to_file([](const std::string& out) {
         EXPECT_NE(out.find("Serial ID no:"), std::string::npos);
         EXPECT_NE(out.find("DTCXO1:"), std::string::npos);
-        EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 1 + 2 + 1 + 1);
+        // Channels, the full option page, factory data, temperatures: one form feed each.
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 1 + 1 + 1 + 1);
     });
 
     // A job that fails on the way says so, once.
-    headless::at_wait([] { SETTINGS.printer = "device:/dev/full"; });
+    headless::at_wait([] { CONFIG.printer = "device:/dev/full"; });
     choose_print();
     headless::key(key::word_for_char('y'));
     headless::at_wait([] { EXPECT_TRUE(box_shows(NOT_READY)); });
@@ -145,7 +179,7 @@ TEST_F(PrintCommand, ThroughTheSystemPrintQueue) {
         EXPECT_EQ(cups.wait_output("capq", want.size()), want);
     });
     for (const char* queue : {"cups:stopq", "cups:rejq"}) {
-        headless::at_wait([queue] { SETTINGS.printer = queue; });
+        headless::at_wait([queue] { CONFIG.printer = queue; });
         choose_print();
         headless::key(key::word_for_char('y'));
         headless::at_wait([queue] { EXPECT_TRUE(box_shows(NOT_READY)) << queue; });
@@ -156,4 +190,24 @@ TEST_F(PrintCommand, ThroughTheSystemPrintQueue) {
     EXPECT_EQ(headless::pending(), 0u);
     EXPECT_EQ(CupsScheduler::read(cups.output_of("stopq")), "");
     EXPECT_EQ(CupsScheduler::read(cups.output_of("rejq")), "");
+}
+
+TEST_F(PrintCommand, WithoutTheCupsLibraryFilesPrintAndCupsSaysWhy) {
+    cupslib::use_library("libcups-not-on-this-machine.so.2");
+    setenv("CQ47_PRINTER", "cups", 1);
+    headless::key(key::ENTER);
+    choose_print();
+    headless::key(key::word_for_char('y'));
+    headless::at_wait([] {
+        EXPECT_NE(box_text().find(squeezed(std::string(NOT_READY) +
+                                           " The CUPS library (libcups-not-on-this-machine.so.2) "
+                                           "is not installed.")),
+                  std::string::npos)
+            << box_text();
+    });
+    headless::key(key::ENTER);
+    print_to_file();
+    quit();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(headless::pending(), 0u);
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/cups_library.h"
 #include "platform/printer.h"
 #include "tests/cups_scheduler.h"
 
@@ -121,4 +122,25 @@ TEST(PrinterCups, JobsReachTheQueueAndStoppedOrRejectingQueuesAreNotReady) {
     // A queue that refuses jobs fails the printout instead of losing it silently.
     print_section({prn::Kind::CUPS, "rejq"}, "refused\n", &ok);
     EXPECT_FALSE(ok);
+}
+
+TEST(PrinterCups, WithoutTheLibraryNotReadyWithItsCauseAndJobsFail) {
+    cupslib::use_library("libcups-not-on-this-machine.so.2");
+    for (const char* queue : {"", "office"}) {
+        std::string cause;
+        EXPECT_FALSE(prn::status_ready(prn::printer_status({prn::Kind::CUPS, queue}, &cause)));
+        EXPECT_EQ(cause, "The CUPS library (libcups-not-on-this-machine.so.2) is not installed.");
+        bool ok = true;
+        print_section({prn::Kind::CUPS, queue}, "lost\n", &ok);
+        EXPECT_FALSE(ok) << queue;
+    }
+    // The raw forms never need it.
+    std::string cause;
+    EXPECT_TRUE(prn::status_ready(prn::printer_status({prn::Kind::DEVICE, "/dev/null"}, &cause)));
+    EXPECT_EQ(cause, "");
+    // A library without the functions counts as missing too.
+    cupslib::use_library("libm.so.6");
+    EXPECT_FALSE(prn::status_ready(prn::printer_status({prn::Kind::CUPS, ""}, &cause)));
+    EXPECT_EQ(cause, "The CUPS library lacks cupsGetNamedDest.");
+    cupslib::use_library(cupslib::LIBRARY_NAME);
 }

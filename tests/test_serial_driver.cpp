@@ -17,10 +17,10 @@
 #include "doubles/manual_clock.h"
 #include "drop_privileges.h"
 #include "fake_serial_device.h"
+#include "link/serial_driver.h"
 #include "scratch_dir.h"
 #include "platform/clock.h"
-#include "platform/settings_file.h"
-#include "radio/serial_driver.h"
+#include "platform/config_file.h"
 
 namespace {
 
@@ -28,9 +28,9 @@ class SerialDriverFake : public ::testing::Test {
 protected:
     FakeSerialDevice dev;
     void SetUp() override {
-        reset_settings();
-        SETTINGS.com1 = "/dev/fake-com1";
-        SETTINGS.com2 = "/dev/fake-com2";
+        reset_config();
+        CONFIG.com1 = "/dev/fake-com1";
+        CONFIG.com2 = "/dev/fake-com2";
         manual_clock::start();
         com_use_device(&dev);
     }
@@ -38,7 +38,7 @@ protected:
         com_close();
         com_use_device(nullptr);
         manual_clock::stop();
-        reset_settings();
+        reset_config();
     }
 };
 
@@ -97,7 +97,7 @@ TEST_F(SerialDriverFake, TracePerPortNamesPortAndProcessOnEveryLine) {
 
     std::string start;
     const std::string dir = enter_scratch_dir("trace", start);
-    SETTINGS.trace = dir + "/t-%p.txt";
+    CONFIG.trace = dir + "/t-%p.txt";
     ASSERT_EQ(com_open(0, 0), 0);
     com_send_1b(0x02);
     com_close();
@@ -198,15 +198,15 @@ protected:
         char name[256];
         ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
         path = name;
-        reset_settings();
-        SETTINGS.com2 = path;
+        reset_config();
+        CONFIG.com2 = path;
         com_use_device(nullptr);
     }
     void TearDown() override {
         com_close();
         close(master);
         close(slave);
-        reset_settings();
+        reset_config();
     }
     // What the cable end has received, waiting a little for it.
     std::string take(size_t n) {
@@ -277,7 +277,7 @@ TEST_F(SerialDriverPty, ClearThrowsAwayWhatArrivedBefore) {
 }
 
 TEST_F(SerialDriverPty, MissingOrBusyDeviceFails) {
-    SETTINGS.com1 = "/dev/cq47-no-such-port";
+    CONFIG.com1 = "/dev/cq47-no-such-port";
     EXPECT_EQ(com_open(0, 0), 1);
     EXPECT_EQ(COM_ACTIVE, 0);
 

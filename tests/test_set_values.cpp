@@ -16,7 +16,7 @@
 #include "radio/channel_fields.h"
 #include "radio/channel_rules.h"
 #include "radio/settings_block.h"
-#include "settings/option_items.h"
+#include "radio/option_texts.h"
 
 namespace {
 

@@ -88,3 +88,18 @@ TEST_F(SettingsBlockTest, TablesInTheirFixedOrder) {
     EXPECT_EQ(SELCAL_MEMORIES[9], SELCALMR9);
     EXPECT_EQ(TELCAL_MEMORIES[0], TELCALMR0);
 }
+
+// The one text of a serial ID: the option list, the factory editor and the
+// backup names all show it so.
+TEST(SerialIdText, ADigitAByteAndAMarkForAnyOtherByte) {
+    struct Case {
+        uint8_t id[SERIAL_ID_DIGITS];
+        const char* text;
+    };
+    const Case cases[] = {
+        {{0, 1, 2, 3, 4, 5, 6, 7}, "01234567"},
+        {{8, 9, 10, 11, 12, 13, 14, 15}, "89ABCDEF"},
+        {{0x10, 0, 0xFF, 0, 0x30, 0, 0, 0x0F}, "?0?0?00F"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(serial_id_text(c.id), c.text);
+}

@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "settings/option_items.h"
 #include "settings/settings_printout.h"
 #include "settings/temperature_editor.h"
+#include "doubles/manual_clock.h"
 #include "test_support.h"
 #include "tests/cups_scheduler.h"
 
@@ -25,7 +29,10 @@ std::string blanked(std::string s) {
     return s;
 }
 
-std::string header() { return std::string("  File Name: ") + EDITNAME + "\r\n\r\n\r\n"; }
+std::string header(int page) {
+    return std::string("  File Name: ") + EDITNAME + "    2026-01-01 00:00    Page " +
+           std::to_string(page) + "\r\n\r\n\r\n";
+}
 
 std::string option_line(int item) {
     char text[OPTION_LINE_WIDTH + 1];
@@ -48,15 +55,28 @@ std::string temperature_line(int row) {
     return "     " + std::string("  ") + drawn(dsp_temp_line, row, 12, 59) + "  \r\n";
 }
 
-// A section as pages of 63 item lines under a header, each full page ended by
-// a form feed, and the section's own form feed last.
-std::string section(int count, std::string (*line)(int)) {
+// The temperatures under each page header of the temperature section.
+std::string temperature_headings() {
+    std::string s = "     ";
+    s += std::string(17, ' ');
+    for (int i = 0; i < 9; ++i) {
+        char t[8];
+        std::snprintf(t, sizeof t, "%+03d  ", -20 + 10 * i);
+        s += t;
+    }
+    s.resize(5 + 63, ' ');
+    return s + "\r\n";
+}
+
+// A section as pages of item lines under a header (and the headings, if
+// any), each page ended by one form feed.
+std::string section(int count, std::string (*line)(int), const std::string& headings = "") {
     std::string out;
-    int lines = 0;
+    int lines = 0, page = 0;
     for (int i = 0; i < count; ++i) {
         if (lines == 0) {
-            out += header();
-            lines = 3;
+            out += header(++page) + headings;
+            lines = headings.empty() ? 3 : 4;
         }
         out += line(i);
         if (++lines == 66) {
@@ -64,7 +84,7 @@ std::string section(int count, std::string (*line)(int)) {
             lines = 0;
         }
     }
-    return out + "\f";
+    return lines == 0 ? out : out + "\f";
 }
 
 std::vector<std::string> screen() {
@@ -81,6 +101,9 @@ class SettingsPrintout : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
+        // The hand-run clock stands at 2026-01-01 00:00 UTC.
+        setenv("TZ", "UTC0", 1);
+        tzset();
         path_ = testing::TempDir() + "cq47_setprint_" + std::to_string(getpid()) + ".txt";
         unlink(path_.c_str());
         std::strcpy(TOP_TITLE, "QM-7300 CH Data Editor");
@@ -113,7 +136,7 @@ TEST_F(SettingsPrintout, EachLevelPrintsItsSectionsPageByPage) {
 
         std::string want = section(option_item_count(level), option_line);
         if (level >= 1) want += section(FACT_COUNT, factory_line);
-        if (level >= 2) want += section(TEMP_ROWS, temperature_line);
+        if (level >= 2) want += section(TEMP_ROWS, temperature_line, temperature_headings());
         EXPECT_EQ(out, want) << "level " << level;
     }
 }
@@ -122,29 +145,41 @@ TEST_F(SettingsPrintout, PagesAndLinesAsLaidOut) {
     EXTEND = 2;
     std::strcpy(EDITNAME, "/data/fleet/boat 7.q47");
     const std::string out = print();
-    const std::string head = "  File Name: /data/fleet/boat 7.q47\r\n\r\n\r\n";
+    const std::string head = "  File Name: /data/fleet/boat 7.q47    2026-01-01 00:00    Page 1\r\n\r\n\r\n";
     const std::string first = "       RS232C COM Port:     COM Port1          \r\n";
     ASSERT_EQ(out.compare(0, head.size() + first.size(), head + first), 0) << out.substr(0, 120);
 
-    // The option section fills its page exactly: the page's form feed, then
-    // the section's own on an empty page, then the factory section's header.
+    // The option section fills its page exactly: one form feed, then the
+    // factory section's header, its page 1.
     const std::string last_option = option_line(OPTION_COUNT - 1);
     const size_t end_options = out.find(last_option);
     ASSERT_NE(end_options, std::string::npos);
-    EXPECT_EQ(out.compare(end_options + last_option.size(), 2 + head.size(), "\f\f" + head), 0);
+    EXPECT_EQ(out.compare(end_options + last_option.size(), 1 + head.size(), "\f" + head), 0);
     EXPECT_EQ(std::count(out.begin(), out.begin() + static_cast<long>(end_options), '\n'),
               3 + OPTION_COUNT - 1);
 
     const std::string serial = "       Serial ID no:        00000000           \r\n";
     EXPECT_EQ(
-        out.compare(end_options + last_option.size() + 2 + head.size(), serial.size(), serial), 0);
+        out.compare(end_options + last_option.size() + 1 + head.size(), serial.size(), serial), 0);
     // Temperature lines: a five-space margin, label, nine values, 70 columns.
     const std::string dtcxo1 = "       DTCXO1:       ";
     const size_t t = out.find(dtcxo1);
     ASSERT_NE(t, std::string::npos);
     EXPECT_EQ(out.find("\r\n", t) - t, 5u + 2 + 59 + 2);
     EXPECT_EQ(out.substr(out.size() - 1), "\f");
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 4);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 3);
+    // The temperature section's one page: its header, the temperatures, then DTCXO1.
+    const std::string temp_head =
+        "  File Name: /data/fleet/boat 7.q47    2026-01-01 00:00    Page 1\r\n\r\n\r\n" +
+        temperature_headings() + dtcxo1;
+    EXPECT_NE(out.find(temp_head), std::string::npos);
+}
+
+TEST_F(SettingsPrintout, TheHeaderTellsWhenThePrintoutWasMade) {
+    manual_clock::advance_ms((((31 + 14) * 24 + 9) * 3600 + 7 * 60 + 59) * 1000LL);
+    const std::string out = print();
+    EXPECT_EQ(out.compare(0, 55, "  File Name: noname.q47    2026-02-15 09:07    Page 1\r\n"), 0)
+        << out.substr(0, 60);
 }
 
 TEST_F(SettingsPrintout, CharactersAboveSevenBitsPrintAsBlanks) {

@@ -13,7 +13,7 @@
 #include "doubles/headless_console.h"
 #include "drop_privileges.h"
 #include "editor/editor_main.h"
-#include "platform/settings_file.h"
+#include "platform/config_file.h"
 #include "radio/settings_block.h"
 #include "scratch_dir.h"
 #include "screen/toolkit.h"
@@ -54,7 +54,7 @@ protected:
     void TearDown() override {
         unsetenv("CQ47_CONFIG");
         std::remove(config_.c_str());
-        reset_settings();
+        reset_config();
         HeadlessTest::TearDown();
     }
     // Runs the program with the words given; the script must end it.

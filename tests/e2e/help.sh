@@ -7,7 +7,7 @@ e2e_start "$1"
 e2e_past_title
 e2e_keys Right
 e2e_wait_colour_row 8 $'\e[30m\e[47m03.00000' "cursor on the receive frequency"
-before="$(e2e_screen -e)"
+before="$(e2e_look)"
 
 e2e_keys F1
 e2e_wait_row 5 "[Help]" "F1 opened no help box"
@@ -31,7 +31,7 @@ e2e_wait_row 25 "F1/Cancel"
 e2e_keys Escape
 e2e_wait_text_gone "Help Index"
 for i in $(seq 1 100); do
-    [ "$(e2e_screen -e)" = "$before" ] && break
+    [ "$(e2e_look)" = "$before" ] && break
     [ "$i" = 100 ] && e2e_fail "the table did not come back as it was"
     sleep 0.1
 done

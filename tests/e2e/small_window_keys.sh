@@ -9,12 +9,12 @@ e2e_wait_row 8 "001  03.00000"
 # Two screens that differ only in the cursor's channel: Down and Up after the
 # keys behind the notice show, once their screen is back, that every key typed
 # before them has been read, so "nothing changed" is known and not hoped.
-screens=("$(e2e_screen -e)")
+screens=("$(e2e_look)")
 e2e_keys Down
 e2e_wait_colour_row 9 $'\e[30m\e[47m002' "Down did not move the cursor"
-screens+=("$(e2e_screen -e)")
+screens+=("$(e2e_look)")
 at=1
-screen_is() { [ "$(e2e_screen -e)" = "${screens[$1]}" ]; }
+screen_is() { [ "$(e2e_look)" = "${screens[$1]}" ]; }
 
 # Each row: the window size that is too small, then the keys sent behind it.
 while read -r width height keys; do

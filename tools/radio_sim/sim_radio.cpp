@@ -126,6 +126,10 @@ void Radio::run() {
 }
 
 void Radio::end_session() {
+    // Only a session that began ends: an idle line's time-out must not take
+    // the flag from a program that has just opened the line.
+    if (!in_session_) return;
+    in_session_ = false;
     if (pc_side_fd_ >= 0) ioctl(pc_side_fd_, TIOCNXCL);
 }
 
@@ -136,6 +140,7 @@ bool Radio::read_frame(uint8_t* frame) {
         return false;
     }
     frame[0] = static_cast<uint8_t>(b);
+    in_session_ = true;
     for (size_t i = 1; i < FRAME_SIZE; ++i) {
         b = line_.read_byte(FRAME_GAP_MS);
         if (b == NO_BYTE) {

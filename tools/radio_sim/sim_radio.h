@@ -58,6 +58,7 @@ private:
     Faults faults_;
     FILE* log_;
     int frames_ = 0;
+    bool in_session_ = false;
     int writes_ = 0;
     int ack_wait_ms_ = 3000;
     int pc_side_fd_ = -1;

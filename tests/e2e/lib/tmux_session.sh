@@ -76,6 +76,70 @@ e2e_keys() { tmux -L "$E2E_SOCKET" send-keys "$@"; }
 
 e2e_screen() { tmux -L "$E2E_SOCKET" capture-pane -p "$@"; }
 
+# The screen as it looks: each text character with its colours, each blank
+# with its background only (a blank shows no foreground, so the program may
+# write it in any); bold with a colour is its bright colour.  Blanks after a
+# line's last character are left out: tmux keeps cleared cells apart from
+# written ones, and whether a blank was cleared or written is no part of
+# the look.  Options to
+# capture-pane may follow, e.g. -t SESSION; `--eight` first maps dark grey
+# to light grey, as a terminal of eight colours shows it.
+e2e_look() {
+    local eight=0
+    if [ "${1:-}" = --eight ]; then eight=1; shift; fi
+    e2e_screen -e -N "$@" | awk -v eight="$eight" '
+    function sgr(params,   n, p, i) {
+        n = split(params, p, ";")
+        if (n == 0 || params == "") { fg = "d"; bg = "d"; attrs = ""; bold = 0; return }
+        for (i = 1; i <= n; i++) {
+            if (p[i] == "" || p[i] == 0) { fg = "d"; bg = "d"; attrs = ""; bold = 0 }
+            else if (p[i] == 38 || p[i] == 48) {
+                code = p[i]
+                v = (p[i + 1] == 5) ? p[i + 2] : p[i + 2] "," p[i + 3] "," p[i + 4]
+                i += (p[i + 1] == 5) ? 2 : 4
+                if (code == 38) fg = v; else bg = v
+            }
+            else if (p[i] == 39) fg = "d"
+            else if (p[i] == 49) bg = "d"
+            else if ((p[i] >= 30 && p[i] <= 37) || (p[i] >= 90 && p[i] <= 97)) fg = p[i]
+            else if ((p[i] >= 40 && p[i] <= 47) || (p[i] >= 100 && p[i] <= 107)) bg = p[i]
+            else if (p[i] == 7) { if (!index(attrs, "r")) attrs = attrs "r" }
+            else if (p[i] == 1) bold = 1
+            else if (p[i] == 22) bold = 0
+            else if (!index(attrs, "a" p[i] ";")) attrs = attrs "a" p[i] ";"
+        }
+    }
+    function shown_fg(   f) {
+        f = fg
+        if (bold && f >= 30 && f <= 37) f += 60
+        if (eight && f == 90) f = 37
+        return f (bold && !(f >= 90 && f <= 97) ? "b" : "")
+    }
+    BEGIN { fg = "d"; bg = "d"; attrs = ""; bold = 0 }
+    # tmux carries the colours from one line to the next.
+    {
+        out = ""; said_bg = ""; said_fg = ""; keep = 0
+        line = $0
+        while (length(line) > 0) {
+            if (substr(line, 1, 2) == "\033[") {
+                end = index(line, "m")
+                sgr(substr(line, 3, end - 3))
+                line = substr(line, end + 1)
+                continue
+            }
+            c = substr(line, 1, 1)
+            line = substr(line, 2)
+            front = shown_fg() attrs
+            back = (index(attrs, "r") ? "r" shown_fg() : bg)
+            if (back != said_bg) { out = out "{b" back "}"; said_bg = back }
+            if (c != " " && front != said_fg) { out = out "{f" front "}"; said_fg = front }
+            out = out c
+            if (c != " ") keep = length(out)
+        }
+        print substr(out, 1, keep)
+    }'
+}
+
 # Row n (from 1) of the screen, with colours when the second argument is -e.
 e2e_row() { e2e_screen ${2:-} | sed -n "${1}p"; }
 

@@ -1,10 +1,10 @@
-#include "radio/clone_link.h"
+#include "link/clone_link.h"
 
 #include <cstring>
 
+#include "link/serial_driver.h"
 #include "program/byte_codes.h"
 #include "radio/data_file.h"
-#include "radio/serial_driver.h"
 #include "radio/settings_block.h"
 
 const uint8_t ZERO_BLOCK[CLONE_DATA_SIZE] = {};

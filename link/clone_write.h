@@ -3,15 +3,13 @@
 
 #include <cstdint>
 
-#include "radio/clone_link.h"
-#include "radio/transfer_report.h"
-#include "radio/transfer_window.h"
-
-// factory 0: the interactive channel write; nonzero: the factory area only,
-// without a window.  Always 0.
-int16_t send_clone(int16_t factory);
+#include "link/clone_link.h"
+#include "link/transfer_report.h"
 
 // The normal write of image (IMAGE_SIZE bytes): the channels in use, the
 // option and tuner areas.  The line stays open: close it in any case.
 TransferResult write_radio(TransferReport& report, const uint8_t* image, int16_t speed,
                            int16_t port);
+// The factory area alone, from the editor's data through CLONEBUFF.  The
+// line stays open: close it in any case.
+void write_factory(TransferReport& report);

@@ -1,4 +1,4 @@
-#include "platform/settings_file.h"
+#include "platform/config_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 
 #include "platform/printer.h"
 
-ProgramSettings SETTINGS;
+ProgramConfig CONFIG;
 
 namespace {
 
@@ -68,7 +68,7 @@ bool is_dev_null(const struct stat& st) {
 
 // The file's text, or false with an error naming it.  Limits are checked before
 // anything is held, so a huge file costs nothing.
-bool read_settings_text(const std::string& path, std::string& text, std::string& error) {
+bool read_config_text(const std::string& path, std::string& text, std::string& error) {
     const std::string shown = escape_for_terminal(path);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
@@ -81,10 +81,10 @@ bool read_settings_text(const std::string& path, std::string& text, std::string&
         error = shown + ": cannot read the settings file: not a regular file";
         return false;
     }
-    if (st.st_size > static_cast<off_t>(SETTINGS_FILE_LIMIT)) {
+    if (st.st_size > static_cast<off_t>(CONFIG_FILE_LIMIT)) {
         ::close(fd);
         error = shown + ": the settings file is larger than " +
-                std::to_string(SETTINGS_FILE_LIMIT / 1024) + " KiB";
+                std::to_string(CONFIG_FILE_LIMIT / 1024) + " KiB";
         return false;
     }
     text.clear();
@@ -99,10 +99,10 @@ bool read_settings_text(const std::string& path, std::string& text, std::string&
         }
         if (n == 0) break;
         text.append(buf, static_cast<size_t>(n));
-        if (text.size() > SETTINGS_FILE_LIMIT) {  // it grew while being read
+        if (text.size() > CONFIG_FILE_LIMIT) {  // it grew while being read
             ::close(fd);
             error = shown + ": the settings file is larger than " +
-                    std::to_string(SETTINGS_FILE_LIMIT / 1024) + " KiB";
+                    std::to_string(CONFIG_FILE_LIMIT / 1024) + " KiB";
             return false;
         }
     }
@@ -135,10 +135,10 @@ std::string escape_for_terminal(const std::string& s, size_t max_bytes) {
     return out;
 }
 
-void reset_settings() { SETTINGS = ProgramSettings{}; }
+void reset_config() { CONFIG = ProgramConfig{}; }
 
-bool parse_settings(const std::string& text, const std::string& name, ProgramSettings& out,
-                    std::string& error) {
+bool parse_config(const std::string& text, const std::string& name, ProgramConfig& out,
+                  std::string& error) {
     int number = 0;
     auto fail = [&](const std::string& what) {
         error = escape_for_terminal(name) + ":" + std::to_string(number) + ": " + what;
@@ -149,8 +149,8 @@ bool parse_settings(const std::string& text, const std::string& name, ProgramSet
         size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
         ++number;
-        if (end - pos > SETTINGS_LINE_LIMIT)
-            return fail("line longer than " + std::to_string(SETTINGS_LINE_LIMIT) + " bytes");
+        if (end - pos > CONFIG_LINE_LIMIT)
+            return fail("line longer than " + std::to_string(CONFIG_LINE_LIMIT) + " bytes");
         const std::string line = text.substr(pos, end - pos);
         pos = end + 1;
         if (line.find('\0') != std::string::npos) return fail("expected 'key = value'");
@@ -192,11 +192,11 @@ bool parse_settings(const std::string& text, const std::string& name, ProgramSet
     return true;
 }
 
-bool load_settings(const std::string& program_dir, std::string& error) {
+bool load_config(const std::string& program_dir, std::string& error) {
     std::string path;
     struct stat st {};
     if (const char* env = std::getenv("CQ47_CONFIG"); env && *env) {
-        path = env;  // must exist: read_settings_text says why it cannot be read
+        path = env;  // must exist: read_config_text says why it cannot be read
     } else {
         std::string xdg;
         if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
@@ -208,11 +208,11 @@ bool load_settings(const std::string& program_dir, std::string& error) {
         else if (stat((program_dir + "/cq47.conf").c_str(), &st) == 0)
             path = program_dir + "/cq47.conf";
     }
-    ProgramSettings parsed;
+    ProgramConfig parsed;
     if (!path.empty()) {
         std::string text;
-        if (!read_settings_text(path, text, error)) return false;
-        if (!parse_settings(text, path, parsed, error)) return false;
+        if (!read_config_text(path, text, error)) return false;
+        if (!parse_config(text, path, parsed, error)) return false;
         parsed.source = path;
     }
     if (const char* com1 = std::getenv(COM1_OVERRIDE_VARIABLE); com1 && *com1) parsed.com1 = com1;
@@ -226,6 +226,6 @@ bool load_settings(const std::string& program_dir, std::string& error) {
         }
         parsed.printer = p;
     }
-    SETTINGS = parsed;
+    CONFIG = parsed;
     return true;
 }

@@ -3,11 +3,7 @@
 
 #include <cstdint>
 
-#include "radio/transfer_report.h"
-
-// 0 when the editor's data were replaced, 1 otherwise (cancelled, failed or
-// declined).
-int16_t read_clone();
+#include "link/transfer_report.h"
 
 // Reads the radio into image (IMAGE_SIZE bytes, first erased) and checks its
 // end marks.  Touches nothing else of the editor's data.  The line stays

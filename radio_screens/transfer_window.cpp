@@ -1,4 +1,4 @@
-#include "radio/transfer_window.h"
+#include "radio_screens/transfer_window.h"
 
 #include "help/help_viewer.h"
 #include "platform/console.h"

@@ -1,4 +1,4 @@
-#include "radio/serial_driver.h"
+#include "link/serial_driver.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/config_file.h"
 #include "platform/file_system.h"
-#include "platform/settings_file.h"
 
 int16_t COM_ACTIVE = 0;
 int16_t RXD_HEAD = 0;
@@ -59,7 +59,7 @@ void take_input() {
     }
 }
 
-const std::string& port_path(int16_t port) { return port == 0 ? SETTINGS.com1 : SETTINGS.com2; }
+const std::string& port_path(int16_t port) { return port == 0 ? CONFIG.com1 : CONFIG.com2; }
 
 }  // namespace
 
@@ -96,8 +96,8 @@ class Trace {
 public:
     void start(const std::string& path, uint32_t bit_rate) {
         stop_file();
-        if (SETTINGS.trace.empty()) return;
-        if (!file_.open(trace_path(SETTINGS.trace, path).c_str())) return;
+        if (CONFIG.trace.empty()) return;
+        if (!file_.open(trace_path(CONFIG.trace, path).c_str())) return;
         who_ = " " + path + " [" + std::to_string(fsys::process_id()) + "] ";
         char b[48];
         std::snprintf(b, sizeof b, "open %u bit/s", static_cast<unsigned>(bit_rate));

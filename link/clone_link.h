@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "radio/transfer_report.h"
+#include "link/transfer_report.h"
 
 // Frame commands from the PC; the radio answers each in its own way.
 constexpr uint16_t CLONE_IDENT = 0;

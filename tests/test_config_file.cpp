@@ -5,29 +5,29 @@
 #include <fstream>
 #include <string>
 
-#include "platform/settings_file.h"
+#include "platform/config_file.h"
 #include "scratch_dir.h"
 
-TEST(SettingsFile, ParsesKeysAndComments) {
-    ProgramSettings s;
+TEST(ConfigFile, ParsesKeysAndComments) {
+    ProgramConfig s;
     std::string error;
     ASSERT_TRUE(
-        parse_settings("# comment\n\n factory_code = 4830 \nservice_code=s\n"
-                       "com1 = /dev/serial/by-id/usb-x\ncom2=/tmp/p#2\nprinter = device:/dev/lp0\n",
-                       "t.conf", s, error))
+        parse_config("# comment\n\n factory_code = 4830 \nservice_code=s\n"
+                     "com1 = /dev/serial/by-id/usb-x\ncom2=/tmp/p#2\nprinter = device:/dev/lp0\n",
+                     "t.conf", s, error))
         << error;
     EXPECT_EQ(s.factory_code, "4830");
     EXPECT_EQ(s.service_code, "s");
     EXPECT_EQ(s.com1, "/dev/serial/by-id/usb-x");
     EXPECT_EQ(s.com2, "/tmp/p#2");
     EXPECT_EQ(s.printer, "device:/dev/lp0");
-    ProgramSettings empty;
-    ASSERT_TRUE(parse_settings("factory_code =\n", "t.conf", empty, error));
+    ProgramConfig empty;
+    ASSERT_TRUE(parse_config("factory_code =\n", "t.conf", empty, error));
     EXPECT_TRUE(empty.factory_code.empty());
     EXPECT_EQ(empty.com1, "/dev/ttyS0");
 }
 
-TEST(SettingsFile, ErrorsNameFileAndLine) {
+TEST(ConfigFile, ErrorsNameFileAndLine) {
     const struct {
         const char* text;
         const char* error;
@@ -45,30 +45,30 @@ TEST(SettingsFile, ErrorsNameFileAndLine) {
         {"printer = cups:\n", "t.conf:1: printer: nothing after \"cups:\""},
     };
     for (const auto& c : cases) {
-        ProgramSettings s;
+        ProgramConfig s;
         std::string error;
-        EXPECT_FALSE(parse_settings(c.text, "t.conf", s, error)) << c.text;
+        EXPECT_FALSE(parse_config(c.text, "t.conf", s, error)) << c.text;
         EXPECT_EQ(error, c.error);
     }
 }
 
-TEST(SettingsFile, EnvironmentNamesTheFile) {
+TEST(ConfigFile, EnvironmentNamesTheFile) {
     const ScratchDir dir("cq47-settings");
     const std::string path = dir.file("cq47.conf");
     std::ofstream(path) << "service_code = q\n";
     setenv("CQ47_CONFIG", path.c_str(), 1);
     std::string error;
-    EXPECT_TRUE(load_settings("/nonexistent", error)) << error;
-    EXPECT_EQ(SETTINGS.service_code, "q");
-    EXPECT_EQ(SETTINGS.source, path);
+    EXPECT_TRUE(load_config("/nonexistent", error)) << error;
+    EXPECT_EQ(CONFIG.service_code, "q");
+    EXPECT_EQ(CONFIG.source, path);
     setenv("CQ47_CONFIG", (path + ".missing").c_str(), 1);
-    EXPECT_FALSE(load_settings("/nonexistent", error));
+    EXPECT_FALSE(load_config("/nonexistent", error));
     unsetenv("CQ47_CONFIG");
-    reset_settings();
+    reset_config();
     std::remove(path.c_str());
 }
 
-TEST(SettingsFile, CommentsAfterValuesBomAndNul) {
+TEST(ConfigFile, CommentsAfterValuesBomAndNul) {
     const struct {
         const char* text;
         size_t length;  // 0: up to the NUL
@@ -92,9 +92,9 @@ TEST(SettingsFile, CommentsAfterValuesBomAndNul) {
     };
     for (const auto& c : cases) {
         const std::string text = c.length ? std::string(c.text, c.length) : std::string(c.text);
-        ProgramSettings s;
+        ProgramConfig s;
         std::string error;
-        const bool ok = parse_settings(text, "t.conf", s, error);
+        const bool ok = parse_config(text, "t.conf", s, error);
         if (c.error) {
             EXPECT_FALSE(ok) << text;
             EXPECT_EQ(error, c.error) << text;
@@ -105,7 +105,7 @@ TEST(SettingsFile, CommentsAfterValuesBomAndNul) {
     }
 }
 
-TEST(SettingsFile, EchoedNamesCannotActOnTheTerminal) {
+TEST(ConfigFile, EchoedNamesCannotActOnTheTerminal) {
     const struct {
         std::string in, out;
     } cases[] = {
@@ -122,20 +122,20 @@ TEST(SettingsFile, EchoedNamesCannotActOnTheTerminal) {
     };
     for (const auto& c : cases) EXPECT_EQ(escape_for_terminal(c.in), c.out);
 
-    ProgramSettings s;
+    ProgramConfig s;
     std::string error;
-    EXPECT_FALSE(parse_settings("\x1b]0;title\x07 = 1\n", "t\x1b.conf", s, error));
+    EXPECT_FALSE(parse_config("\x1b]0;title\x07 = 1\n", "t\x1b.conf", s, error));
     EXPECT_EQ(error, "t\\x1b.conf:1: unknown key '\\x1b]0;title\\x07'");
 }
 
-TEST(SettingsFile, LimitsRefuseAtOnce) {
-    const std::string long_line = "printer = " + std::string(SETTINGS_LINE_LIMIT, 'x') + "\n";
-    ProgramSettings s;
+TEST(ConfigFile, LimitsRefuseAtOnce) {
+    const std::string long_line = "printer = " + std::string(CONFIG_LINE_LIMIT, 'x') + "\n";
+    ProgramConfig s;
     std::string error;
-    EXPECT_FALSE(parse_settings("# ok\n" + long_line, "t.conf", s, error));
+    EXPECT_FALSE(parse_config("# ok\n" + long_line, "t.conf", s, error));
     EXPECT_EQ(error, "t.conf:2: line longer than 4096 bytes");
-    const std::string fits = "printer = file:/" + std::string(SETTINGS_LINE_LIMIT - 16, 'x') + "\n";
-    EXPECT_TRUE(parse_settings(fits, "t.conf", s, error)) << error;
+    const std::string fits = "printer = file:/" + std::string(CONFIG_LINE_LIMIT - 16, 'x') + "\n";
+    EXPECT_TRUE(parse_config(fits, "t.conf", s, error)) << error;
 
     // A huge file (sparse, so the test costs nothing) is refused by its size.
     const ScratchDir dir("cq47-settings");
@@ -146,26 +146,26 @@ TEST(SettingsFile, LimitsRefuseAtOnce) {
     }
     ASSERT_EQ(truncate(path.c_str(), off_t{1} << 30), 0);
     setenv("CQ47_CONFIG", path.c_str(), 1);
-    EXPECT_FALSE(load_settings("/nonexistent", error));
+    EXPECT_FALSE(load_config("/nonexistent", error));
     EXPECT_EQ(error, path + ": the settings file is larger than 64 KiB");
-    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(SETTINGS_FILE_LIMIT)), 0);
-    EXPECT_FALSE(load_settings("/nonexistent", error));  // read, then refused by its second line
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(CONFIG_FILE_LIMIT)), 0);
+    EXPECT_FALSE(load_config("/nonexistent", error));  // read, then refused by its second line
     EXPECT_EQ(error, path + ":2: line longer than 4096 bytes");
     unsetenv("CQ47_CONFIG");
-    reset_settings();
+    reset_config();
     std::remove(path.c_str());
 }
 
-TEST(SettingsFile, DevNullIsEmptyAndTheCom1OverrideWins) {
+TEST(ConfigFile, DevNullIsEmptyAndTheCom1OverrideWins) {
     setenv("CQ47_CONFIG", "/dev/null", 1);
     std::string error;
-    EXPECT_TRUE(load_settings("/nonexistent", error)) << error;
-    EXPECT_EQ(SETTINGS.com1, "/dev/ttyS0");
-    EXPECT_EQ(SETTINGS.source, "/dev/null");
+    EXPECT_TRUE(load_config("/nonexistent", error)) << error;
+    EXPECT_EQ(CONFIG.com1, "/dev/ttyS0");
+    EXPECT_EQ(CONFIG.source, "/dev/null");
 
     for (const char* refused : {"/dev/zero", "/tmp"}) {
         setenv("CQ47_CONFIG", refused, 1);
-        EXPECT_FALSE(load_settings("/nonexistent", error)) << refused;
+        EXPECT_FALSE(load_config("/nonexistent", error)) << refused;
         EXPECT_EQ(error,
                   std::string(refused) + ": cannot read the settings file: not a regular file");
     }
@@ -175,20 +175,20 @@ TEST(SettingsFile, DevNullIsEmptyAndTheCom1OverrideWins) {
     std::ofstream(path) << "com1 = /dev/ttyUSB0\ncom2 = /dev/ttyUSB1\n";
     setenv("CQ47_CONFIG", path.c_str(), 1);
     setenv("CQ47_COM1", "/tmp/sim/com1", 1);
-    EXPECT_TRUE(load_settings("/nonexistent", error)) << error;
-    EXPECT_EQ(SETTINGS.com1, "/tmp/sim/com1");
-    EXPECT_EQ(SETTINGS.com2, "/dev/ttyUSB1");
+    EXPECT_TRUE(load_config("/nonexistent", error)) << error;
+    EXPECT_EQ(CONFIG.com1, "/tmp/sim/com1");
+    EXPECT_EQ(CONFIG.com2, "/dev/ttyUSB1");
     // The file is still read whole: its faults are its own.
     std::ofstream(path) << "com1 = /dev/ttyUSB0\ncolour = red\n";
-    EXPECT_FALSE(load_settings("/nonexistent", error));
+    EXPECT_FALSE(load_config("/nonexistent", error));
     EXPECT_EQ(error, path + ":2: unknown key 'colour'");
     unsetenv("CQ47_COM1");
     unsetenv("CQ47_CONFIG");
-    reset_settings();
+    reset_config();
     std::remove(path.c_str());
 }
 
-TEST(SettingsFile, PrinterFallbackOnlyWhenTheFileNamesNone) {
+TEST(ConfigFile, PrinterFallbackOnlyWhenTheFileNamesNone) {
     const ScratchDir dir("cq47-settings");
     const std::string path = dir.file("cq47.conf");
     setenv("CQ47_CONFIG", path.c_str(), 1);
@@ -207,33 +207,33 @@ TEST(SettingsFile, PrinterFallbackOnlyWhenTheFileNamesNone) {
     std::string error;
     for (const auto& c : cases) {
         std::ofstream(path) << c.file;
-        EXPECT_EQ(load_settings("/nonexistent", error), c.ok) << c.file << error;
+        EXPECT_EQ(load_config("/nonexistent", error), c.ok) << c.file << error;
         if (c.ok) {
-            EXPECT_EQ(SETTINGS.printer, c.printer) << c.file;
+            EXPECT_EQ(CONFIG.printer, c.printer) << c.file;
         }
     }
     // A malformed stand-in is refused like a malformed setting.
     std::ofstream(path) << "com1 = /dev/ttyUSB0\n";
     setenv("CQ47_PRINTER", "/tmp/printout.txt", 1);
-    EXPECT_FALSE(load_settings("/nonexistent", error));
+    EXPECT_FALSE(load_config("/nonexistent", error));
     EXPECT_EQ(error, "CQ47_PRINTER: printer: use cups, cups:NAME, device:PATH or file:PATH");
     unsetenv("CQ47_PRINTER");
-    EXPECT_TRUE(load_settings("/nonexistent", error)) << error;
-    EXPECT_EQ(SETTINGS.printer, "");
+    EXPECT_TRUE(load_config("/nonexistent", error)) << error;
+    EXPECT_EQ(CONFIG.printer, "");
     unsetenv("CQ47_CONFIG");
-    reset_settings();
+    reset_config();
     std::remove(path.c_str());
 }
 
-TEST(SettingsFile, TheExampleFileIsGoodWithItsPrinterLineTakenIn) {
+TEST(ConfigFile, TheExampleFileIsGoodWithItsPrinterLineTakenIn) {
     std::ifstream in(CQ47_SOURCE_DIR "/data/cq47.conf.example", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), {});
-    ProgramSettings s;
+    ProgramConfig s;
     std::string error;
-    EXPECT_TRUE(parse_settings(text, "cq47.conf.example", s, error)) << error;
+    EXPECT_TRUE(parse_config(text, "cq47.conf.example", s, error)) << error;
     const size_t at = text.find("# printer = ");
     ASSERT_NE(at, std::string::npos);
     text.erase(at, 2);
-    EXPECT_TRUE(parse_settings(text, "cq47.conf.example", s, error)) << error;
+    EXPECT_TRUE(parse_config(text, "cq47.conf.example", s, error)) << error;
     EXPECT_EQ(s.printer, "cups");
 }

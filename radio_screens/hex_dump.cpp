@@ -1,4 +1,4 @@
-#include "radio/hex_dump.h"
+#include "radio_screens/hex_dump.h"
 
 #include "platform/console.h"
 #include "platform/key_words.h"

@@ -1,4 +1,4 @@
-#include "radio/transfer_backup.h"
+#include "link/transfer_backup.h"
 
 #include <cctype>
 #include <cstdio>
@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/config_file.h"
 #include "platform/file_system.h"
-#include "platform/settings_file.h"
 #include "radio/data_file.h"
 #include "radio/radio_image.h"
+#include "radio/settings_block.h"
 
 namespace {
 
 constexpr size_t SERIAL_ID_AT = FACTORY_AREA;
-constexpr size_t SERIAL_ID_SIZE = 8;
 constexpr int64_t SECONDS_PER_DAY = 86400;
 constexpr char SUFFIX[] = ".q47";
 
@@ -26,16 +26,9 @@ const char* direction_word(BackupDirection d) {
 // The radio keeps its serial ID as one hex digit a byte.  Empty when it is
 // unset (all zero), erased, or holds a byte no digit can be.
 std::string serial_id(const uint8_t* image) {
-    static const char DIGITS[] = "0123456789ABCDEF";
-    std::string id;
-    bool any = false;
-    for (size_t i = 0; i < SERIAL_ID_SIZE; ++i) {
-        const uint8_t digit = image[SERIAL_ID_AT + i];
-        if (digit > 0x0F) return "";
-        any = any || digit != 0;
-        id.push_back(DIGITS[digit]);
-    }
-    return any ? id : "";
+    const std::string id = serial_id_text(image + SERIAL_ID_AT);
+    const bool unset = id.find_first_not_of('0') == std::string::npos;
+    return unset || id.find('?') != std::string::npos ? "" : id;
 }
 
 // Makes every missing directory of path.
@@ -100,7 +93,7 @@ void prune_backups(const std::string& dir, int64_t now, int days) {
 }
 
 void keep_backup(TransferReport& report, const uint8_t* image, BackupDirection direction) {
-    if (SETTINGS.keep_backups_days <= 0) return;
+    if (CONFIG.keep_backups_days <= 0) return;
     const std::string dir = backup_directory();
     if (dir.empty()) return;
     const int64_t now = clk::now_seconds();
@@ -115,7 +108,7 @@ void keep_backup(TransferReport& report, const uint8_t* image, BackupDirection d
             path = base + "-" + std::to_string(n) + SUFFIX;
         const SaveResult saved = write_data_file(path.c_str(), image);
         if (saved != SaveResult::SAVED) failure = path + ": " + save_failure_text(saved);
-        prune_backups(dir, now, SETTINGS.keep_backups_days);
+        prune_backups(dir, now, CONFIG.keep_backups_days);
     }
     if (!failure.empty()) {
         const std::string text = "No backup kept (" + dir + "): " + failure;

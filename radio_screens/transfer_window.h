@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "radio/transfer_report.h"
+#include "link/transfer_report.h"
 
 // Counts blocks towards the next progress dot; never reset between transfers.
 extern uint16_t DOT_COUNT;

@@ -1,4 +1,4 @@
-// The program's own settings: access codes, serial device paths, printer.
+// The program's config file (CONFIG): access codes, serial device paths, printer.
 // `key = value` lines and `#` comments, from $CQ47_CONFIG, else
 // $XDG_CONFIG_HOME/cq47/cq47.conf (~/.config/cq47/cq47.conf), else cq47.conf
 // beside the program.  $CQ47_COM1 puts another device behind COM1 whatever
@@ -11,13 +11,13 @@
 #include <cstdint>
 #include <string>
 
-// Refused before anything is parsed: a settings file is a few lines.
-constexpr size_t SETTINGS_FILE_LIMIT = 64 * 1024;
-constexpr size_t SETTINGS_LINE_LIMIT = 4 * 1024;
+// Refused before anything is parsed: a config file is a few lines.
+constexpr size_t CONFIG_FILE_LIMIT = 64 * 1024;
+constexpr size_t CONFIG_LINE_LIMIT = 4 * 1024;
 constexpr char COM1_OVERRIDE_VARIABLE[] = "CQ47_COM1";
 constexpr char PRINTER_FALLBACK_VARIABLE[] = "CQ47_PRINTER";
 
-struct ProgramSettings {
+struct ProgramConfig {
     std::string factory_code;  // four digits, empty: factory level off
     std::string service_code;  // one letter, empty: service level off
     std::string com1 = "/dev/ttyS0";
@@ -28,17 +28,17 @@ struct ProgramSettings {
     std::string source;           // the file read, empty when none was found
 };
 
-extern ProgramSettings SETTINGS;
+extern ProgramConfig CONFIG;
 
-// Reads the settings file; on an error fills `error` ("file:line: what") and
+// Reads the config file; on an error fills `error` ("file:line: what") and
 // returns false. A missing file is no error (defaults stay); one named by
 // $CQ47_CONFIG must exist (/dev/null is an empty file).
-bool load_settings(const std::string& program_dir, std::string& error);
-// Parses settings text; `name` is used in error messages.
-bool parse_settings(const std::string& text, const std::string& name, ProgramSettings& out,
-                    std::string& error);
+bool load_config(const std::string& program_dir, std::string& error);
+// Parses config text; `name` is used in error messages.
+bool parse_config(const std::string& text, const std::string& name, ProgramConfig& out,
+                  std::string& error);
 // Control bytes and broken UTF-8 as \xNN, so an echoed name cannot act on the
 // terminal; past its first max_bytes a text is cut and ends in an ellipsis.
 std::string escape_for_terminal(const std::string& s, size_t max_bytes = SIZE_MAX);
 // Back to the defaults.
-void reset_settings();
+void reset_config();

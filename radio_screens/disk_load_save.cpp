@@ -1,4 +1,4 @@
-#include "radio/disk_load_save.h"
+#include "radio_screens/disk_load_save.h"
 
 #include <cstdio>
 #include <string>
@@ -8,9 +8,9 @@
 #include "platform/file_system.h"
 #include "program/program_globals.h"
 #include "radio/change_tracking.h"
-#include "radio/clone_write.h"
 #include "radio/data_file.h"
 #include "radio/radio_image.h"
+#include "radio_screens/transfer_window.h"
 #include "screen/message_box.h"
 #include "screen/toolkit.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "radio/transfer_report.h"
+#include "link/transfer_report.h"
 
 enum class BackupDirection {
     READ,

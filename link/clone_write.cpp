@@ -1,9 +1,9 @@
-#include "radio/clone_write.h"
+#include "link/clone_write.h"
 
+#include "link/serial_driver.h"
+#include "link/transfer_backup.h"
 #include "radio/radio_image.h"
-#include "radio/serial_driver.h"
 #include "radio/settings_block.h"
-#include "radio/transfer_backup.h"
 
 namespace {
 
@@ -105,31 +105,6 @@ struct Writer {
     }
 };
 
-int16_t write_channel_data() {
-    ScreenTransferReport report;
-    build_image(CLONEBUFF);
-    TransferResult result = TransferResult::CANCELLED;
-    if (report.begin(" Writing the channel data into radio ", "write_ch_data"))
-        result = write_radio(report, CLONEBUFF, RSSPEED, RSCOMPORT);
-    com_close();
-    report.end();
-    if (result == TransferResult::DONE)
-        report.done("Data output complete. Channel data has now been transferred. ");
-    return 0;
-}
-
-void transfer_factory(TransferReport& report) {
-    if (!open_clone_line(report, RSSPEED, RSCOMPORT)) return;
-    com_rxd_clr();
-    build_image(CLONEBUFF);
-    Writer w{report, CLONEBUFF};
-    if (identify_radio(report) != 0) return;
-    if (w.erase_flash(ERASE_FACTORY) != 0) return;
-    if (w.write_area(FACTORY_WRITE, false) != 0) return;
-    if (send_frame(report, CLONE_END, END_FACTORY, ZERO_BLOCK) == 0)
-        keep_backup(report, CLONEBUFF, BackupDirection::WRITTEN);
-}
-
 }  // namespace
 
 TransferResult write_radio(TransferReport& report, const uint8_t* image, int16_t speed,
@@ -147,11 +122,14 @@ TransferResult write_radio(TransferReport& report, const uint8_t* image, int16_t
     return TransferResult::DONE;
 }
 
-int16_t send_clone(int16_t factory) {
-    if (factory == 0) return write_channel_data();
-    ScreenTransferReport report;
-    transfer_factory(report);
-    com_close();
-    report.end();
-    return 0;
+void write_factory(TransferReport& report) {
+    if (!open_clone_line(report, RSSPEED, RSCOMPORT)) return;
+    com_rxd_clr();
+    build_image(CLONEBUFF);
+    Writer w{report, CLONEBUFF};
+    if (identify_radio(report) != 0) return;
+    if (w.erase_flash(ERASE_FACTORY) != 0) return;
+    if (w.write_area(FACTORY_WRITE, false) != 0) return;
+    if (send_frame(report, CLONE_END, END_FACTORY, ZERO_BLOCK) == 0)
+        keep_backup(report, CLONEBUFF, BackupDirection::WRITTEN);
 }

@@ -1,17 +1,16 @@
-#include "radio/clone_read.h"
+#include "link/clone_read.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "link/clone_link.h"
+#include "link/serial_driver.h"
+#include "link/transfer_backup.h"
 #include "program/byte_codes.h"
 #include "program/program_globals.h"
 #include "radio/change_tracking.h"
-#include "radio/clone_link.h"
 #include "radio/radio_image.h"
-#include "radio/serial_driver.h"
 #include "radio/settings_block.h"
-#include "radio/transfer_backup.h"
-#include "radio/transfer_window.h"
 
 namespace {
 
@@ -124,27 +123,4 @@ TransferResult read_radio(TransferReport& report, uint8_t* image, int16_t speed,
     }
     keep_backup(report, image, BackupDirection::READ);
     return TransferResult::DONE;
-}
-
-int16_t read_clone() {
-    ScreenTransferReport report;
-    std::memset(CLONEBUFF, ERASED, IMAGE_SIZE);
-    TransferResult result = TransferResult::CANCELLED;
-    if (report.begin(" Reading the channel data from radio ", "read_ch_data")) {
-        result = read_radio(report, CLONEBUFF, RSSPEED, RSCOMPORT);
-        if (result == TransferResult::DONE && check_chg_buff() != 0 &&
-            !report.confirm("Data under the current programming not saved. Executing load OK?"))
-            result = TransferResult::DECLINED;
-    }
-    const bool taken = result == TransferResult::DONE;
-    if (taken) {
-        unpack_image(CLONEBUFF, 0);
-        set_chg_buff();
-        std::snprintf(EDITNAME, sizeof EDITNAME, "%s", DEFAULT_FILE_NAME);
-    }
-    com_close();
-    report.end();
-    if (!taken) return 1;
-    report.done("Data input complete.  Channel data has now been transferred. ");
-    return 0;
 }

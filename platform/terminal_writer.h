@@ -1,0 +1,92 @@
+// Turns the virtual screen into the bytes a terminal needs: only the cells
+// whose look changed, a colour code only where the colour shows, the
+// cheapest cursor move, and no reset after an update.  The terminal's
+// capabilities come in as ready strings, so this knows no terminfo.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace termout {
+
+constexpr int COLS = con::SCREEN_COLS;
+constexpr int ROWS = con::SCREEN_ROWS;
+
+// How one PC attribute is shown; colours are terminal colour numbers, -1 the
+// terminal's own (no colours at all).
+struct Look {
+    int16_t fg = -1, bg = -1;
+    bool bold = false, reverse = false;
+    bool blank = false;  // foreground and background the same: nothing to see
+};
+
+// How one character is shown.
+struct Glyph {
+    char bytes[8]{};
+    uint8_t len = 0;
+    bool acs = false;    // from the terminal's line drawing set
+    bool blank = false;  // draws nothing but its background
+};
+
+// Empty strings are capabilities the terminal lacks.
+struct Capabilities {
+    std::string sgr0, bold, reverse, acs_on, acs_off, clear, clear_eol;
+    std::string carriage_return, right1, left1;
+    std::string fg[16], bg[8];
+    std::vector<std::string> cup;     // [y * COLS + x]
+    std::vector<std::string> column;  // hpa [x]
+    std::vector<std::string> row;     // vpa [y]
+    std::vector<std::string> right, left, up, down;  // by [n], n from 1
+    std::vector<std::string> erase;                  // ech [n]
+    std::string cursor_hidden, cursor_normal, cursor_tall;
+    bool background_erase = false;   // cleared cells take the current background
+    bool last_cell_scrolls = false;  // writing the bottom right cell scrolls
+};
+
+// What the terminal writes with now.
+struct Pen {
+    bool known = false;
+    int16_t fg = -1, bg = -1;
+    bool bold = false, reverse = false, acs = false;
+};
+
+class TerminalWriter {
+public:
+    void set_up(const Capabilities& caps, const Look* looks, const Glyph* glyphs);
+    // Appends what brings the terminal from what it shows to `cells`;
+    // `full` clears it first.
+    void frame(const con::Cell* cells, bool full, std::string& out);
+    // Cursor at (x, y) from 0; visibility 0 hidden, 1 normal, 2 tall.
+    void cursor(int x, int y, int visibility, std::string& out);
+    // Something else wrote to the terminal: nothing it shows is known.
+    void forget();
+    // The terminal's own colours and attributes again.
+    void plain(std::string& out);
+
+private:
+    bool blank(con::Cell c) const { return glyph_[c.ch].blank || look_[c.attr].blank; }
+    bool same_look(con::Cell a, con::Cell b) const;
+    void set_pen(std::string& out, const Look& l, bool for_blank, bool acs);
+    void put_cell(std::string& out, con::Cell c);
+    size_t cost_of_cells(const con::Cell* cells, int count) const;
+    std::string move(int x, int y) const;
+    std::string horizontal(int from, int to) const;
+    void move_to(std::string& out, int x, int y);
+    void draw_row(const con::Cell* want, int y, bool every_cell, std::string& out);
+    bool clear_screen(const con::Cell* cells, std::string& out);
+
+    Capabilities caps_;
+    Look look_[256]{};
+    Glyph glyph_[256]{};
+    con::Cell shown_[COLS * ROWS]{};
+    bool shown_valid_ = false;
+    Pen pen_;
+    bool at_known_ = false;
+    int x_ = 0, y_ = 0;
+    int visibility_ = -1;
+};
+
+}  // namespace termout

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The bash completion offers each option's own arguments: the options of
+# --help, .q47 and .csv files where they belong, the two speeds, the port
+# words and the serial devices present, stable names first.
+# Usage: completion.sh PROGRAM COMPLETION_SCRIPT
+set -uo pipefail
+program=$(realpath "$1")
+script=$(realpath "$2")
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir"
+touch a.q47 B.Q47 c.csv D.CSV e.txt
+mkdir sub
+
+# complete WORDS...: what the completion offers for the last word, one a line.
+complete_words() {
+    bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _cq47
+             printf "%s\n" "${COMPREPLY[@]}"' _ "$script" "$program" "$@"
+}
+
+fail=0
+sorted() { tr ' ' '\n' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//'; }
+check() {  # WANT (blank-separated, any order) WORDS...
+    local want got
+    want=$(sorted <<<"$1")
+    shift
+    got=$(complete_words "$@" | sorted)
+    if [ "$got" != "$want" ]; then
+        echo "cq47 $*<TAB>: got \"$got\", want \"$want\"" >&2
+        fail=1
+    fi
+}
+options=$("$program" --help | grep -oE -- '(^|[^A-Za-z0-9-])--?[a-z][a-z0-9-]*' |
+          sed -E 's/^[^-]*//' | sort -u | grep -- '^--' | tr '\n' ' ' | sed 's/ $//')
+check "$options" --
+check "--import-csv --import-json" --im
+check "--speed" --sp
+check "9600 2400" --speed ""
+check "2400" --speed 2
+check "sub a.q47 B.Q47" ""
+check "sub a.q47 B.Q47" x.q47 /C1 --dump ""
+check "sub a.q47 B.Q47" --export-csv ""
+check "sub c.csv D.CSV" --export-csv a.q47 ""
+check "sub c.csv D.CSV" --import-csv ""
+check "sub a.q47 B.Q47" --import-csv c.csv ""
+check "sub a.q47 B.Q47" --write-radio a.q47 --verify ""
+check "sub a.q47 B.Q47" --diff a.q47 ""
+check "a.q47" -- a
+check "COM1 COM2" --port CO
+
+# The serial devices, in a /dev of this test's own (root only: a private
+# mount namespace keeps the machine's /dev untouched).
+if [ "$(id -u)" = 0 ] && unshare -m --propagation private true 2>/dev/null; then
+    got=$(unshare -m --propagation private bash -c '
+        mount -t tmpfs none /dev || exit 1
+        mkdir -p /dev/serial/by-id
+        touch /dev/serial/by-id/usb-FTDI_A1-if00-port0 /dev/ttyUSB0 /dev/ttyS0 /dev/ttyACM0
+        source "$1"; COMP_WORDS=("$2" --port ""); COMP_CWORD=2; _cq47
+        printf "%s " "${COMPREPLY[@]}"' _ "$script" "$program" 2>&1)
+    want="COM1 COM2 /dev/serial/by-id/usb-FTDI_A1-if00-port0 /dev/ttyUSB0 /dev/ttyACM0 /dev/ttyS0 "
+    if [ "$got" != "$want" ]; then
+        echo "cq47 --port <TAB> with devices: got \"$got\", want \"$want\"" >&2
+        fail=1
+    fi
+    devices=checked
+else
+    devices="not checked (needs root for a private /dev)"
+fi
+[ "$fail" = 0 ] && echo "completion: options, files, speeds and ports as expected; devices $devices"
+exit "$fail"
