@@ -11,6 +11,7 @@
 #include "fleet/image_compare.h"
 #include "fleet/image_dump.h"
 #include "fleet/json_format.h"
+#include "fleet/named_differences.h"
 #include "fleet/output_text.h"
 #include "fleet/set_values.h"
 #include "fleet/stderr_report.h"
@@ -158,8 +159,9 @@ int verify_against(const std::vector<uint8_t>& expected, const std::string& file
     std::vector<uint8_t> radio(IMAGE_SIZE);
     if (!finished(report, read_radio(report, radio.data(), line.speed, line.port), line))
         return FLEET_FAILED;
-    const std::vector<ImageDifference> diffs =
+    std::vector<ImageDifference> diffs =
         compare_images(expected.data(), radio.data(), CompareScope::NORMAL_WRITE);
+    name_setting_differences(diffs, expected.data(), radio.data());
     if (diffs.empty()) {
         report.say("the radio holds " + file);
         return FLEET_DONE;
@@ -217,19 +219,25 @@ int diff_files(const FleetRequest& r) {
     if (!load_image(report, r.file, first) || !load_image(report, r.second_file, second))
         return FLEET_FAILED;
     // Files hold the whole image, the factory area too.
-    const std::vector<ImageDifference> diffs =
+    std::vector<ImageDifference> diffs =
         compare_images(first.data(), second.data(), CompareScope::WHOLE_IMAGE);
+    const std::vector<JsonValues> values = name_setting_differences(diffs, first.data(), second.data());
     if (r.json) {
         std::printf("{\"equal\": %s, \"differences\": [", diffs.empty() ? "true" : "false");
         const char* sep = "\n";
-        for (const ImageDifference& d : diffs) {
+        for (size_t k = 0; k < diffs.size(); ++k) {
+            const ImageDifference& d = diffs[k];
             const std::string where =
                 d.channel ? "\"channel\": " + std::to_string(d.channel) +
                                 (d.empty_channel ? ", \"empty\": true" : "")
                           : std::string("\"channel\": null");
-            std::printf("%s  {%s, \"field\": %s, \"first\": %s, \"second\": %s}", sep,
+            const std::string given =
+                values[k].first.empty() ? ""
+                                        : ", \"first_value\": " + values[k].first +
+                                              ", \"second_value\": " + values[k].second;
+            std::printf("%s  {%s, \"field\": %s, \"first\": %s, \"second\": %s%s}", sep,
                         where.c_str(), json_string(d.field).c_str(), json_string(d.first).c_str(),
-                        json_string(d.second).c_str());
+                        json_string(d.second).c_str(), given.c_str());
             sep = ",\n";
         }
         std::printf("%s]}\n", diffs.empty() ? "" : "\n");

@@ -378,7 +378,13 @@ TEST_F(FleetFiles, JsonDumpImportsBackToTheSameFile) {
     const CliResult d = run({"--diff", "full.q47", "part.q47"});
     EXPECT_EQ(d.code, 1);
     EXPECT_NE(d.out.find("channel 2 alpha tag"), std::string::npos) << d.out;
-    EXPECT_NE(d.out.find("VOXGAIN"), std::string::npos) << d.out;
+    // Settings by their --set names, as the list shows them and, in JSON, as the dump gives them.
+    EXPECT_NE(d.out.find("\nvox_gain: 077 / 005\n"), std::string::npos) << d.out;
+    const CliResult dj = run({"--diff", "full.q47", "part.q47", "--json"});
+    EXPECT_NE(dj.out.find("{\"channel\": null, \"field\": \"vox_gain\", \"first\": \"077\", "
+                          "\"second\": \"005\", \"first_value\": 77, \"second_value\": 5}"),
+              std::string::npos)
+        << dj.out;
     EXPECT_EQ(std::count(d.out.begin(), d.out.end(), '\n'), 2) << d.out;
 
     // Bad records: nothing written, the fault named.
