@@ -1,6 +1,7 @@
 // A full 500-channel write and a full read against the simulated radio
 // holding every byte for its time on a 9600 bit/s line: how close the
-// transfers come to the line's own speed, and what they cost the processor.
+// transfers come to the line's own speed, and what they cost the processor;
+// over the pseudo-terminal, then over TCP to ser2net on loopback in front of it.
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "radio/radio_image.h"
 #include "radio/settings_block.h"
 #include "radio_screens/clone_screens.h"
+#include "tests/ser2net_process.h"
 #include "tests/sim_process.h"
 
 namespace {
@@ -63,8 +65,10 @@ struct Figures {
 };
 
 // `last` is the radio's log line that shows it has seen the whole exchange.
-bool run(const char* what, const char* last, SimProcess& sim, int16_t (*transfer)(), Figures& f) {
-    CONFIG.com1 = sim.line();
+// `port` is COM1's device, the radio's line unless given.
+bool run(const char* what, const char* last, SimProcess& sim, int16_t (*transfer)(), Figures& f,
+         const std::string& port = "") {
+    CONFIG.com1 = port.empty() ? sim.line() : port;
     RSCOMPORT = 0;
     headless::start();
     manual_clock::stop();  // real deadlines: this is about real time
@@ -92,6 +96,36 @@ bool run(const char* what, const char* last, SimProcess& sim, int16_t (*transfer
 
 int16_t write_all() { return send_clone(0); }
 
+void print_total(const char* what, const Figures& w, const Figures& r) {
+    const double wire = static_cast<double>(w.bytes + r.bytes) * BITS_PER_BYTE / BIT_RATE;
+    const double elapsed = w.elapsed + r.elapsed, cpu = w.cpu + r.cpu;
+    std::printf(
+        "%-6s elapsed %.3f s  wire %.3f s  ratio %.4f (target < 1.05)  cpu %.2f%% (target < "
+        "5%%)\n",
+        what, elapsed, wire, elapsed / wire, 100.0 * cpu / elapsed);
+}
+
+// The same write and read with ser2net between the editor and the radio.
+bool run_over_tcp(const std::vector<std::string>& paced) {
+    if (!Ser2netProcess::installed()) {
+        std::printf("tcp: ser2net is not installed, not measured\n");
+        return true;
+    }
+    std::printf("tcp: through ser2net on 127.0.0.1\n");
+    Figures w{}, r{};
+    SimProcess writer;
+    Ser2netProcess write_server;
+    if (!writer.start(paced) || !write_server.start(writer.line())) return false;
+    if (!run("write", "END", writer, write_all, w, write_server.address())) return false;
+    const std::vector<uint8_t> memory = writer.memory();
+    SimProcess reader;
+    Ser2netProcess read_server;
+    if (!reader.start(paced, &memory) || !read_server.start(reader.line())) return false;
+    if (!run("read", "READ-DONE", reader, read_clone, r, read_server.address())) return false;
+    print_total("total", w, r);
+    return true;
+}
+
 }  // namespace
 
 int main() {
@@ -112,7 +146,7 @@ int main() {
                      SimProcess::program().c_str());
         return 1;
     }
-    std::printf("500 channels at 9600 bit/s, 8N2 (11 bits a byte)\n");
+    std::printf("500 channels at 9600 bit/s, 8N2 (11 bits a byte)\npty:\n");
     Figures w{}, r{};
     if (!run("write", "END", writer, write_all, w)) return 1;
 
@@ -121,11 +155,6 @@ int main() {
     if (!reader.start(paced, &memory)) return 1;
     if (!run("read", "READ-DONE", reader, read_clone, r)) return 1;
 
-    const double wire = static_cast<double>(w.bytes + r.bytes) * BITS_PER_BYTE / BIT_RATE;
-    const double elapsed = w.elapsed + r.elapsed, cpu = w.cpu + r.cpu;
-    std::printf(
-        "total  elapsed %.3f s  wire %.3f s  ratio %.4f (target < 1.05)  cpu %.2f%% (target < "
-        "5%%)\n",
-        elapsed, wire, elapsed / wire, 100.0 * cpu / elapsed);
-    return 0;
+    print_total("total", w, r);
+    return run_over_tcp(paced) ? 0 : 1;
 }

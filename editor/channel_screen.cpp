@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/channel_block.h"
 #include "editor/channel_table.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -92,7 +93,8 @@ void dsp_tudata(int row, int top) {
 
 void dsp_cell(int col, int row, int top, int type) {
     if (col < 0 || col >= COLUMN_COUNT || row < 0 || row > 15 || top < 0 || top + row > 499) return;
-    con::textattr(type == 1 ? ATTR_REVERSE : type == 2 ? ATTR_FIELD : ATTR_SCREEN);
+    const uint8_t normal = in_marked_block(top + row) ? ATTR_MARKED : ATTR_SCREEN;
+    con::textattr(type == 1 ? ATTR_REVERSE : type == 2 ? ATTR_FIELD : normal);
     DISPLAY_OPS[col](row, top);
 }
 

@@ -7,6 +7,8 @@
 #include "screen/attributes.h"
 
 constexpr int TABLE_ROWS = 16;
+// The cells of a marked block of channels.
+constexpr uint8_t ATTR_MARKED = 0x2F;
 constexpr int TABLE_FIRST_SCREEN_ROW = 8;
 constexpr int MAX_TOP = 484;  // the last page shows channels 485 to 500
 

@@ -86,6 +86,12 @@ bool take_option(CommandLine& cmd, int& i, int argc, const char* const* argv) {
     } else if (word == "--import-json") {
         return set_two_file_action(cmd, FleetAction::IMPORT_JSON, "--import-json", i, argc, argv,
                                    "a JSON file (or -) and a data file name");
+    } else if (word == "--ports") {
+        if (cmd.fleet.action != FleetAction::NONE) {
+            cmd.error = "--ports goes with no other action";
+            return false;
+        }
+        cmd.fleet.action = FleetAction::PORTS;
     } else if (word == "--json") {
         cmd.fleet.json = true;
     } else if (word == "--set") {
@@ -167,8 +173,9 @@ CommandLine scan_command_line(int argc, const char* const* argv) {
     const FleetAction a = cmd.fleet.action;
     if (cmd.fleet.verify_after_write && a != FleetAction::WRITE_RADIO)
         cmd.error = "--verify needs a file name, or goes with --write-radio";
-    else if (cmd.fleet.json && a != FleetAction::DUMP && a != FleetAction::DIFF)
-        cmd.error = "--json goes with --dump or --diff";
+    else if (cmd.fleet.json && a != FleetAction::DUMP && a != FleetAction::DIFF &&
+             a != FleetAction::PORTS)
+        cmd.error = "--json goes with --dump, --diff or --ports";
     else if (!cmd.fleet.set_words.empty() && a != FleetAction::WRITE_RADIO &&
              a != FleetAction::VERIFY && a != FleetAction::EDIT)
         cmd.error = "--set goes with --write-radio, --verify FILE or --edit";

@@ -11,6 +11,7 @@
 #include "editor/command_line.h"
 #include "editor/main_loop.h"
 #include "editor/undo_history.h"
+#include "file_dialog/paths.h"
 #include "fleet/fleet_actions.h"
 #include "help/help_topics.h"
 #include "help/help_viewer.h"
@@ -31,6 +32,12 @@ namespace {
 
 constexpr size_t MIN_FREE_MEMORY = 30000;
 
+// A plain name (no wild-card, not a directory) at which nothing stands yet.
+bool names_new_file(const char* name) {
+    const PathParts parts = split_path(name);
+    return !parts.wild && !parts.name.empty() && fsys::is_missing(name);
+}
+
 bool memory_available() {
     char* probe = new (std::nothrow) char[MIN_FREE_MEMORY];
     if (!probe) return false;
@@ -46,6 +53,7 @@ void print_usage(const char* program) {
         "       %s --export-csv FILE CSV | --import-csv CSV FILE [--allow-empty] [--strict]\n"
         "       %s --write-radio FILE --set NAME=VALUE... | --edit FILE NAME=VALUE...\n"
         "       %s --import-json JSON FILE\n"
+        "       %s --ports [--json]\n"
         "QM-7300 CH Data Editor: edits the channels and settings of the radio,\n"
         "stores them in .q47 files and transfers them over a serial cable.\n"
         "  FILE      data file to load at start-up (a word after -- is always one;\n"
@@ -57,7 +65,7 @@ void print_usage(const char* program) {
         "%s"
         "Settings: $CQ47_CONFIG, else $XDG_CONFIG_HOME/cq47/cq47.conf, else cq47.conf\n"
         "beside the program.\n",
-        program, program, program, program, program, program, fleet_usage().c_str());
+        program, program, program, program, program, program, program, fleet_usage().c_str());
 }
 
 // The version, and the help file this program reads or, when there is
@@ -148,7 +156,9 @@ int editor_main(int argc, const char* const* argv, ConsoleStarter start_console)
     dsp_frame();
     init_chdata();
     set_chg_buff();
-    if (cmd.name_given && disk_load(1) != 0) std::strcpy(EDITNAME, DEFAULT_FILE_NAME);
+    // A name that is not there yet is a new file: the first save makes it.
+    if (cmd.name_given && !names_new_file(EDITNAME) && disk_load(1) != 0)
+        std::strcpy(EDITNAME, DEFAULT_FILE_NAME);
     show_editor_screen();
     set_chg_buff();
     main_key_loop();

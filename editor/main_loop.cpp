@@ -1,11 +1,13 @@
 #include "editor/main_loop.h"
 
+#include "editor/channel_block.h"
 #include "editor/channel_columns.h"
 #include "editor/channel_screen.h"
 #include "editor/channel_table.h"
 #include "editor/column_editors.h"
 #include "editor/menus.h"
 #include "editor/print_command.h"
+#include "editor/table_keys.h"
 #include "editor/undo_keys.h"
 #include "help/help_viewer.h"
 #include "platform/console.h"
@@ -86,7 +88,9 @@ uint16_t alt_to_function_key(uint16_t k) {
     }
 }
 
+// The mark goes with the data it was made on; the copy stays for a paste.
 void after_data_replaced() {
+    clear_marked_block();
     reset_cursor();
     dsp_status();
     list_draw_page(cur);
@@ -128,6 +132,11 @@ void run_transfer_menu() {
 
 // Acts on one key; true when the program is to end.
 bool act_on_key(uint16_t k) {
+    if (table_key(k, cur)) {
+        follow_marking(cur);
+        if (k != key::CTRL_HOME && k != key::CTRL_END && k != key::CTRL_B) dsp_funckey(MAIN_KEYS);
+        return false;
+    }
     bool bar = true;
     switch (k) {
     case key::F1:
@@ -174,6 +183,7 @@ bool act_on_key(uint16_t k) {
     case key::PGDN:
         bar = false;
         list_key(cur, k);
+        follow_marking(cur);
         break;
     case key::LEFT:
         bar = false;

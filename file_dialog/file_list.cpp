@@ -22,8 +22,9 @@ constexpr size_t FIRST_NAME_STORE = 4160;
 constexpr int LIST_COLUMN = 11;
 constexpr int LIST_FIRST_ROW = 8;
 constexpr int LINE_WIDTH = 60;
-constexpr size_t DIRECTORY_COLUMN = 10;
-constexpr size_t FILE_COLUMN = 12;
+// The name columns take the room the date, time and attribute columns leave.
+constexpr size_t DIRECTORY_COLUMN = 21;
+constexpr size_t FILE_COLUMN = 23;
 // Ten digits is what the size column holds.
 constexpr int64_t LARGEST_SHOWN_SIZE = 9999999999;
 
@@ -199,13 +200,10 @@ const FILE_ENTRY& shown_entry(FileList& list, int index) {
 std::string fit_name(const char* name, size_t width) {
     const size_t n = std::strlen(name);
     if (n <= width || width < 3) return std::string(name, std::min(n, width));
-    // The end keeps the extension and the character before it, where
-    // numbered names differ; the beginning keeps at least one character.
-    const char* dot = std::strrchr(name, '.');
-    const size_t ext = dot != nullptr && dot != name ? static_cast<size_t>(name + n - dot) : 0;
-    size_t tail = std::max((width - 1) / 2, ext + 1);
-    tail = std::min(tail, width - 2);
-    const size_t head = width - 1 - tail;
+    // Names of one directory mostly share their beginning and differ near the
+    // end, so the end (with the extension) keeps two thirds of the room.
+    const size_t head = std::max<size_t>((width - 1) / 3, 1);
+    const size_t tail = width - 1 - head;
     return std::string(name, head) + "~" + std::string(name + n - tail, tail);
 }
 
@@ -229,18 +227,18 @@ void dsp_file_line(int i, const FILE_ENTRY* entry, bool highlighted) {
     }
     int n = 0;
     if (entry->attribute & ATTR_DIRECTORY) {
-        n = std::snprintf(line, sizeof line, " <%-10s>   %14s",
+        n = std::snprintf(line, sizeof line, " <%-*s>%13s", static_cast<int>(DIRECTORY_COLUMN),
                           fit_name(shown_name(entry->name).c_str(), DIRECTORY_COLUMN).c_str(), "");
     } else {
         const long long size = static_cast<long long>(std::min(entry->size, LARGEST_SHOWN_SIZE));
-        n = std::snprintf(line, sizeof line, " %-12s   %10lld    ",
+        n = std::snprintf(line, sizeof line, " %-*s %10lld  ", static_cast<int>(FILE_COLUMN),
                           fit_name(shown_name(entry->name).c_str(), FILE_COLUMN).c_str(), size);
     }
     const FileStamp& s = entry->stamp;
     const int hour12 = s.hour % 12 == 0 ? 12 : s.hour % 12;
     const uint8_t a = entry->attribute;
     std::snprintf(line + n, sizeof line - static_cast<size_t>(n),
-                  "%02d-%02d-%02d    %2d:%02d%c     %c%c%c%c%c  ", s.month, s.day,
+                  "%02d-%02d-%02d  %2d:%02d%c  %c%c%c%c%c", s.month, s.day,
                   (s.year % 100 + 100) % 100, hour12, s.minute, s.hour < 12 ? 'a' : 'p',
                   (a & ATTR_DIRECTORY) ? 'd' : ' ', (a & ATTR_READ_ONLY) ? 'r' : ' ',
                   (a & ATTR_HIDDEN) ? 'h' : ' ', (a & ATTR_ARCHIVE) ? 'a' : ' ',

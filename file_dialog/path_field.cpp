@@ -2,6 +2,7 @@
 
 #include "file_dialog/paths.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/key_words.h"
 #include "platform/keyboard.h"
 #include "screen/attributes.h"
@@ -43,6 +44,8 @@ size_t scroll_offset(size_t cursor, size_t offset) {
     return offset;
 }
 
+bool ends_word(char c) { return c == '/' || c == ' '; }
+
 // The text field with Tab to leave, Home and End, and a window that follows the cursor.
 class PathField : public TextField {
 public:
@@ -75,10 +78,18 @@ public:
         case key::TAB:
             return EntryEnd::LEFT;
         case key::HOME:
+        case key::CTRL_A:
             cursor = 0;
             break;
         case key::END:
+        case key::CTRL_E:
             cursor = length();
+            break;
+        case key::CTRL_U:
+            erase_back_to(0);
+            break;
+        case key::CTRL_W:
+            erase_back_to(word_start());
             break;
         default:
             TextField::other_key(k);
@@ -90,6 +101,16 @@ public:
 
 private:
     void follow_cursor() { offset = scroll_offset(cursor, offset); }
+
+    // Where the word before the cursor begins: its separators after it go
+    // with it, as a shell's Ctrl+W takes "dir/" whole.
+    size_t word_start() const {
+        const std::string before = cp437::from_utf8(text).substr(0, cursor);
+        size_t i = before.size();
+        while (i > 0 && ends_word(before[i - 1])) --i;
+        while (i > 0 && !ends_word(before[i - 1])) --i;
+        return i;
+    }
 };
 
 }  // namespace

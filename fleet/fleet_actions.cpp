@@ -14,6 +14,7 @@
 #include "fleet/named_differences.h"
 #include "fleet/output_text.h"
 #include "fleet/set_values.h"
+#include "fleet/port_listing.h"
 #include "fleet/stderr_report.h"
 #include "link/clone_read.h"
 #include "link/clone_write.h"
@@ -53,7 +54,11 @@ const char FLEET_USAGE[] =
     "                       compared has VALUE in NAME, the file stays; repeatable\n"
     "  --edit FILE NAME=VALUE...  sets each NAME in FILE, which is replaced whole\n"
     "                       once every value is good\n"
-    "  --port COM1|COM2|PATH  the port (COM1 and COM2 as in the settings file)\n"
+    "  --ports              every serial port here, who may open it and who holds it\n"
+    "                       (--json too); exit code 0 when one can be used\n"
+    "  --port COM1|COM2|PATH  the port (COM1 and COM2 as in the settings file); the\n"
+    "                       PATH auto is the one USB adapter plugged in, and\n"
+    "                       tcp:HOST:PORT a serial server in front of the radio\n"
     "  --speed 9600|2400    the line speed\n"
     "Exit codes of these actions: 0 done (verify, diff: no difference), 1 failed (the\n"
     "port, the radio, a file, a bad CSV line, or a difference), 2 bad use of the\n"
@@ -133,13 +138,9 @@ bool apply_sets(StderrReport& report, const FleetRequest& r, std::vector<uint8_t
 }
 
 // A read or write that has closed the line again; false when it failed.
-bool finished(StderrReport& report, TransferResult result, const Line& line) {
+bool finished(StderrReport& report, TransferResult result) {
     com_close();
     report.end();
-    if (result == TransferResult::NO_LINE)
-        report.say(line.path +
-                   ": the port cannot be had (no such device, not a serial line, in "
-                   "use by another program, or no DSR from the radio)");
     return result == TransferResult::DONE;
 }
 
@@ -157,7 +158,7 @@ int verify_against(const std::vector<uint8_t>& expected, const std::string& file
     StderrReport report("verify", stderr_bar());
     report.begin("", "");
     std::vector<uint8_t> radio(IMAGE_SIZE);
-    if (!finished(report, read_radio(report, radio.data(), line.speed, line.port), line))
+    if (!finished(report, read_radio(report, radio.data(), line.speed, line.port)))
         return FLEET_FAILED;
     std::vector<ImageDifference> diffs =
         compare_images(expected.data(), radio.data(), CompareScope::NORMAL_WRITE);
@@ -176,7 +177,7 @@ int read_to_file(const FleetRequest& r, const Line& line) {
     StderrReport report("read", stderr_bar());
     if (!destination_ok(report, r.file)) return FLEET_FAILED;
     report.begin("", "");
-    if (!finished(report, read_radio(report, CLONEBUFF, line.speed, line.port), line))
+    if (!finished(report, read_radio(report, CLONEBUFF, line.speed, line.port)))
         return FLEET_FAILED;
     // Saved as the editor saves what it read.
     unpack_image(CLONEBUFF, 0);
@@ -196,7 +197,7 @@ int write_from_file(const FleetRequest& r, const Line& line) {
     if (!load_image(report, r.file, image)) return FLEET_FAILED;
     if (!apply_sets(report, r, image)) return FLEET_BAD_USE;
     report.begin("", "");
-    if (!finished(report, write_radio(report, image.data(), line.speed, line.port), line))
+    if (!finished(report, write_radio(report, image.data(), line.speed, line.port)))
         return FLEET_FAILED;
     report.done("Data output complete. Channel data has now been transferred. ");
     return r.verify_after_write ? verify_against(image, r.file, line) : FLEET_DONE;
@@ -423,6 +424,16 @@ int run_fleet(const FleetRequest& r) {
         return edit_file(r);
     case FleetAction::IMPORT_JSON:
         return import_json(r);
+    case FleetAction::PORTS: {
+        // The settings' own ports too, whatever their kind.
+        std::vector<std::string> named;
+        for (const std::string& p : {CONFIG.com1, CONFIG.com2})
+            if (p != serial::AUTO_PORT && p.rfind(serial::TCP_PORT_PREFIX, 0) != 0)
+                named.push_back(p);
+        const int code = print_ports(stdout, serial::SystemRoots{}, named, r.json);
+        StderrReport report("ports", false);
+        return finish_output(report) == FLEET_DONE ? code : FLEET_FAILED;
+    }
     case FleetAction::NONE:
         break;
     }

@@ -16,7 +16,8 @@ enum class FleetAction {
     EXPORT_CSV,
     IMPORT_CSV,
     EDIT,
-    IMPORT_JSON
+    IMPORT_JSON,
+    PORTS
 };
 
 struct FleetRequest {
@@ -24,7 +25,7 @@ struct FleetRequest {
     std::string file;
     std::string
         second_file;    // --diff's second file, the CSV of --export-csv, the FILE of --import-csv
-    bool json = false;  // --dump and --diff write JSON
+    bool json = false;  // --dump, --diff and --ports write JSON
     bool verify_after_write = false;
     bool strict = false;       // --import-csv: an unknown Comment key is an error
     std::vector<std::string> set_words;  // --set and --edit's NAME=VALUE words, in order

@@ -46,7 +46,10 @@ void StderrReport::say(const std::string& text) {
     std::fflush(out_);
 }
 
-void StderrReport::fault(const char* text) { say(text); }
+void StderrReport::fault(const char* text, const std::string& cause) {
+    say(text);
+    if (!cause.empty()) say(cause);
+}
 
 bool StderrReport::confirm(const char* text) {
     // Nobody to ask: the command line takes no risk it was not told to take.

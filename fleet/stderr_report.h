@@ -16,7 +16,8 @@ public:
     void advance(size_t done, size_t total) override;
     void keep_going() override {}
     bool cancel_requested() override { return false; }
-    void fault(const char* text) override;
+    // The text, then the cause on a line of its own.
+    void fault(const char* text, const std::string& cause) override;
     bool confirm(const char* text) override;
     void end() override;
     void done(const char* text) override;

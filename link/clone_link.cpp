@@ -1,8 +1,10 @@
 #include "link/clone_link.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "link/serial_driver.h"
+#include "platform/config_file.h"
 #include "program/byte_codes.h"
 #include "radio/data_file.h"
 #include "radio/settings_block.h"
@@ -12,11 +14,40 @@ const char RS232C_ERROR_TEXT[] = "Error in RS232C line. Data transfer unabled.";
 
 namespace {
 constexpr uint16_t IDENT_PARAM = 0x1000;
+constexpr int TIMEOUT_SECONDS = COM_TIMEOUT_MS / 1000;
 }  // namespace
+
+std::string line_cause() {
+    const std::string port = escape_for_terminal(com_port_name());
+    const std::string wait = std::to_string(TIMEOUT_SECONDS) + " seconds";
+    switch (com_fault()) {
+    case ComFault::NONE:
+        return "";
+    case ComFault::CANNOT_OPEN:
+    case ComFault::GONE:
+        return com_fault_text();
+    case ComFault::NO_DSR:
+        return port + ": no DSR from the radio: is it on, the cable seated?";
+    case ComFault::NOT_SENT:
+        return port + ": a byte could not be sent within " + wait +
+               " (no CTS from the radio: is the cable seated?)";
+    case ComFault::NO_ANSWER:
+        return "the radio did not answer within " + wait +
+               ": is it on, in clone mode, the cable seated?";
+    }
+    return "";
+}
+
+std::string answer_cause(bool answered, uint8_t answer) {
+    if (!answered) return line_cause();
+    char b[48];
+    std::snprintf(b, sizeof b, "the radio answered 0x%02x, not 0x%02x", answer, ACK);
+    return b;
+}
 
 bool open_clone_line(TransferReport& report, int16_t speed, int16_t port) {
     if (com_open(speed, port) == 0) return true;
-    report.fault(RS232C_ERROR_TEXT);
+    report.fault(RS232C_ERROR_TEXT, line_cause());
     return false;
 }
 
@@ -28,7 +59,7 @@ int16_t send_frame(TransferReport& report, uint16_t command, uint16_t param, con
     frame[CLONE_FRAME_SIZE - 1] = sum8(frame, CLONE_FRAME_SIZE - 1);
     for (uint8_t b : frame) {
         if (com_send_1b(b) != 0) {
-            report.fault(RS232C_ERROR_TEXT);
+            report.fault(RS232C_ERROR_TEXT, line_cause());
             return 1;
         }
     }
@@ -46,12 +77,18 @@ int16_t identify_radio(TransferReport& report) {
         reply[got++] = static_cast<char>(b);
     }
     if (got < IDENT_REPLY_SIZE) {
-        report.fault(RS232C_ERROR_TEXT);
+        report.fault(RS232C_ERROR_TEXT, got == 0
+                                            ? line_cause()
+                                            : "the radio sent " + std::to_string(got) + " of the " +
+                                                  std::to_string(IDENT_REPLY_SIZE) +
+                                                  " bytes of its identification; " + line_cause());
         return 1;
     }
     CPUVERSION = get_be16(reinterpret_cast<const uint8_t*>(reply));
     if (std::strcmp(reply + 2, MODEL_ID) != 0) {
-        report.fault("Wrong Radio!");
+        // What the radio sent is shown as text, but can be any bytes.
+        report.fault("Wrong Radio!", "the radio names itself \"" + escape_for_terminal(reply + 2) +
+                                         "\", not \"" + MODEL_ID + "\"");
         return 1;
     }
     return 0;

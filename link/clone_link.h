@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "link/transfer_report.h"
 
@@ -21,6 +22,11 @@ constexpr uint8_t ACK = 0x59;
 
 extern const uint8_t ZERO_BLOCK[CLONE_DATA_SIZE];
 extern const char RS232C_ERROR_TEXT[];
+
+// Why the serial driver's last call failed, for the user; empty when it did not.
+std::string line_cause();
+// The radio's one-byte answer for a cause: "answered 0x4e, not 0x59" or the line's cause.
+std::string answer_cause(bool answered, uint8_t answer);
 
 // Opens the port for a transfer; reports the line error when it cannot be
 // had.  Close it with com_close() in any case.

@@ -35,6 +35,18 @@ struct Reader {
     TransferReport& report;
     uint8_t* image;
     size_t records = 0;
+    size_t area_records = 0;
+
+    // "record 3 (a channel record)" or "record 12 (image 0x3F00)", for the causes.
+    std::string record_name(size_t size) const {
+        char b[64];
+        if (size == CHANNEL_RECORD_SIZE)
+            std::snprintf(b, sizeof b, "record %zu (a channel record)", records + 1);
+        else
+            std::snprintf(b, sizeof b, "record %zu (image 0x%04zX)", records + 1,
+                          OPTION_AREA + CLONE_DATA_SIZE * area_records);
+        return b;
+    }
 
     // Fills a record; FAILED on a time-out or a wrong sum (the line error is reported).
     Got read_record(uint8_t* record, size_t size) {
@@ -44,8 +56,17 @@ struct Reader {
             if (com_read_1b(&record[got]) != 0) break;
             ++got;
         }
-        if (got < size || sum8(record, size - 1) != record[size - 1]) {
-            report.fault(RS232C_ERROR_TEXT);
+        if (got < size) {
+            report.fault(RS232C_ERROR_TEXT, record_name(size) + ": " + std::to_string(got) +
+                                                " of its " + std::to_string(size) +
+                                                " bytes came; " + line_cause());
+            return Got::FAILED;
+        }
+        if (const uint8_t sum = sum8(record, size - 1); sum != record[size - 1]) {
+            char b[80];
+            std::snprintf(b, sizeof b, ": its sum byte is 0x%02x, its bytes add up to 0x%02x",
+                          record[size - 1], sum);
+            report.fault(RS232C_ERROR_TEXT, record_name(size) + b);
             return Got::FAILED;
         }
         return Got::RECORD;
@@ -54,7 +75,7 @@ struct Reader {
     // Tells the radio the record arrived, and moves the progress on.
     bool accept_record() {
         if (com_send_1b(ACK) != 0) {
-            report.fault(RS232C_ERROR_TEXT);
+            report.fault(RS232C_ERROR_TEXT, line_cause());
             return false;
         }
         return true;
@@ -72,7 +93,9 @@ struct Reader {
             const uint16_t index = get_be16(record);
             // A radio that never ends its channels would be read for ever.
             if (index < CHANNEL_INDEX_END && count >= CHANNEL_RECORD_LIMIT) {
-                report.fault(RS232C_ERROR_TEXT);
+                report.fault(RS232C_ERROR_TEXT,
+                             "the radio sent more than " + std::to_string(CHANNEL_RECORD_LIMIT) +
+                                 " channel records without the end of the channels");
                 return Got::FAILED;
             }
             if (index < CHANNEL_INDEX_END)
@@ -91,6 +114,7 @@ struct Reader {
             uint8_t record[AREA_RECORD_SIZE];
             if (const Got g = read_record(record, sizeof record); g != Got::RECORD) return g;
             std::memcpy(image + OPTION_AREA + CLONE_DATA_SIZE * k, record, CLONE_DATA_SIZE);
+            ++area_records;
             if (!accept_record()) return Got::FAILED;
             if (report.cancel_requested()) return Got::CANCELLED;
             step(total);
@@ -105,6 +129,8 @@ TransferResult result_of(Got g) {
 
 }  // namespace
 
+char RADIO_SERIAL_ID[9] = "";
+
 TransferResult read_radio(TransferReport& report, uint8_t* image, int16_t speed, int16_t port) {
     std::memset(image, ERASED, IMAGE_SIZE);
     if (!open_clone_line(report, speed, port)) return TransferResult::NO_LINE;
@@ -118,9 +144,11 @@ TransferResult read_radio(TransferReport& report, uint8_t* image, int16_t speed,
     if (check_image_marks(image) != 0) {
         report.fault(
             "Unable to use data in received data. Interrupting converion process of the "
-            "channel data.");
+            "channel data.",
+            "the end marks of the received image are missing");
         return TransferResult::FAILED;
     }
     keep_backup(report, image, BackupDirection::READ);
+    std::snprintf(RADIO_SERIAL_ID, sizeof RADIO_SERIAL_ID, "%s", serial_id(image).c_str());
     return TransferResult::DONE;
 }

@@ -10,5 +10,9 @@
 // open: close it in any case.
 TransferResult read_radio(TransferReport& report, uint8_t* image, int16_t speed, int16_t port);
 
+// The serial ID of the radio read last in this run; empty before a read or
+// when its factory data carry none.
+extern char RADIO_SERIAL_ID[9];
+
 // More channel records than the radio has slots: the radio is not ending.
 constexpr int CHANNEL_RECORD_LIMIT = 500;

@@ -1,5 +1,7 @@
 #include "link/clone_write.h"
 
+#include <cstdio>
+
 #include "link/serial_driver.h"
 #include "link/transfer_backup.h"
 #include "radio/radio_image.h"
@@ -47,21 +49,28 @@ constexpr size_t NORMAL_STEPS =
 struct Writer {
     TransferReport& report;
     const uint8_t* image;
+    size_t total = NORMAL_STEPS;
     size_t steps = 0;
 
-    void step() { report.advance(++steps, NORMAL_STEPS); }
+    void step() { report.advance(++steps, total); }
 
-    // Reads the radio's one-byte answer; anything but ACK is a no.
-    static bool acknowledged() {
+    // Reads the radio's one-byte answer; anything but ACK is a no, and
+    // `cause` says what came instead.
+    static bool acknowledged(std::string& cause) {
         uint8_t answer = 0;
-        return com_read_1b(&answer) == 0 && answer == ACK;
+        const bool answered = com_read_1b(&answer) == 0;
+        if (answered && answer == ACK) return true;
+        cause = answer_cause(answered, answer);
+        return false;
     }
 
     // One write frame and its acknowledgement; reports the failure.
     int16_t write_block(uint16_t address, const uint8_t* data) {
         if (send_frame(report, CLONE_WRITE, address, data) != 0) return 1;
-        if (!acknowledged()) {
-            report.fault(WRITE_ERROR_TEXT);
+        if (std::string cause; !acknowledged(cause)) {
+            char where[48];
+            std::snprintf(where, sizeof where, "the block for address 0x%04X: ", address);
+            report.fault(WRITE_ERROR_TEXT, where + cause);
             return 1;
         }
         return 0;
@@ -69,22 +78,22 @@ struct Writer {
 
     int16_t erase_flash(uint16_t areas) {
         if (send_frame(report, CLONE_ERASE, areas, ZERO_BLOCK) != 0) return 1;
-        if (!acknowledged()) {
-            report.fault(ERASE_ERROR_TEXT);
+        if (std::string cause; !acknowledged(cause)) {
+            report.fault(ERASE_ERROR_TEXT, "the erase: " + cause);
             return 1;
         }
         return 0;
     }
 
-    // Frames of one area; progress only for the normal write.
-    int16_t write_area(const AreaWrite& area, bool progress) {
+    // Frames of one area, each a step of progress.
+    int16_t write_area(const AreaWrite& area) {
         for (size_t k = 0; k < area.frames; ++k) {
             const size_t offset = CLONE_DATA_SIZE * k;
             if (write_block(static_cast<uint16_t>(area.address + offset),
                             image + area.image_offset + offset) != 0)
                 return 1;
             report.keep_going();
-            if (progress) step();
+            step();
         }
         return 0;
     }
@@ -99,7 +108,7 @@ struct Writer {
             step();
         }
         for (const AreaWrite& area : NORMAL_AREAS) {
-            if (write_area(area, true) != 0) return 1;
+            if (write_area(area) != 0) return 1;
         }
         return 0;
     }
@@ -122,14 +131,17 @@ TransferResult write_radio(TransferReport& report, const uint8_t* image, int16_t
     return TransferResult::DONE;
 }
 
-void write_factory(TransferReport& report) {
-    if (!open_clone_line(report, RSSPEED, RSCOMPORT)) return;
+TransferResult write_factory(TransferReport& report) {
+    if (!open_clone_line(report, RSSPEED, RSCOMPORT)) return TransferResult::NO_LINE;
+    report.phase(TransferPhase::SENDING);
     com_rxd_clr();
     build_image(CLONEBUFF);
-    Writer w{report, CLONEBUFF};
-    if (identify_radio(report) != 0) return;
-    if (w.erase_flash(ERASE_FACTORY) != 0) return;
-    if (w.write_area(FACTORY_WRITE, false) != 0) return;
-    if (send_frame(report, CLONE_END, END_FACTORY, ZERO_BLOCK) == 0)
-        keep_backup(report, CLONEBUFF, BackupDirection::WRITTEN);
+    Writer w{report, CLONEBUFF, FACTORY_WRITE.frames};
+    if (identify_radio(report) != 0) return TransferResult::FAILED;
+    report.phase(TransferPhase::ERASING);
+    if (w.erase_flash(ERASE_FACTORY) != 0) return TransferResult::FAILED;
+    if (w.write_area(FACTORY_WRITE) != 0) return TransferResult::FAILED;
+    if (send_frame(report, CLONE_END, END_FACTORY, ZERO_BLOCK) != 0) return TransferResult::FAILED;
+    keep_backup(report, CLONEBUFF, BackupDirection::WRITTEN);
+    return TransferResult::DONE;
 }

@@ -12,4 +12,4 @@ TransferResult write_radio(TransferReport& report, const uint8_t* image, int16_t
                            int16_t port);
 // The factory area alone, from the editor's data through CLONEBUFF.  The
 // line stays open: close it in any case.
-void write_factory(TransferReport& report);
+TransferResult write_factory(TransferReport& report);

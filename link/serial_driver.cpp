@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/config_file.h"
 #include "platform/file_system.h"
+#include "platform/serial_ports.h"
 
 int16_t COM_ACTIVE = 0;
 int16_t RXD_HEAD = 0;
@@ -60,6 +61,16 @@ void take_input() {
 }
 
 const std::string& port_path(int16_t port) { return port == 0 ? CONFIG.com1 : CONFIG.com2; }
+
+ComFault g_fault = ComFault::NONE;
+std::string g_fault_text;
+std::string g_port_name;
+
+uint16_t fail(ComFault f) {
+    g_fault = f;
+    g_fault_text = f == ComFault::CANNOT_OPEN || f == ComFault::GONE ? device().fault_text() : "";
+    return 1;
+}
 
 }  // namespace
 
@@ -173,16 +184,34 @@ uint16_t com_open(int16_t speed, int16_t port) {
     if (COM_ACTIVE) com_close();
     com_rxd_clr();
     const uint32_t rate = speed == 0 ? 9600u : 2400u;
-    g_trace.start(port_path(port), rate);
-    if (!device().open(port_path(port).c_str(), rate)) {
+    g_fault = ComFault::NONE;
+    g_fault_text.clear();
+    g_port_name = port_path(port);
+    if (g_port_name == serial::AUTO_PORT) {
+        std::string why;
+        if (!serial::auto_port(serial::SystemRoots{}, g_port_name, why)) {
+            g_fault = ComFault::CANNOT_OPEN;
+            g_fault_text = why;
+            return 1;
+        }
+    }
+    g_trace.start(g_port_name, rate);
+    if (!device().open(g_port_name.c_str(), rate)) {
         g_trace.note("cannot be opened");
         g_trace.end();
-        return 1;
+        return fail(ComFault::CANNOT_OPEN);
     }
     COM_ACTIVE = 1;
-    if (!device().dsr()) g_trace.note("no DSR");
-    return device().dsr() ? 0 : 1;
+    if (!device().dsr()) {
+        g_trace.note("no DSR");
+        return fail(ComFault::NO_DSR);
+    }
+    return 0;
 }
+
+ComFault com_fault() { return g_fault; }
+std::string com_fault_text() { return g_fault_text; }
+const std::string& com_port_name() { return g_port_name; }
 
 void com_close() {
     if (!COM_ACTIVE) return;
@@ -198,7 +227,7 @@ uint16_t com_send_1b(uint16_t byte) {
         int left = deadline.left();
         if (left == 0) {
             g_trace.note("time-out: no CTS");
-            return 1;
+            return fail(ComFault::NOT_SENT);
         }
         int step = std::min(left, CTS_POLL_MS);
         device().pause(step);
@@ -209,9 +238,13 @@ uint16_t com_send_1b(uint16_t byte) {
         g_trace.byte('>', static_cast<uint8_t>(byte & 0xFF));
         return 0;
     }
+    if (device().gone()) {
+        g_trace.note("line gone");
+        return fail(ComFault::GONE);
+    }
     deadline.spent(left);
     g_trace.note("time-out: byte not sent");
-    return 1;
+    return fail(ComFault::NOT_SENT);
 }
 
 uint16_t com_read_1b(uint8_t* out) {
@@ -221,10 +254,15 @@ uint16_t com_read_1b(uint8_t* out) {
     if (RXD_COUNT == 0 && COM_ACTIVE) {
         Deadline deadline;
         while (RXD_COUNT == 0) {
+            // Unplugged or hung up: no use waiting out the time.
+            if (device().gone()) {
+                g_trace.note("line gone");
+                return fail(ComFault::GONE);
+            }
             int left = deadline.left();
             if (left == 0) {
                 g_trace.note("time-out: nothing received");
-                return 1;
+                return fail(ComFault::NO_ANSWER);
             }
             if (device().wait_readable(left) == serial::WaitResult::TIMEOUT) {
                 deadline.spent(left);

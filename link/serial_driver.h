@@ -39,5 +39,20 @@ uint16_t com_len_stat(uint16_t* count);
 std::string trace_path(const std::string& setting, const std::string& device);
 std::string port_file_name(const std::string& device);
 
+// Why the last failed call failed; each com_open starts afresh.
+enum class ComFault {
+    NONE,
+    CANNOT_OPEN,  // the port could not be had (com_fault_text says why)
+    NO_DSR,
+    NOT_SENT,   // no CTS, or the device took no byte, within the time-out
+    NO_ANSWER,  // nothing came within the time-out
+    GONE,       // the line went away (com_fault_text says how)
+};
+ComFault com_fault();
+// The device's own words for CANNOT_OPEN and GONE; else empty.
+std::string com_fault_text();
+// The device the port word stands for in this transfer ("auto" resolved).
+const std::string& com_port_name();
+
 // The device the ports go through; nullptr gives the system's own back.
 void com_use_device(serial::SerialDevice* device);

@@ -23,13 +23,15 @@ const char* direction_word(BackupDirection d) {
     return d == BackupDirection::READ ? "read" : "write";
 }
 
-// The radio keeps its serial ID as one hex digit a byte.  Empty when it is
-// unset (all zero), erased, or holds a byte no digit can be.
+}  // namespace
+
 std::string serial_id(const uint8_t* image) {
     const std::string id = serial_id_text(image + SERIAL_ID_AT);
     const bool unset = id.find_first_not_of('0') == std::string::npos;
     return unset || id.find('?') != std::string::npos ? "" : id;
 }
+
+namespace {
 
 // Makes every missing directory of path.
 bool make_directories(const std::string& path) {

@@ -13,6 +13,10 @@ enum class BackupDirection {
     WRITTEN
 };
 
+// The serial ID an image's factory data carry, as 8 hex digits (the radio
+// keeps one digit a byte).  Empty when it is unset (all zero), erased, or
+// holds a byte no digit can be.
+std::string serial_id(const uint8_t* image);
 // Where the backups go; empty when neither XDG_STATE_HOME nor HOME is set.
 std::string backup_directory();
 // Keeps image as a backup and removes the expired ones.  A backup that

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // The stretches of a transfer that the user sees announced.
 enum class TransferPhase {
@@ -32,8 +33,9 @@ public:
     virtual void keep_going() = 0;
     // Between bytes of a read: true when the user asked to stop.
     virtual bool cancel_requested() = 0;
-    // A failure, shown while the line is still held.
-    virtual void fault(const char* text) = 0;
+    // A failure, shown while the line is still held; the cause says why in
+    // the user's terms (empty when there is nothing to add to the text).
+    virtual void fault(const char* text, const std::string& cause) = 0;
     // A yes-or-no question; true for yes.
     virtual bool confirm(const char* text) = 0;
     // The line is closed; whatever begin() put up goes away.

@@ -136,6 +136,11 @@ EntryKind kind_of(const char* path) {
     return kind_of_mode(st.st_mode);
 }
 
+bool is_missing(const char* path) {
+    struct stat st {};
+    return lstat(path, &st) != 0 && errno == ENOENT;
+}
+
 std::FILE* open_plain_file(const char* path, OpenResult& result, int64_t max_size) {
     // Without O_NONBLOCK a named pipe would hold the open until a writer came.
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);

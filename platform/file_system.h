@@ -71,6 +71,8 @@ bool remove_directory(const char* name);
 bool delete_file(const char* name);
 // What stands at path, following symbolic links.
 EntryKind kind_of(const char* path);
+// True only when nothing at all stands at path (not when it cannot be looked at).
+bool is_missing(const char* path);
 
 enum class OpenResult {
     OPENED,

@@ -110,8 +110,14 @@ const LetterKey* find_cursor_letter(const Table& own, uint8_t letter) {
 
 constexpr Decoded skipped(size_t length) { return {Outcome::SKIPPED, length, {}}; }
 constexpr Decoded incomplete() { return {Outcome::INCOMPLETE, 0, {}}; }
+// Ctrl turns Home and End into keys of their own, as on a PC keyboard.
+constexpr uint16_t with_ctrl(uint16_t word, uint8_t shift) {
+    if (!(shift & key::CTRL)) return word;
+    return word == key::HOME ? key::CTRL_HOME : word == key::END ? key::CTRL_END : word;
+}
 constexpr Decoded got(size_t length, uint16_t word, uint8_t shift, char32_t typed = 0) {
-    return word == 0 ? skipped(length) : Decoded{Outcome::KEY, length, {word, shift, typed}};
+    return word == 0 ? skipped(length)
+                     : Decoded{Outcome::KEY, length, {with_ctrl(word, shift), shift, typed}};
 }
 
 // xterm's modifier parameter: 1 + (1 shift, 2 alt, 4 ctrl, 8 meta).
@@ -264,7 +270,10 @@ Decoded decode_csi(const uint8_t* bytes, size_t len, bool complete) {
                                   ? key::CTRL
                                   : static_cast<uint8_t>(key::CTRL | key::LEFT_SHIFT);
         Decoded d = decode_csi_tilde(length, p);
-        if (d.outcome == Outcome::KEY) d.key.shift |= extra;
+        if (d.outcome == Outcome::KEY) {
+            d.key.shift |= extra;
+            d.key.word = with_ctrl(d.key.word, d.key.shift);
+        }
         return d;
     }
     case 'u': {  // CSI character ; modifier u (fixterms, kitty, tmux extended keys)

@@ -2,16 +2,23 @@
 
 #include <fcntl.h>
 #include <linux/serial.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 
+#include "platform/serial_ports.h"
+#include "platform/config_file.h"
 #include "platform/terminal_signals.h"
 
 namespace serial {
@@ -71,12 +78,93 @@ int poll_fd(int fd, short events, int timeout_ms, short& revents) {
     return r;
 }
 
+// How long a serial server may take to accept the connection.
+constexpr int CONNECT_TIMEOUT_MS = 2000;
+
+bool line_dead(int err) { return err == EIO || err == ENXIO || err == EPIPE || err == ECONNRESET; }
+
+// "tcp:HOST:PORT" (HOST may be [v6]) into its parts; false when malformed.
+bool split_tcp_address(const std::string& address, std::string& host, std::string& port) {
+    const std::string rest = address.substr(std::strlen(TCP_PORT_PREFIX));
+    const size_t colon = rest.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == rest.size()) return false;
+    host = rest.substr(0, colon);
+    port = rest.substr(colon + 1);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    return port.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A connected, non-blocking socket, or -1 with `why` for the user.
+int connect_tcp(const std::string& address, std::string& why) {
+    const std::string shown = escape_for_terminal(address);
+    std::string host, port;
+    if (!split_tcp_address(address, host, port)) {
+        why = shown + ": not an address of the form tcp:HOST:PORT";
+        return -1;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (const int r = getaddrinfo(host.c_str(), port.c_str(), &hints, &found); r != 0) {
+        why = shown + ": the host cannot be found (" + gai_strerror(r) + ")";
+        return -1;
+    }
+    int err = ETIMEDOUT;
+    int fd = -1;
+    for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) {
+            err = errno;
+            continue;
+        }
+        if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0 && errno != EINPROGRESS) {
+            err = errno;
+        } else {
+            short rev = 0;
+            int so_error = 0;
+            socklen_t len = sizeof so_error;
+            if (poll_fd(fd, POLLOUT, CONNECT_TIMEOUT_MS, rev) <= 0) {
+                err = ETIMEDOUT;
+            } else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &so_error, &len) != 0 || so_error) {
+                err = so_error ? so_error : errno;
+            } else {
+                continue;  // connected
+            }
+        }
+        ::close(fd);
+        fd = -1;
+    }
+    freeaddrinfo(found);
+    if (fd < 0) {
+        why = shown + (err == ECONNREFUSED
+                           ? ": connection refused (is the serial server running on that port?)"
+                       : err == ETIMEDOUT ? ": no answer within 2 seconds (host or network down?)"
+                                          : std::string(": ") + std::strerror(err));
+        return -1;
+    }
+    // Every byte goes out as it is written, as on a wire.
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
 class TermiosDevice final : public SerialDevice {
 public:
     ~TermiosDevice() override { close(); }
 
     bool open(const char* path, uint32_t bit_rate) override {
         close();
+        fault_.clear();
+        gone_ = false;
+        path_ = path;
+        if (std::strncmp(path, TCP_PORT_PREFIX, std::strlen(TCP_PORT_PREFIX)) == 0) {
+            if (bit_rate != 9600 && bit_rate != 2400) return false;
+            fd_ = connect_tcp(path, fault_);
+            socket_ = fd_ >= 0;
+            return socket_;
+        }
         speed_t speed;
         if (bit_rate == 9600) {
             speed = B9600;
@@ -88,11 +176,10 @@ public:
         // No controlling terminal, and no wait for a carrier while opening.  It
         // stays non-blocking: every wait is a poll() that knows its deadline.
         int fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) return false;
-        if (!isatty(fd) || flock(fd, LOCK_EX | LOCK_NB) != 0 || tcgetattr(fd, &saved_tio_) != 0) {
-            ::close(fd);
-            return false;
-        }
+        if (fd < 0) return failed_open(-1, errno);
+        if (!isatty(fd)) return failed_open(fd, ENOTTY);
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) return failed_open(fd, EWOULDBLOCK);
+        if (tcgetattr(fd, &saved_tio_) != 0) return failed_open(fd, errno);
         termios tio = saved_tio_;
         cfmakeraw(&tio);
         tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CRTSCTS);
@@ -101,10 +188,8 @@ public:
         tio.c_cc[VMIN] = 0;
         tio.c_cc[VTIME] = 0;
         if (cfsetispeed(&tio, speed) != 0 || cfsetospeed(&tio, speed) != 0 ||
-            tcsetattr(fd, TCSANOW, &tio) != 0) {
-            ::close(fd);
-            return false;
-        }
+            tcsetattr(fd, TCSANOW, &tio) != 0)
+            return failed_open(fd, errno);
         fd_ = fd;
         g_line.saved_tio = saved_tio_;
         g_line.low_latency_set = false;
@@ -133,9 +218,16 @@ public:
 
     void close() override {
         if (fd_ < 0) return;
+        if (socket_) {
+            ::close(fd_);
+            fd_ = -1;
+            socket_ = false;
+            return;
+        }
         g_line.fd = -1;
-        // The last frame must be on the wire before the lines drop.
-        tcdrain(fd_);
+        // The last frame must be on the wire before the lines drop; a line
+        // that went away takes nothing more.
+        if (!gone_) tcdrain(fd_);
         int bits = TIOCM_DTR | TIOCM_RTS;
         ioctl(fd_, TIOCMBIC, &bits);
         if (low_latency_set_) ioctl(fd_, TIOCSSERIAL, &saved_serial_);
@@ -148,17 +240,21 @@ public:
         exclusive_ = false;
     }
 
-    bool dsr() override { return line_on(TIOCM_DSR); }
-    bool cts() override { return line_on(TIOCM_CTS); }
+    bool dsr() override { return socket_ ? fd_ >= 0 : line_on(TIOCM_DSR); }
+    bool cts() override { return socket_ ? fd_ >= 0 : line_on(TIOCM_CTS); }
+    std::string fault_text() const override { return fault_; }
+    bool gone() const override { return gone_; }
 
     void pause(int ms) override { sleep_ms(ms); }
 
     bool write_byte(uint8_t byte, int timeout_ms) override {
-        if (fd_ < 0) return false;
+        if (fd_ < 0 || gone_) return false;
         for (;;) {
-            ssize_t n = ::write(fd_, &byte, 1);
+            ssize_t n = socket_ ? ::send(fd_, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT)
+                                : ::write(fd_, &byte, 1);
             if (n == 1) return true;
             if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && line_dead(errno)) return went_away();
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
                 // A dead line takes nothing; wait out the time like a stuck one.
                 sleep_ms(timeout_ms);
@@ -168,6 +264,7 @@ public:
             short rev = 0;
             int r = poll_fd(fd_, POLLOUT, timeout_ms, rev);
             if (r == 0) return false;
+            if (r > 0 && (rev & (POLLHUP | POLLERR))) return went_away();
             if (r < 0 || !(rev & POLLOUT)) {
                 sleep_ms(timeout_ms);
                 return false;
@@ -181,10 +278,16 @@ public:
             sleep_ms(timeout_ms);
             return WaitResult::TIMEOUT;
         }
+        if (gone_) return WaitResult::TIMEOUT;
         short rev = 0;
         int r = poll_fd(fd_, POLLIN, timeout_ms, rev);
         if (r == 0) return WaitResult::TIMEOUT;
+        // A closed connection reads as ready and then gives nothing.
         if (r > 0 && (rev & POLLIN)) return WaitResult::READY;
+        if (r > 0 && (rev & (POLLHUP | POLLERR | POLLNVAL))) {
+            went_away();
+            return WaitResult::TIMEOUT;
+        }
         // Hung up or failed: nothing will come, but the wait keeps its length
         // (and the caller does not spin on it).
         sleep_ms(timeout_ms);
@@ -192,27 +295,59 @@ public:
     }
 
     size_t read_some(uint8_t* buf, size_t cap) override {
-        if (fd_ < 0 || cap == 0) return 0;
+        if (fd_ < 0 || cap == 0 || gone_) return 0;
         for (;;) {
-            ssize_t n = ::read(fd_, buf, cap);
+            ssize_t n = socket_ ? ::recv(fd_, buf, cap, MSG_DONTWAIT) : ::read(fd_, buf, cap);
             if (n > 0) return static_cast<size_t>(n);
             if (n < 0 && errno == EINTR) continue;
+            // A socket that reads 0 was closed by the far end; a raw tty reads
+            // 0 when empty, and also once hung up, which only poll tells.
+            if ((n == 0 && socket_) || (n < 0 && line_dead(errno)) || (n == 0 && hung_up()))
+                went_away();
             return 0;
         }
     }
 
     void discard_input() override {
-        if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
+        if (fd_ < 0) return;
+        if (!socket_) {
+            tcflush(fd_, TCIFLUSH);
+            return;
+        }
+        // Bounded, so a server that never stops talking cannot hold the program here.
+        uint8_t junk[256];
+        for (int round = 0; round < 64 && read_some(junk, sizeof junk) == sizeof junk; ++round) {
+        }
     }
 
     bool line_errors() override {
-        if (fd_ < 0 || !counters_) return false;
+        if (fd_ < 0 || !counters_ || socket_) return false;
         serial_icounter_struct ic{};
         if (ioctl(fd_, TIOCGICOUNT, &ic) != 0) return false;
         return error_count(ic) != errors_at_open_;
     }
 
 private:
+    bool failed_open(int fd, int err) {
+        if (fd >= 0) ::close(fd);
+        fault_ = open_failure_text(path_, err, SystemRoots{});
+        return false;
+    }
+
+    bool hung_up() const {
+        short rev = 0;
+        return poll_fd(fd_, POLLIN, 0, rev) > 0 && (rev & (POLLHUP | POLLERR | POLLNVAL));
+    }
+
+    bool went_away() {
+        if (!gone_)
+            fault_ =
+                escape_for_terminal(path_) + (socket_ ? ": the serial server closed the connection"
+                                                      : ": the line went away (unplugged?)");
+        gone_ = true;
+        return false;
+    }
+
     static uint64_t error_count(const serial_icounter_struct& ic) {
         return static_cast<uint64_t>(static_cast<uint32_t>(ic.frame)) +
                static_cast<uint32_t>(ic.overrun) + static_cast<uint32_t>(ic.parity) +
@@ -232,6 +367,10 @@ private:
     }
 
     int fd_ = -1;
+    bool socket_ = false;
+    bool gone_ = false;
+    std::string path_;
+    std::string fault_;
     termios saved_tio_{};
     serial_struct saved_serial_{};
     bool low_latency_set_ = false;

@@ -1,11 +1,14 @@
 // The system's serial device as the serial driver sees it: one line at a
 // time, 8 data bits, no parity, 2 stop bits, with DTR, RTS, DSR and CTS.
+// A path "tcp:HOST:PORT" is a serial server's raw TCP port instead: the
+// same bytes and time-outs, the handshake lines always on.
 // The driver talks to it only through SerialDevice, so tests can put a
 // device of their own in its place.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace serial {
 
@@ -40,7 +43,16 @@ public:
     virtual void discard_input() = 0;
     // True when overrun, parity or framing errors happened since open.
     virtual bool line_errors() = 0;
+    // Why the last open failed, or how the line went away, told for the user
+    // with the fix; empty when nothing failed.
+    virtual std::string fault_text() const { return {}; }
+    // The line went away (unplugged, hung up, connection closed): nothing
+    // more will pass until it is opened again.
+    virtual bool gone() const { return false; }
 };
+
+// The prefix of a serial server's address.
+inline constexpr char TCP_PORT_PREFIX[] = "tcp:";
 
 // The device of the running system (termios).
 SerialDevice& system_serial_device();

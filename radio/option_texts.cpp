@@ -115,7 +115,8 @@ enum class Edit : uint8_t {
     CYCLE,
     SIGNED_STEP,
     FREE_BYTE,
-    FUNCTION_SWITCH
+    FUNCTION_SWITCH,
+    TYPED_DIGITS,  // a digit string, typed whole
 };
 
 struct OptionRow {
@@ -170,7 +171,7 @@ OptionRow digits(const char* label, uint8_t* bytes, int count) {
     return {.label = label,
             .field = bytes_field(bytes, count),
             .show = Show::DIGITS,
-            .edit = Edit::SHOWN_ONLY};
+            .edit = Edit::TYPED_DIGITS};
 }
 OptionRow free_byte(const char* label, uint8_t& v) {
     return {.label = label,
@@ -230,7 +231,7 @@ const std::array<OptionRow, OPTION_COUNT>& rows() {
             std::snprintf(telcal_names[m], sizeof telcal_names[m], "tel_call_memory_%d", m + 1);
             t[n++] = named(telcal_names[m], digits(telcal_labels[m], TELCAL_MEMORIES[m], 16));
         }
-        t[n++] = named("kill_system_call", shown_name("Kill System Call:", KILLSYSON));
+        t[n++] = named("kill_system_call", toggle("Kill System Call:", KILLSYSON));
         t[n++] = named("kill_system_id", digits("Kill System ID:", KILLSYSID, 8));
         t[n++] = named("vox_gain",
                        cycle_number("VOX Gain:", VOXGAIN, 100, Show::NUMBER, "%03d", 0, 1, true));
@@ -392,6 +393,7 @@ int function_step(const OptionRow& r, int v, bool forward) {
 int step_value(const OptionRow& r, int v, bool forward) {
     switch (r.edit) {
     case Edit::SHOWN_ONLY:
+    case Edit::TYPED_DIGITS:
         return v;
     case Edit::TOGGLE:
         return (v + 1) & 1;
@@ -424,6 +426,62 @@ void option_step(int item, bool forward) {
 bool option_shown_only(int item) {
     return item < 0 || item >= OPTION_COUNT ||
            rows()[static_cast<size_t>(item)].edit == Edit::SHOWN_ONLY;
+}
+
+namespace {
+
+const OptionRow* row_of(int item) {
+    return item < 0 || item >= OPTION_COUNT ? nullptr : &rows()[static_cast<size_t>(item)];
+}
+
+}  // namespace
+
+OptionTyping option_typing(int item) {
+    const OptionRow* r = row_of(item);
+    if (r == nullptr) return {};
+    if (r->edit == Edit::TYPED_DIGITS) return {OptionTyping::DIGIT_STRING, r->field.count, 0, 9, 1};
+    // Only the items shown as plain numbers take typed values; the others
+    // have few enough values to step through.
+    if (r->show != Show::NUMBER) return {};
+    switch (r->edit) {
+    case Edit::FREE_BYTE:
+        return {OptionTyping::NUMBER, 3, 0, 255, 1};
+    case Edit::SIGNED_STEP:
+        return {OptionTyping::NUMBER, 0, r->low, r->high, r->step};
+    case Edit::CYCLE:
+        return {OptionTyping::NUMBER, 0, r->add * r->mul, (r->high + r->add) * r->mul, r->mul};
+    default:
+        return {};
+    }
+}
+
+bool option_set_number(int item, int x) {
+    const OptionTyping t = option_typing(item);
+    if (t.kind != OptionTyping::NUMBER) return false;
+    if (x < t.low || x > t.high || (x - t.low) % t.step != 0) return false;
+    const OptionRow& r = *row_of(item);
+    write_field(r.field, r.edit == Edit::CYCLE ? x / r.mul - r.add : x);
+    return true;
+}
+
+void option_set_digits(int item, const uint8_t* digits) {
+    const OptionRow* r = row_of(item);
+    if (r == nullptr || r->edit != Edit::TYPED_DIGITS) return;
+    auto* bytes = static_cast<uint8_t*>(r->field.data);
+    for (int p = 0; p < r->field.count; ++p) bytes[p] = digits[p] <= 9 ? digits[p] : 0;
+}
+
+std::string option_range_text(int item) {
+    const OptionTyping t = option_typing(item);
+    if (t.kind != OptionTyping::NUMBER) return "";
+    const OptionRow& r = *row_of(item);
+    char low[24], high[24], text[120];
+    std::snprintf(low, sizeof low, r.fmt, t.low);
+    std::snprintf(high, sizeof high, r.fmt, t.high);
+    std::snprintf(text, sizeof text, "%s %s to %s", r.label, low, high);
+    std::string out = text;
+    if (t.step != 1) out += " in steps of " + std::to_string(t.step);
+    return out;
 }
 
 int option_item_count(int level) { return level >= 1 ? OPTION_COUNT : USER_OPTION_COUNT; }
@@ -461,6 +519,10 @@ bool option_value_range(int item, std::string& lowest, std::string& highest) {
     switch (r.edit) {
     case Edit::SHOWN_ONLY:
         return false;
+    case Edit::TYPED_DIGITS:
+        lowest.assign(r.field.count, '0');
+        highest.assign(r.field.count, '9');
+        return true;
     case Edit::TOGGLE:
         high = 1;
         break;
@@ -681,10 +743,13 @@ std::string set_option_value(int item, const std::string& text, bool restore) {
     if (item < 0 || item >= OPTION_COUNT) return "no such item";
     const OptionRow& r = rows()[static_cast<size_t>(item)];
     if (r.show == Show::DIGITS) return set_digits(r, text);
-    if (text == "true" || text == "false") return set_option_value(item, text == "true" ? "On" : "Off", restore);
+    if (text == "true" || text == "false")
+        return set_option_value(item, text == "true" ? "On" : "Off", restore);
     int v = -1;
     std::string allowed;
     switch (r.edit) {
+    case Edit::TYPED_DIGITS:
+        return set_digits(r, text);
     case Edit::SHOWN_ONLY:
         if (!restore) return "shown only: it cannot be set";
         return restore_shown_only(r, text);

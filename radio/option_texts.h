@@ -31,6 +31,24 @@ bool option_shown_only(int item);
 // ("Off" and "10m00s"); false for an item that is only shown.
 bool option_value_range(int item, std::string& lowest, std::string& highest);
 
+// How an item takes a typed value: as a digit string of `digits` places
+// (each 0 to 9), as a number in the units its line shows (low to high in
+// steps of step), or not at all.
+struct OptionTyping {
+    enum Kind : uint8_t { NONE, DIGIT_STRING, NUMBER } kind = NONE;
+    int digits = 0;
+    int low = 0, high = 0, step = 1;
+};
+OptionTyping option_typing(int item);
+// Stores x, given as the item's line shows it; false (nothing stored) when
+// the item cannot hold it.
+bool option_set_number(int item, int x);
+// Stores a digit string of option_typing(item).digits values.
+void option_set_digits(int item, const uint8_t* digits);
+// The item's typed range as its line shows it: "VOX Gain: 000 to 100", with
+// " in steps of N" where N is not 1; "" for an item without one.
+std::string option_range_text(int item);
+
 // The item's machine name ("vox_gain"), used by --set and JSON; "" for none.
 const char* option_name(int item);
 // The item of a machine name, or -1.

@@ -22,10 +22,12 @@ constexpr int AREA_LEFT = 10, AREA_TOP = 7, AREA_RIGHT = 73, AREA_BOTTOM = 21;
 constexpr int16_t LOAD_MODE = 0;
 constexpr int16_t SAVE_MODE = 1;
 
-// The files of the current file's kind: "*" and its extension, or "*.".
+// The files of the current file's kind in its directory: "*" and its
+// extension, or "*.".
 void load_pattern(char* path) {
     const PathParts parts = split_path(path);
-    std::snprintf(path, PATH_BUF, "*%s", parts.ext.empty() ? "." : parts.ext.c_str());
+    std::snprintf(path, PATH_BUF, "%s*%s", parts.dir.c_str(),
+                  parts.ext.empty() ? "." : parts.ext.c_str());
 }
 
 void copy_name(char* dest, const char* path) { std::snprintf(dest, PATH_BUF, "%s", path); }

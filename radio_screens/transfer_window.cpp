@@ -1,5 +1,7 @@
 #include "radio_screens/transfer_window.h"
 
+#include <string>
+
 #include "help/help_viewer.h"
 #include "platform/console.h"
 #include "platform/key_words.h"
@@ -14,10 +16,32 @@ const char* const XFER_KEYS[4] = {"F1/Help", "F2/", "F3/", "F4/Cancel"};
 namespace {
 
 constexpr int BOX_LEFT = 6, BOX_TOP = 8, BOX_RIGHT = 75, BOX_BOTTOM = 20;
+// The window's last two inside rows: below any message box, free of its text.
+constexpr int CAUSE_TOP = BOX_BOTTOM - 2, CAUSE_ROWS = 2;
+constexpr int CAUSE_LEFT = BOX_LEFT + 2, CAUSE_WIDTH = BOX_RIGHT - BOX_LEFT - 3;
 
 constexpr char CONNECT_TEXT[] =
     " Connect one end of the interface cable to the radio,\r\n"
     " Then press the space bar on PC.\r\n\r\n";
+
+// The cause in the free rows, broken at blanks; what does not fit is cut.
+void show_cause(const std::string& cause) {
+    size_t at = 0;
+    for (int row = 0; row < CAUSE_ROWS; ++row) {
+        std::string line = cause.substr(at, CAUSE_WIDTH);
+        at += line.size();
+        if (at < cause.size() && row + 1 < CAUSE_ROWS) {
+            const size_t blank = line.rfind(' ');
+            if (blank != std::string::npos && blank > 0) {
+                at -= line.size() - blank - 1;
+                line.resize(blank);
+            }
+        }
+        // A cut cause says so.
+        if (row + 1 == CAUSE_ROWS && at < cause.size()) line.replace(line.size() - 3, 3, "...");
+        dsp_fixed_text(CAUSE_LEFT, CAUSE_TOP + row, line.c_str(), CAUSE_WIDTH);
+    }
+}
 
 }  // namespace
 
@@ -67,6 +91,11 @@ bool ScreenTransferReport::begin(const char* title, const char* help_key) {
     return true;
 }
 
+void ScreenTransferReport::open(const char* title) {
+    saved_ = open_transfer_window(title);
+    discard_keys();
+}
+
 void ScreenTransferReport::phase(TransferPhase p) {
     switch (p) {
     case TransferPhase::SENDING:
@@ -92,7 +121,21 @@ bool ScreenTransferReport::cancel_requested() {
     return false;
 }
 
-void ScreenTransferReport::fault(const char* text) { check_box(text, 0); }
+void ScreenTransferReport::fault(const char* text, const std::string& cause) {
+    if (cause.empty()) {
+        check_box(text, 0);
+        return;
+    }
+    // Without a window (the factory write) the rows are lent and given back.
+    TEXT_SAVE* lent =
+        saved_ ? nullptr : save_text(BOX_LEFT, CAUSE_TOP, BOX_RIGHT, CAUSE_TOP + CAUSE_ROWS - 1);
+    const int attr = con::current_attr();
+    con::textattr(ATTR_BOX_TEXT);
+    show_cause(cause);
+    con::textattr(attr);
+    check_box(text, 0);
+    if (lent) load_text(lent);
+}
 
 bool ScreenTransferReport::confirm(const char* text) { return check_box(text, 2) == 1; }
 

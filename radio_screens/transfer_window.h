@@ -23,11 +23,14 @@ int16_t wait_transfer_start(const char* help_key);
 class ScreenTransferReport : public TransferReport {
 public:
     bool begin(const char* title, const char* help_key) override;
+    // The window alone, for a transfer the user has already said yes to.
+    void open(const char* title);
     void phase(TransferPhase phase) override;
     void advance(size_t done, size_t total) override;
     void keep_going() override;
     bool cancel_requested() override;
-    void fault(const char* text) override;
+    // The cause goes on the window's free rows, under the message box.
+    void fault(const char* text, const std::string& cause) override;
     bool confirm(const char* text) override;
     void end() override;
     void done(const char* text) override;

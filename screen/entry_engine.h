@@ -99,6 +99,8 @@ public:
     size_t length() const;
     // Takes the last character away.
     void drop_last();
+    // Takes away the characters from index from up to the cursor, which goes there.
+    void erase_back_to(size_t from);
     // Cursor shape of the mode: 1 to insert, 2 to overwrite.
     int cursor_type() const { return overwrite ? 2 : 1; }
 

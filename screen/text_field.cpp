@@ -62,6 +62,14 @@ void TextField::drop_last() {
     if (const size_t n = length(); n > 0) erase_char(*this, n - 1);
 }
 
+void TextField::erase_back_to(size_t from) {
+    if (from >= cursor) return;
+    const size_t begin = takes_unicode != nullptr ? byte_of(text, from) : from;
+    const size_t end = takes_unicode != nullptr ? byte_of(text, cursor) : cursor;
+    text.erase(begin, end - begin);
+    cursor = from;
+}
+
 void TextField::type(char c) {
     if (!overwrite || cursor == text.size()) {
         if (text.size() >= limit) return;

@@ -11,7 +11,9 @@ constexpr int OPTION_FIRST_ROW = 7;  // screen row of list line 0
 
 // Writes the item at column 21 of row 7 + line in the current attribute.
 using OptionDisplay = void (*)(int line);
-// Reacts to a key word as scan_key gave it; the line is not used.
+// Reacts to a key word as scan_key gave it on list line `line`: Space, Enter
+// and Backspace step the value; on a number or digit string item a digit
+// (or a sign) opens a field for a typed value on that line.
 using OptionEdit = int (*)(uint16_t key, int line);
 
 // Parallel tables by position in the list.

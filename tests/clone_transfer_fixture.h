@@ -19,6 +19,7 @@
 #include "link/clone_read.h"
 #include "link/clone_write.h"
 #include "link/serial_driver.h"
+#include "link/transfer_backup.h"
 #include "platform/config_file.h"
 #include "platform/key_words.h"
 #include "platform/keyboard.h"
@@ -43,6 +44,8 @@ inline const std::string READ_DONE =
     "Data input complete.  Channel data has now been transferred. ";
 inline const std::string UNSAVED =
     "Data under the current programming not saved. Executing load OK?";
+inline const std::string FACTORY_DONE =
+    "Factory data output complete. Factory alignment data has now been transferred.";
 inline const char* const NO_PORT = "/dev/cq47-no-such-port";
 
 // What the editor holds, to see that a failed transfer left it alone.
@@ -187,6 +190,7 @@ protected:
     std::vector<std::string> messages;  // the message boxes, in the order shown
     std::vector<bool> port_open_at;     // for each box, whether the port was open
     std::vector<bool> window_at;        // for each box, whether the transfer window was up
+    std::vector<std::string> causes;    // for each box, the cause rows below it, joined
 
     std::string state_dir;  // where this test's transfer backups go
 
@@ -196,6 +200,7 @@ protected:
         if (mkdtemp(pattern)) state_dir = pattern;
         setenv("XDG_STATE_HOME", state_dir.c_str(), 1);
         reset_config();
+        RADIO_SERIAL_ID[0] = '\0';
         CONFIG.com1 = NO_PORT;
         CONFIG.com2 = NO_PORT;
         RSCOMPORT = 0;
@@ -251,6 +256,7 @@ protected:
             messages.push_back(box_text());
             port_open_at.push_back(COM_ACTIVE != 0);
             window_at.push_back(text(9, 8, 9) == " Writing " || text(9, 8, 9) == " Reading ");
+            causes.push_back(cause_rows());
         });
         headless::key(k);
     }
@@ -258,7 +264,18 @@ protected:
         headless::key(key::SPACE);
         answer(key::ENTER);
     }
+    // The two rows under the message box where a cause goes, blanks trimmed.
+    static std::string cause_rows() {
+        std::string joined;
+        for (int y = 18; y <= 19; ++y) {
+            std::string row = text(8, y, 66);
+            row.erase(row.find_last_not_of(' ') + 1);
+            if (!row.empty()) joined += (joined.empty() ? "" : " ") + row;
+        }
+        return joined;
+    }
     void forget_boxes() {
+        causes.clear();
         messages.clear();
         port_open_at.clear();
         window_at.clear();

@@ -17,17 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "helper_process.h"
+
 class SimProcess {
 public:
     static constexpr size_t MEMORY_SIZE = 17920;
 
-    SimProcess() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/cq47-sim-XXXXXX";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data())) dir_ = buf.data();
-    }
+    SimProcess() : dir_(make_helper_dir("cq47-sim")) {}
     ~SimProcess() {
         stop();
         std::remove(image_path().c_str());
@@ -40,6 +36,7 @@ public:
     std::string image_path() const { return dir_ + "/radio.img"; }
     std::string log_path() const { return dir_ + "/frames.log"; }
     const std::string& line() const { return line_; }
+    pid_t pid() const { return pid_; }
 
     // Starts the radio with extra arguments, its memory from `memory` when
     // given (else a fresh one).  False when it did not come up.
@@ -61,10 +58,7 @@ public:
         pid_ = fork();
         if (pid_ < 0) return false;
         if (pid_ == 0) {
-            // A test that dies must not leave its radio running.
-            const pid_t parent = getppid();
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (getppid() != parent) _exit(1);
+            if (!end_with_parent()) _exit(1);
             dup2(fds[1], STDOUT_FILENO);
             close(fds[0]);
             close(fds[1]);
@@ -85,12 +79,19 @@ public:
         return !line_.empty();
     }
 
-    void stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
+    void stop() { stop_helper(pid_); }
+
+    // Waits (bounded) for the radio to end by itself; its exit code, or -1.
+    int wait_exit(int max_ms = 10000) {
+        for (int waited = 0; pid_ > 0 && waited <= max_ms; waited += 10) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            usleep(10000);
+        }
+        return -1;
     }
 
     std::vector<std::string> log_lines() const {

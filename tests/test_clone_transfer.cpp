@@ -75,23 +75,81 @@ TEST_F(CloneTransfer, WriteSendsOneFrameForEveryChannelInUse) {
     }
 }
 
-TEST_F(CloneTransfer, FactoryWriteSendsTheFactoryAreaWithoutAWindow) {
+// The factory write asks first, naming the data's serial ID, and asks again
+// when the radio read last is another; No sends nothing at all.
+TEST_F(CloneTransfer, FactoryWriteAsksBeforeItErases) {
+    const uint8_t id[8] = {1, 2, 3, 4, 0xA, 0xB, 0xC, 0xD};
+    const uint8_t no_id[8] = {};
+    const std::string asked = "the data of Serial ID 1234ABCD. Overwrite?";
+    const std::string other = "The radio read last has Serial ID 99999999, the data carry Serial ID ";
+    struct Case {
+        const uint8_t* data_id;
+        const char* radio_id;            // the radio read last, "" for none
+        std::vector<uint16_t> answers;   // to the questions, in order
+        std::vector<std::string> boxes;  // what each asked or said
+        bool written;
+    };
+    const uint16_t yes = key::word_for_char('y'), no = key::word_for_char('n');
+    const Case cases[] = {
+        {id, "", {no}, {asked}, false},
+        {id, "", {key::ENTER}, {asked}, false},  // No is the default answer
+        {id, "", {yes, key::ENTER}, {asked, FACTORY_DONE}, true},
+        {id, "1234ABCD", {yes, key::ENTER}, {asked, FACTORY_DONE}, true},
+        {id, "99999999", {yes, no}, {asked, other + "1234ABCD."}, false},
+        {id, "99999999", {yes, yes, key::ENTER}, {asked, other + "1234ABCD.", FACTORY_DONE}, true},
+        {no_id, "", {yes, key::ENTER}, {"with data that carry no Serial ID.", FACTORY_DONE}, true},
+        {no_id, "99999999", {yes, no}, {"no Serial ID", other + "none."}, false},
+    };
     use_channels({3});
-    start_radio({"--cpu-version", "0x0321"});
-    con::gotoxy(5, 5);
-    con::cputs("editor screen");
-    const auto before = screen_rows();
-    EXPECT_EQ(send_clone(1), 0);  // no key is needed: the script stays empty
-    EXPECT_TRUE(shown({}));
-    EXPECT_EQ(screen_rows(), before);
-    EXPECT_TRUE(line_released());
-    EXPECT_EQ(CPUVERSION, 0x0321);
-    expect_factory_write_only(sim);
-    for (const std::string& l : sim.log_lines()) {
-        if (l.rfind("WRITE 0c00 ", 0) == 0) {
-            EXPECT_EQ(l.substr(11), hex(CLONEBUFF + FACTORY_AREA, 32));
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.radio_id) + " " + std::to_string(c.answers.size());
+        std::memcpy(HARDNOID, c.data_id, sizeof HARDNOID);
+        std::snprintf(RADIO_SERIAL_ID, sizeof RADIO_SERIAL_ID, "%s", c.radio_id);
+        SimProcess radio;
+        ASSERT_TRUE(radio.start({"--cpu-version", "0x0321"}));
+        CONFIG.com1 = radio.line();
+        forget_boxes();
+        con::gotoxy(5, 5);
+        con::cputs("editor screen");
+        const auto before = screen_rows();
+        for (uint16_t k : c.answers) answer(k);
+        EXPECT_EQ(send_clone(1), 0) << what;
+        EXPECT_TRUE(shown(c.boxes)) << what;
+        EXPECT_EQ(headless::pending(), 0u) << what;
+        EXPECT_EQ(screen_rows(), before) << what;
+        EXPECT_TRUE(line_released()) << what;
+        if (c.written) {
+            expect_factory_write_only(radio);
+            EXPECT_EQ(window_at.back(), false) << "done is said once the window is gone";
+            EXPECT_EQ(port_open_at.back(), false) << what;
+            EXPECT_EQ(CPUVERSION, 0x0321) << what;
+            EXPECT_EQ(std::string(RADIO_SERIAL_ID), serial_id(CLONEBUFF)) << what;
+        } else {
+            // The line was never opened, so nothing can still be on its way.
+            for (bool open : port_open_at) EXPECT_FALSE(open) << what;
+            EXPECT_TRUE(frames_of(radio).empty()) << what;
+            EXPECT_EQ(std::string(RADIO_SERIAL_ID), c.radio_id) << what;
         }
+        headless::start();
     }
+}
+
+// Once the user said yes, the write runs in the transfer window with its
+// progress, as the channel write does.
+TEST_F(CloneTransfer, FactoryWriteShowsItsProgressInTheWindow) {
+    start_radio({"--fault", "write-nak=16"});
+    headless::key(key::word_for_char('y'));
+    headless::at_wait([] {
+        EXPECT_EQ(text(9, 8, 37), " Writing the factory data into radio ");
+        EXPECT_EQ(text(58, 8, 14), "[COM1:9600bps]");
+        EXPECT_EQ(text(7, 9, 25), " Data being transmitted. ");
+        EXPECT_EQ(text(7, 10, 3), " ..");  // the identification's dot, then a tenth of the frames
+        EXPECT_EQ(attr(7, 9), 0x30);
+    });
+    answer(key::ENTER);
+    send_clone(1);
+    EXPECT_TRUE(shown({FLASH_WRITE_ERROR}));
+    EXPECT_EQ(window_at, std::vector<bool>{true});
 }
 
 // Channels 0 and 7 in use: write frames 1-2 are channels, 3-14 options, 15-46 tuner.
@@ -134,14 +192,15 @@ TEST_F(CloneTransfer, WriteFailuresShowTheirMessageAndLeaveTheEditorAlone) {
         forget_boxes();
         const EditorState before = EditorState::take();
         const auto screen = screen_rows();
-        if (c.factory == 0) headless::key(key::SPACE);
+        // The channel write waits for the space bar, the factory write for a yes.
+        headless::key(c.factory == 0 ? key::SPACE : key::word_for_char('y'));
         answer(key::ENTER);
         send_clone(c.factory);
         EXPECT_TRUE(shown({c.message})) << what;
         // Shown at once, before the port closes and the window goes.
         ASSERT_EQ(port_open_at.size(), 1u) << what;
         EXPECT_EQ(port_open_at[0], c.radio) << what;
-        EXPECT_EQ(window_at[0], c.factory == 0) << what;
+        EXPECT_EQ(window_at[0], true) << what;
         EXPECT_EQ(EditorState::take(), before) << what;
         EXPECT_EQ(screen_rows(), screen) << what;
         EXPECT_EQ(CPUVERSION, c.cpu_version) << what;

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <climits>
 
 #include "editor/channel_table.h"
 #include "platform/key_words.h"
@@ -287,8 +288,15 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         std::memset(CLONEBUFF, 0, IMAGE_SIZE);
+        ASSERT_NE(getcwd(start_dir_, sizeof start_dir_), nullptr);
+    }
+    // The selector opens in the file's directory and stays there.
+    void TearDown() override {
+        EXPECT_EQ(chdir(start_dir_), 0);
+        HeadlessTest::TearDown();
     }
     ScratchDir dir;
+    char start_dir_[PATH_MAX];
 
     // Runs the start-up load and gives back the message box text it showed.
     std::string start_up_load(const std::string& path, int16_t& result) {

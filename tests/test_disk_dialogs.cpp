@@ -161,8 +161,14 @@ TEST_F(DiskDialogTest, TheLoadPatternComesFromTheCurrentName) {
         const char* editname;
         const char* wild;
     };
-    for (const Case& c : {Case{"/somewhere/else/data.Q47", "/*.Q47"}, Case{"noext", "/*."},
-                          Case{"two.dots.txt", "/*.txt"}}) {
+    ASSERT_EQ(mkdir((root_ + "/plans").c_str(), 0755), 0);
+    const std::string in_plans = root_ + "/plans/harbour.q47";
+    // The selector opens in the current file's directory; one that is gone
+    // leaves it where it is.
+    for (const Case& c :
+         {Case{"/somewhere/else/data.Q47", "/*.Q47"}, Case{"noext", "/*."},
+          Case{"two.dots.txt", "/*.txt"}, Case{"plans/a.q47", "/plans/*.q47"},
+          Case{in_plans.c_str(), "/plans/*.q47"}}) {
         headless::start();
         std::strcpy(EDITNAME, c.editname);
         headless::at_wait(
@@ -170,6 +176,7 @@ TEST_F(DiskDialogTest, TheLoadPatternComesFromTheCurrentName) {
         headless::key(key::ESC);
         EXPECT_EQ(disk_load(0), 1);
         EXPECT_STREQ(EDITNAME, c.editname);
+        ASSERT_EQ(chdir(root_.c_str()), 0);
     }
 }
 

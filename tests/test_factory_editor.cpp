@@ -134,8 +134,8 @@ TEST_F(FactoryEditorWrite, F2SendsTheFactoryBlockAsItIsNow) {
     EXTEND = 1;
     use_channels({4});
     start_radio();
-    run_fact("{DOWN}{DOWN}42\r{F2}{ESC}");
-    EXPECT_TRUE(shown({}));
+    // Yes to the question, then Enter on the word that it is done.
+    run_fact("{DOWN}{DOWN}42\r{F2}y\r{ESC}");
     ASSERT_TRUE(sim.wait_for_log("END"));
     EXPECT_EQ(SQLLVDATA, 42);
     std::vector<uint8_t> expected = fresh_radio();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -153,22 +155,15 @@ TEST_F(FileListTest, OneLineOfTheList) {
     };
     const Case cases[] = {
         {{"sub", ATTR_DIRECTORY, stamp(2024, 3, 5, 14, 7), 0},
-         " <sub       >   " + std::string(14, ' ') + "03-05-24    " + " 2:07p     " + "d      "},
+         " <sub                  >             03-05-24   2:07p  d    "},
         {{"noname.q47", ATTR_READ_ONLY | ATTR_HIDDEN, stamp(1999, 12, 31, 0, 5), 17927},
-         " noname.q47     "
-         "     17927    "
-         "12-31-99    "
-         "12:05a     "
-         " rh    "},
-        {{"a-very-long-directory", ATTR_DIRECTORY | ATTR_HIDDEN, stamp(1980, 1, 1, 12, 0), 0},
-         " <a-ver~tory>   " + std::string(14, ' ') + "01-01-80    " + "12:00p     " + "d h    "},
-        {{"a-very-long-name.q47", ATTR_ARCHIVE | ATTR_SYSTEM, stamp(2080, 6, 9, 23, 59),
-          12345678901},
-         " a-very~e.q47   "
-         "9999999999    "
-         "06-09-80    "
-         "11:59p     "
-         "   as  "},
+         " noname.q47                   17927  12-31-99  12:05a   rh  "},
+        {{"a-very-long-directory-name", ATTR_DIRECTORY | ATTR_HIDDEN, stamp(1980, 1, 1, 12, 0),
+          0},
+         " <a-very~directory-name>             01-01-80  12:00p  d h  "},
+        {{"a-very-long-file-name-here.q47", ATTR_ARCHIVE | ATTR_SYSTEM,
+          stamp(2080, 6, 9, 23, 59), 12345678901},
+         " a-very-~e-name-here.q47 9999999999  06-09-80  11:59p     as"},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(c.line.size(), 60u);
@@ -199,32 +194,51 @@ TEST_F(FileListTest, LongNamesKeepTheirBeginningAndEnd) {
         const char* shown;  // the name's columns of the line, brackets included
     };
     const Case cases[] = {
-        {"long file name 1.q47", false, "long f~1.q47"},
-        {"long file name 2.q47", false, "long f~2.q47"},
-        {"twelve-c.q47", false, "twelve-c.q47"},  // fits as it is
-        {"thirteen-.q47", false, "thirte~-.q47"},
-        {"no-extension-at-all", false, "no-ext~t-all"},
-        {".a-long-hidden-name", false, ".a-lon~-name"},  // a leading dot is no extension
-        {"backup-1.settings", false, "b~1.settings"},    // the extension and one more
-        {"x.an-extension-far-too-long", false, "x~r-too-long"},
-        {"a-very-long-directory", true, "<a-ver~tory>"},
-        {"directory", true, "<directory >"},
-        {"project.2024", true, "<pro~t.2024>"},
+        {"channel-data-000104.q47", false, "channel-data-000104.q47"},  // fits as it is
+        {"twelve-c.q47", false, "twelve-c.q47"},
+        {"customer-harbour-plan-0001.q47", false, "custome~r-plan-0001.q47"},
+        {"no-extension-at-all-in-this-name", false, "no-exte~ll-in-this-name"},
+        {"x.an-extension-far-too-long-to-fit", false, "x.an-ex~too-long-to-fit"},
+        {"a-very-long-directory-name", true, "<a-very~directory-name>"},
+        {"directory", true, "<directory            >"},
     };
     for (const Case& c : cases) {
         const FILE_ENTRY e{c.name, static_cast<uint8_t>(c.directory ? ATTR_DIRECTORY : 0),
                            FileStamp{2024, 3, 5, 14, 7, 0}, 42};
         dsp_file_line(2, &e, false);
         const std::string shown = c.shown;
-        ASSERT_LE(shown.size(), 12u) << c.name;
-        EXPECT_EQ(text(12, 10, 12), shown + std::string(12 - shown.size(), ' ')) << c.name;
-        // The rest of the line stands where it always did.
+        const size_t width = 23;  // a file's name, or a directory's with its brackets
+        ASSERT_LE(shown.size(), width) << c.name;
+        EXPECT_EQ(text(12, 10, static_cast<int>(width)), shown + std::string(width - shown.size(), ' '))
+            << c.name;
+        // The rest of the line stands in its columns whatever the name.
         EXPECT_EQ(text(11, 10, 1), " ") << c.name;
-        EXPECT_EQ(text(41, 10, 8), "03-05-24") << c.name;
+        EXPECT_EQ(text(48, 10, 8), "03-05-24") << c.name;
         if (!c.directory) {
-            EXPECT_EQ(text(27, 10, 10), "        42") << c.name;
+            EXPECT_EQ(text(36, 10, 10), "        42") << c.name;
         }
     }
+}
+
+// A directory of numbered files that share a long beginning: every shown name
+// differs from the others and ends as its file does.
+TEST_F(FileListTest, NamesThatShareABeginningStayApart) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= 104; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "harbour-customer-channel-data-%06d.q47", i);
+        names.push_back(name);
+    }
+    std::set<std::string> shown;
+    for (const std::string& name : names) {
+        const FILE_ENTRY e{name.c_str(), 0, FileStamp{2024, 3, 5, 14, 7, 0}, 42};
+        dsp_file_line(0, &e, false);
+        const std::string cells = text(12, 8, 23);
+        EXPECT_EQ(cells.substr(cells.size() - 10), name.substr(name.size() - 10)) << name;
+        EXPECT_NE(cells.find('~'), std::string::npos) << name;
+        shown.insert(cells);
+    }
+    EXPECT_EQ(shown.size(), names.size());
 }
 
 TEST_F(FileListTest, OnlyTheFirstPageHasItsDetailsRead) {

@@ -35,7 +35,7 @@ bool exists(const std::string& path) {
 }
 
 // The name columns of list row i (0 to 9).
-std::string list_name(int i) { return headless::text_at(12, 8 + i, 12); }
+std::string list_name(int i) { return headless::text_at(12, 8 + i, 23); }
 
 class FileNameTest : public DirectoryTest {
 protected:
@@ -77,14 +77,15 @@ TEST_F(FileNameTest, ListedNamesShowAsCellsAndOpenAsTheirBytes) {
     }();
     write_bytes(TEST_NAME, data);
     write_bytes(INVALID_NAME, data);
-    write_bytes("l\xc3\xa5ngt filnamn 1.q47", data);
+    write_bytes("l\xc3\xa5ngt filnamn f\xc3\xb6r kunden 1.q47", data);
     make_directory("f\xc3\xa4hre");
     headless::at_wait([] {
-        EXPECT_EQ(list_name(0), "<..        >");
-        EXPECT_EQ(list_name(1), "<f\x84hre     >");
-        EXPECT_EQ(list_name(2), "bad?.q47    ");
-        EXPECT_EQ(list_name(3), "l\x86ngt ~1.q47");  // shortened by cells, not bytes
-        EXPECT_EQ(list_name(4), std::string(TEST_CELLS) + "   ");
+        EXPECT_EQ(list_name(0), "<..                   >");
+        EXPECT_EQ(list_name(1), "<f\x84hre                >");
+        EXPECT_EQ(list_name(2), "bad?.q47               ");
+        // Shortened by cells, not bytes.
+        EXPECT_EQ(list_name(3), "l\x86ngt f~\x94r kunden 1.q47");
+        EXPECT_EQ(list_name(4), std::string(TEST_CELLS) + std::string(14, ' '));
     });
     // The name that is no UTF-8 opens all the same.
     headless::keys({key::DOWN, key::DOWN, key::ENTER});

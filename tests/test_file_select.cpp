@@ -360,7 +360,7 @@ TEST_F(FileSelectTest, LinesScrolledOrPagedInShowTheirOwnDetails) {
                 std::snprintf(size, sizeof size, "%10d", k);
                 EXPECT_EQ(row_name(r), k == 0 ? ".." : "f" + std::to_string(9 + k) + ".q47") << top;
                 if (k > 0) {
-                    EXPECT_EQ(headless::text_at(27, 8 + r, 10), size) << top << " row " << r;
+                    EXPECT_EQ(headless::text_at(36, 8 + r, 10), size) << top << " row " << r;
                 }
             }
             EXPECT_EQ(highlighted_row(), highlighted) << top;

@@ -142,7 +142,7 @@ TEST_F(Fleet, FailuresGiveTheirMessageAndExitCode) {
         std::string message;
     } cases[] = {
         {{}, {"--read-radio", "x.q47", "--port", NO_PORT}, 1, LINE_ERROR},
-        {{}, {"--write-radio", "fleet.q47", "--port", NO_PORT}, 1, "the port cannot be had"},
+        {{}, {"--write-radio", "fleet.q47", "--port", NO_PORT}, 1, "no such device"},
         {{"--fault", "wrong-model"}, {"--read-radio", "x.q47", "--port", "PORT"}, 1, WRONG_RADIO},
         {{"--fault", "erase-nak"},
          {"--write-radio", "fleet.q47", "--port", "PORT"},

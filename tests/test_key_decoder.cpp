@@ -60,7 +60,18 @@ const Case CASES[] = {
     {"\x1b[1;2A\x1b[1;2B", {{key::UP, SH}, {key::DOWN, SH}}},
     {"\x1b[1;3D", {{key::LEFT, ALT}}},
     {"\x1b[1;4C", {{key::RIGHT, SH | ALT}}},
-    {"\x1b[1;5F", {{key::END, CTRL}}},
+    // Ctrl+Home and Ctrl+End are keys of their own in every form.
+    {"\x1b[1;5H\x1b[1;5F", {{key::CTRL_HOME, CTRL}, {key::CTRL_END, CTRL}}},
+    {"\x1b[1;5~\x1b[4;5~\x1bO5H\x1bO5F",
+     {{key::CTRL_HOME, CTRL}, {key::CTRL_END, CTRL}, {key::CTRL_HOME, CTRL}, {key::CTRL_END, CTRL}}},
+    {"\x1b[7^\x1b[8^", {{key::CTRL_HOME, CTRL}, {key::CTRL_END, CTRL}}},  // rxvt
+    {"\x1b[1;6H", {{key::CTRL_HOME, CTRL | SH}}},
+    // The editor's control letters, as control bytes.
+    {"\x07\x06\x02\x03\x18\x16",
+     {{key::CTRL_G, CTRL}, {key::CTRL_F, CTRL}, {key::CTRL_B, CTRL}, {key::CTRL_C, CTRL},
+      {key::CTRL_X, CTRL}, {key::CTRL_V, CTRL}}},
+    {"\x15\x17\x01\x05",
+     {{key::CTRL_U, CTRL}, {key::CTRL_W, CTRL}, {key::CTRL_A, CTRL}, {key::CTRL_E, CTRL}}},
     {"\x1b[1;2P\x1b[15;2~", {{key::F1, SH}, {key::F5, SH}}},
     {"\x1bO2R", {{key::F3, SH}}},
     {"\x1b[Z\x1b[9;2u", {{0x0F00, SH}, {0x0F00, SH}}},

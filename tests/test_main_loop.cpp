@@ -11,10 +11,13 @@
 #include "editor/command_line.h"
 #include "editor/editor_main.h"
 #include "editor/main_loop.h"
+#include "file_dialog/paths.h"
 #include "platform/config_file.h"
+#include "platform/file_system.h"
 #include "platform/key_words.h"
 #include "program/program_globals.h"
 #include "radio/settings_block.h"
+#include "scratch_dir.h"
 #include "test_support.h"
 
 namespace {
@@ -229,44 +232,43 @@ TEST_F(MainLoopTest, CommandLineWordsAndLevels) {
     EXPECT_EQ(std::string(EDITNAME), long_name);  // never cut
 }
 
-// Each word through the whole program: what it selects, and whether the
-// program looks for a file of that name.
+// Each word through the whole program: what it selects, and whether it names
+// a file (none of these names stands: the editor starts a new file of it).
 TEST_F(MainLoopTest, CommandLineWordsThroughTheProgram) {
     struct Case {
         std::vector<const char*> words;
         int16_t extend;
         int16_t port;
-        bool file;  // looked for: "File not found" and the Load selector
+        const char* name;  // on the status line
     };
     const Case cases[] = {
-        {{"/C3"}, 0, 0, false},          {{"/C"}, 0, 0, false},      {{"/48301"}, 0, 0, false},
-        {{"/x9"}, 0, 0, false},          {{"/c2"}, 0, 1, false},     {{"/4830"}, 2, 0, false},
-        {{"/K"}, 0, 0, false},           {{"/s"}, 1, 0, false},      {{"/radio.q47"}, 0, 0, true},
-        {{"/home/me/a.q47"}, 0, 0, true}, {{"--", "/C2"}, 0, 0, true}, {{"--"}, 0, 0, false},
+        {{"/C3"}, 0, 0, "noname.q47"},
+        {{"/C"}, 0, 0, "noname.q47"},
+        {{"/48301"}, 0, 0, "noname.q47"},
+        {{"/x9"}, 0, 0, "noname.q47"},
+        {{"/c2"}, 0, 1, "noname.q47"},
+        {{"/4830"}, 2, 0, "noname.q47"},
+        {{"/K"}, 0, 0, "noname.q47"},
+        {{"/s"}, 1, 0, "noname.q47"},
+        {{"/radio.q47"}, 0, 0, "/radio.q47"},
+        {{"/home/me/a.q47"}, 0, 0, "/home/me/a.q47"},
+        {{"--", "/C2"}, 0, 0, "/C2"},
+        {{"--"}, 0, 0, "noname.q47"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words.back());
         headless::start();
         reset_program_state();
-        bool box = false;
         headless::key(key::ENTER);
-        if (c.file) {
-            headless::at_wait([&] {
-                for (int y = 1; y <= 25; ++y)
-                    box = box || headless::row(y).find("File not found. Appoint an appropriate "
-                                                       "file.") != std::string::npos;
-            });
-            headless::keys({key::ENTER, key::ESC});
-        }
         headless::at_wait([&] {
             EXPECT_EQ(text(2, 25, 18), "F1/Help (H)       ");
-            EXPECT_EQ(text(42, 3, 16), "File: noname.q47");
+            const std::string shown = std::string("File: ") + c.name;
+            EXPECT_EQ(text(42, 3, static_cast<int>(shown.size()) + 1), shown + " ");
             EXPECT_EQ(EXTEND, c.extend);
             EXPECT_EQ(RSCOMPORT, c.port);
         });
         quit();
         EXPECT_EQ(run(c.words), 0);
-        EXPECT_EQ(box, c.file);
     }
     headless::start();
     reset_program_state();
@@ -304,4 +306,51 @@ TEST_F(MainLoopTest, RefusesToStartWithoutMemory) {
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n Empty memory area! Not Execute!!\n\n");
     EXPECT_EQ(headless::presents(), 0);
+}
+
+// A name on the command line at which no file stands yet starts a new file
+// of that name; one that stands there but cannot be used is reported.
+class NewFileTest : public MainLoopTest {
+protected:
+    void SetUp() override {
+        MainLoopTest::SetUp();
+        dir_ = enter_scratch_dir("cq47-new-file", start_dir_);
+    }
+    void TearDown() override {
+        leave_scratch_dir(dir_, start_dir_);
+        MainLoopTest::TearDown();
+    }
+    std::string dir_, start_dir_;
+};
+
+TEST_F(NewFileTest, AMissingNameStartsANewFileThatTheFirstSaveMakes) {
+    headless::key(key::ENTER);
+    headless::at_wait([] {
+        EXPECT_EQ(text(42, 3, 37), "File: new.q47                        ");
+        EXPECT_EQ(text(8, 8, 8), "03.00000");  // the start-up table
+        EXPECT_EQ(text(2, 25, 18), "F1/Help (H)       ");
+    });
+    headless::keys({key::F2, key::word_for_char('s')});
+    headless::at_wait([&] { EXPECT_EQ(text(26, 19, 45), fit_path(dir_ + "/new.q47", 45)); });
+    headless::key(key::ENTER);  // no file there: no question
+    headless::at_wait([&] {
+        EXPECT_EQ(fsys::kind_of((dir_ + "/new.q47").c_str()), fsys::EntryKind::FILE);
+        EXPECT_EQ(std::string(EDITNAME), dir_ + "/new.q47");
+    });
+    quit();
+    EXPECT_EQ(run({"new.q47"}), 0);
+}
+
+TEST_F(NewFileTest, ANameThatCannotBeUsedKeepsItsMessage) {
+    std::ofstream("bad.q47") << "bad";
+    headless::key(key::ENTER);
+    headless::at_wait([] {
+        EXPECT_NE(headless::row(13).find("Unable to use data in the appointed file."),
+                  std::string::npos)
+            << headless::row(13);
+    });
+    headless::keys({key::ENTER, key::ESC});
+    headless::at_wait([] { EXPECT_EQ(text(42, 3, 16), "File: noname.q47"); });
+    quit();
+    EXPECT_EQ(run({"bad.q47"}), 0);
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/key_words.h"
 #include "platform/keyboard.h"
@@ -292,7 +293,8 @@ TEST_F(OptionItems, SteppingWrapsAtBothEndsInBothDirections) {
         {44, VCCCHECK2, 254, ENTER, 0, 255},
         // shown only
         {30, SELCALUNIT, 0, SPACE, 0, 0},
-        {23, KILLSYSON, 1, BS, 0, 1},
+        {23, KILLSYSON, 1, BS, 0, 0},  // a toggle of its own
+        {23, KILLSYSON, 0, ENTER, 0, 1},
         {61, CPUVERSION, 0x105, ENTER, 0, 0x105},
         // a space is any key word with the character 0x20
         {25, VOXGAIN, 5, 0x0020, 0, 6},
@@ -317,15 +319,153 @@ TEST_F(OptionItems, OtherKeysChangeNothing) {
     PKTOFFW = 0;
     TUNERUNIT = 0;
     VCCCHECK1 = 9;
-    const uint16_t keys[] = {
-        key::word_for_char('5'), key::word_for_char('a'), key::TAB, key::F2, key::ESC, key::DEL,
-        key::word_for_char('+')};
+    const uint16_t keys[] = {key::word_for_char('a'), key::TAB, key::F2, key::ESC, key::DEL};
     for (int item = 0; item < OPTION_COUNT; ++item)
         for (uint16_t k : keys) press(item, k);
     EXPECT_EQ(VOXGAIN, 5);
     EXPECT_EQ(PKTOFFW, 0);
     EXPECT_EQ(TUNERUNIT, 0);
     EXPECT_EQ(VCCCHECK1, 9);
+}
+
+// A digit (or a sign) on a number item opens a field in the item's own unit;
+// Enter stores a value the item can hold and refuses any other, naming the
+// range; Esc leaves the value.
+TEST_F(OptionItems, TypedNumbers) {
+    struct Case {
+        int item;
+        Ref field;
+        const char* typed;  // the first character opens the field
+        int want;           // the field starts at 5
+        const char* refused = nullptr;
+    };
+    const char* const VOX = "Out of range. VOX Gain: 000 to 100.";
+    const char* const PITCH = "Out of range. CW Pitch: 400Hz to 1000Hz in steps of 100.";
+    const char* const PKT = "Out of range. PKT Freq. Offset: -3000Hz to +3000Hz in steps of 10.";
+    const char* const LSB = "Out of range. LSB Carrier Offset: -1500Hz to +1500Hz in steps of 10.";
+    const char* const USB = "Out of range. USB Carrier Offset: -1500Hz to +1500Hz in steps of 10.";
+    const Case cases[] = {
+        {25, VOXGAIN, "0\r", 0},
+        {25, VOXGAIN, "100\r", 100},
+        {25, VOXGAIN, "101\r", 5, VOX},
+        {25, VOXGAIN, "99\x1b", 5},
+        {25, VOXGAIN, "9\b\b", 5},  // Backspace past the first digit cancels
+        {32, SELSAVETM, "0\r", 0},
+        {32, SELSAVETM, "9\r", 9},
+        {32, SELSAVETM, "10\r", 0},  // one digit: the last one typed counts
+        {45, TCXOSEL, "1\r", 0},
+        {45, TCXOSEL, "4\r", 3},
+        {45, TCXOSEL, "0\r", 5, "Out of range. DTCXO Select: No.1 to No.4."},
+        {45, TCXOSEL, "5\r", 5, "Out of range. DTCXO Select: No.1 to No.4."},
+        {46, CWPITCH, "400\r", 0},
+        {46, CWPITCH, "1000\r", 6},
+        {46, CWPITCH, "450\r", 5, PITCH},
+        {46, CWPITCH, "1100\r", 5, PITCH},
+        {43, VCCCHECK1, "0\r", 0},
+        {43, VCCCHECK1, "255\r", 255},
+        {44, VCCCHECK2, "256\r", 5, "Out of range. Volt Warning 2: 000 to 255."},
+        {50, PKTOFFW, "-3000\r", -3000},
+        {50, PKTOFFW, "3000\r", 3000},
+        {50, PKTOFFW, "+2990\r", 2990},
+        {50, PKTOFFW, "-3010\r", 5, PKT},
+        {50, PKTOFFW, "1234\r", 5, PKT},
+        {50, PKTOFFW, "-\x1b", 5},
+        {54, LSBCAROFF, "-1500\r", -1500},
+        {54, LSBCAROFF, "1500\r", 1500},
+        {54, LSBCAROFF, "1510\r", 5, LSB},
+        {55, USBCAROFF, "-1500\r", -1500},
+        {55, USBCAROFF, "+1500\r", 1500},
+        {55, USBCAROFF, "-1501\r", 5, USB},
+        {56, CLAROFF, "-125\r", -125},
+        {56, CLAROFF, "125\r", 125},
+        {56, CLAROFF, "-126\r", 5, "Out of range. CLAR Vol Offset: -125 to +125."},
+        {56, CLAROFF, "3\x1b", 5},
+    };
+    for (const Case& c : cases) {
+        headless::start();
+        c.field.set(5);
+        for (const char* p = c.typed + 1; *p; ++p)
+            headless::key(key::word_for_char(static_cast<uint8_t>(*p)));
+        if (c.refused != nullptr) {
+            headless::at_wait([&] {
+                std::string box;
+                for (int y = 10; y <= 16; ++y) box += headless::row(y);
+                std::string words;  // the box's lines joined as one text, without its frame
+                for (char ch : box) {
+                    if (static_cast<uint8_t>(ch) >= 0x80) ch = ' ';
+                    if (ch != ' ' || (!words.empty() && words.back() != ' ')) words += ch;
+                }
+                EXPECT_NE(words.find(c.refused), std::string::npos) << words << "|" << c.refused;
+            });
+            headless::key(key::ENTER);
+        }
+        press(c.item, key::word_for_char(static_cast<uint8_t>(c.typed[0])));
+        EXPECT_EQ(c.field.get(), c.want) << option_label(c.item) << " " << c.typed;
+        EXPECT_EQ(headless::pending(), 0u) << c.typed;
+    }
+}
+
+// The field stands in the value's columns of the item's line, in its digits.
+TEST_F(OptionItems, TheTypedFieldStandsOnTheItemsLine) {
+    PKTOFFW = 0;
+    headless::key(key::word_for_char('1'));
+    headless::at_wait([] {
+        EXPECT_EQ(text(43, 10, 5), "-1   ");
+        EXPECT_EQ(attr(43, 10), 0x1F);
+        EXPECT_EQ(attr(47, 10), 0x1F);
+        EXPECT_EQ(text(62, 25, 18), "F4/Cancel         ");
+    });
+    headless::key(key::word_for_char('0'));
+    headless::key(key::ENTER);
+    kbd::push_key(key::word_for_char('-'), 0);
+    ASSERT_EQ(kbd::read_key(), key::word_for_char('-'));
+    OPTION_EDITS[50](key::word_for_char('-'), 3);
+    EXPECT_EQ(PKTOFFW, -10);
+}
+
+// The identity items take typed digits: a field of the string's length,
+// filled up with 0 on Enter; Esc leaves the digits, a letter opens nothing.
+TEST_F(OptionItems, TypedDigitStrings) {
+    struct Case {
+        int item;
+        uint8_t* bytes;
+        int count;
+        const char* typed;
+        std::vector<uint8_t> want;  // empty: as before (all 7)
+    };
+    const std::vector<uint8_t> ten(16, 0);
+    const Case cases[] = {
+        {1, SELCALID, 4, "0042\r", {0, 0, 4, 2}},
+        {1, SELCALID, 4, "12\r", {1, 2, 0, 0}},
+        {1, SELCALID, 4, "12345\r", {2, 3, 4, 5}},
+        {1, SELCALID, 4, "98\x1b", {}},
+        {2, SELCAL_MEMORIES[0], 4, "9999\r", {9, 9, 9, 9}},
+        {11, SELCAL_MEMORIES[9], 4, "1000\r", {1, 0, 0, 0}},
+        {13, TELCAL_MEMORIES[0], 16, "0123456789012345\r",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5}},
+        {22, TELCAL_MEMORIES[9], 16, "5\r", {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {24, KILLSYSID, 8, "87654321\r", {8, 7, 6, 5, 4, 3, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        headless::start();
+        std::memset(c.bytes, 7, static_cast<size_t>(c.count));
+        for (const char* p = c.typed + 1; *p; ++p)
+            headless::key(key::word_for_char(static_cast<uint8_t>(*p)));
+        press(c.item, key::word_for_char(static_cast<uint8_t>(c.typed[0])));
+        const std::vector<uint8_t> want =
+            c.want.empty() ? std::vector<uint8_t>(static_cast<size_t>(c.count), 7) : c.want;
+        EXPECT_EQ(std::vector<uint8_t>(c.bytes, c.bytes + c.count), want) << c.typed;
+        EXPECT_EQ(headless::pending(), 0u) << c.typed;
+    }
+    std::memset(SELCALID, 3, 4);
+    press(1, key::word_for_char('a'));
+    press(1, key::SPACE);
+    EXPECT_EQ(std::vector<uint8_t>(SELCALID, SELCALID + 4), std::vector<uint8_t>(4, 3));
+    // Shown as typed on the line.
+    char line[64];
+    std::memcpy(SELCALID, (const uint8_t[]){0, 0, 4, 2}, 4);
+    option_value_text(1, line, sizeof line);
+    EXPECT_STREQ(line, " 0042             ");
 }
 
 TEST_F(OptionItems, FunctionSwitchSkipsPaAndTheOtherSwitches) {

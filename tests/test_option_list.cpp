@@ -193,10 +193,12 @@ TEST_F(OptionListWrite, F9AboveTheNormalLevelSendsTheFactoryBlock) {
         con::cputs("scribbled");
     });
     headless::key(key::F9);
+    answer(key::word_for_char('y'));
+    answer(key::ENTER);
     headless::at_wait([] { EXPECT_EQ(text(62, 25, 18), "F9/Write Factory  "); });
     headless::key(key::ESC);
     run_list();
-    EXPECT_TRUE(shown({}));
+    EXPECT_TRUE(shown({"Serial ID 70000000. Overwrite?", FACTORY_DONE}));
     expect_factory_write_only(sim);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -159,6 +160,39 @@ TEST_F(PathFieldTest, InsertAndOverwrite) {
     headless::key(key::ENTER);
     EXPECT_EQ(edit_pathname(path, key::TAB, nullptr), PATH_LEFT);
     EXPECT_EQ(path, "XYW");
+}
+
+// Ctrl+U, Ctrl+W, Ctrl+A and Ctrl+E as a shell's line editor has them.
+TEST_F(PathFieldTest, TheShellsLineKeys) {
+    struct Case {
+        const char* path;  // the field opens with Tab, the cursor at the end
+        std::vector<uint16_t> keys;
+        const char* result;
+    };
+    const uint16_t x = key::word_for_char('x');
+    const Case cases[] = {
+        {"/home/me/plans/harbour.q47", {key::CTRL_U}, ""},
+        {"/home/me/plans/harbour.q47", {key::CTRL_U, x}, "x"},
+        {"/home/me/plans/harbour.q47", {key::CTRL_W}, "/home/me/plans/"},
+        {"/home/me/plans/", {key::CTRL_W}, "/home/me/"},  // the separator goes with its word
+        {"/home/me/plans/harbour.q47", {key::CTRL_W, key::CTRL_W, key::CTRL_W}, "/home/"},
+        {"my plans.q47", {key::CTRL_W}, "my "},
+        {"/", {key::CTRL_W}, ""},
+        {"", {key::CTRL_W, key::CTRL_U}, ""},
+        // Only what stands before the cursor goes.
+        {"/data/old.q47", {key::LEFT, key::LEFT, key::LEFT, key::LEFT, key::CTRL_W}, "/data/.q47"},
+        {"/data/old.q47", {key::LEFT, key::LEFT, key::LEFT, key::LEFT, key::CTRL_U}, ".q47"},
+        {"/data/old.q47", {key::CTRL_A, x, key::CTRL_E, x}, "x/data/old.q47x"},
+        {"/d\xc3\xa4ta/\xc3\xb6l.q47", {key::CTRL_W, x}, "/d\xc3\xa4ta/x"},
+    };
+    for (const Case& c : cases) {
+        headless::start();
+        for (uint16_t k : c.keys) headless::key(k);
+        headless::key(key::ENTER);
+        std::string path = c.path;
+        EXPECT_EQ(edit_pathname(path, key::TAB, nullptr), PATH_LEFT) << c.path;
+        EXPECT_EQ(path, c.result) << c.path;
+    }
 }
 
 TEST_F(PathFieldTest, TheTextHoldsAnyPathABufferHolds) {

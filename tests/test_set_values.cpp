@@ -15,8 +15,8 @@
 #include "program/channel_record.h"
 #include "radio/channel_fields.h"
 #include "radio/channel_rules.h"
-#include "radio/settings_block.h"
 #include "radio/option_texts.h"
+#include "radio/settings_block.h"
 
 namespace {
 
@@ -52,6 +52,7 @@ const ItemCase ITEM_CASES[] = {
     {"tel_call_format", "barrett", "BARRETT", "CODAN16", "CODAN16", "CODAN8",
      "BARRETT, CODAN12, CODAN16"},
     {"kill_system_id", "00000000", "00000000", "99999999", "99999999", "123", "8 digits 0-9"},
+    {"kill_system_call", "Off", "Off", "on", "On", "2", "Off, On"},
     {"vox_gain", "Off", "Off", "100", "100", "101", "Off .. 100 (0..100 in steps of 1)"},
     {"vox_delay", "0.5", "0.5s", "2.5s", "2.5s", "3.0", "0.5s .. 2.5s (0.5..2.5 seconds"},
     {"cw_delay", "0.5s", "0.5s", "2.5", "2.5s", "0.7", "0.5s .. 2.5s"},
@@ -110,14 +111,14 @@ TEST_F(SetValues, EveryOptionItemTakesItsEndsAndRefusesABadValue) {
                          "16 digits 0-9"});
     }
     // The items not settable from outside: the radio reports them.
-    for (const char* name : {"kill_system_call", "sel_call_unit", "cpu_version", "serial_id"})
+    for (const char* name : {"sel_call_unit", "cpu_version", "serial_id"})
         EXPECT_EQ(fault_of(std::string(name) + "=0"),
                   std::string(name) + "=0: allowed: shown only: it cannot be set");
 
     int named = 0;
     for (int item = 0; item < OPTION_COUNT; ++item) named += *option_name(item) != '\0';
     EXPECT_EQ(named, OPTION_COUNT);
-    EXPECT_EQ(cases.size() + 4, static_cast<size_t>(OPTION_COUNT));
+    EXPECT_EQ(cases.size() + 3, static_cast<size_t>(OPTION_COUNT));
     for (const ItemCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string n = c.name;

@@ -68,7 +68,8 @@ set +e
 code=$?
 set -e
 [ "$code" = 1 ] || e2e_fail "second writer: exit $code, $(cat second.err)"
-grep -q "in use by another program" second.err || e2e_fail "second writer said: $(cat second.err)"
+# The cause names the first writer, which holds the lock.
+grep -q "slow: held by process $first (cq47)\$" second.err || e2e_fail "second writer said: $(cat second.err)"
 kill -0 "$first" 2> /dev/null || e2e_fail "the second writer waited for the first"
 wait "$first" || e2e_fail "first writer: $(cat first.err)"
 

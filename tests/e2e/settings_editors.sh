@@ -36,6 +36,16 @@ press() {
     e2e_fail "no key of $* changed the screen"
 }
 
+# factory_write_yes: says yes to the factory write's question and waits
+# until it is done.
+factory_write_yes() {
+    wait_for "Overwrite?"
+    e2e_keys y
+    wait_for "Factory data output complete."
+    e2e_keys Enter
+    e2e_wait_text_gone "Factory data output complete."
+}
+
 # byte OFFSET: the radio's memory byte at OFFSET, in two hex digits.
 byte() { od -An -tx1 -j "$1" -N1 "$radio" | tr -d ' \n'; }
 
@@ -50,6 +60,7 @@ press F3
 wait_for " Edit option data "
 wait_for "F9/Write Factory"
 e2e_keys F9
+factory_write_yes
 ends 2
 press Escape
 e2e_wait_text_gone " Edit option data "
@@ -93,6 +104,7 @@ press F3
 wait_for " Edit option data "
 wait_for "F9/Write Factory"
 e2e_keys F9
+factory_write_yes
 ends 3
 press Escape
 e2e_wait_text_gone " Edit option data "

@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
     sim::Radio radio(line, memory, opt.cpu_version, opt.faults, log);
     radio.set_ack_wait(opt.ack_wait_ms);
     radio.set_pc_side(slave);
+    radio.set_master(master);
     radio.run();
 
     if (log) {
@@ -163,7 +164,9 @@ int main(int argc, char** argv) {
         if (n > 0 && std::string(buf, static_cast<size_t>(n)) == slave_path)
             unlink(opt.link.c_str());
     }
-    close(slave);
-    close(master);
+    if (!radio.hung_up()) {
+        close(slave);
+        close(master);
+    }
     return 0;
 }

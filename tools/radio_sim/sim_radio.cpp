@@ -1,6 +1,7 @@
 #include "sim_radio.h"
 
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -77,7 +78,9 @@ const char* const FAULT_HELP =
     "  reverse         a read sends the channels last first\n"
     "  duplicate       a read sends the first channel twice, stale data first\n"
     "  end-ffff        a read ends the channels with index 0xFFFF\n"
-    "  endless         a read sends channel records for as long as they are taken\n";
+    "  endless         a read sends channel records for as long as they are taken\n"
+    "  hang-up=N       the line goes away after N frames (a read: N records) as an\n"
+    "                  adapter pulled out: the pseudo-terminal closes and the radio ends\n";
 
 bool parse_fault(const std::string& text, Faults& f) {
     std::string name = text;
@@ -110,6 +113,8 @@ bool parse_fault(const std::string& text, Faults& f) {
         f.silent_after = n;
     else if (name == "cut-after")
         f.cut_after = n;
+    else if (name == "hang-up")
+        f.hang_up = n;
     else
         return false;
     return true;
@@ -123,6 +128,16 @@ void Radio::run() {
     while (!STOP) {
         if (read_frame(frame)) handle(frame);
     }
+}
+
+void Radio::hang_up() {
+    if (log_) std::fprintf(log_, "HANG-UP\n"), std::fflush(log_);
+    // With every descriptor of the master gone, the PC's end reads and writes EIO.
+    if (master_fd_ >= 0) close(master_fd_);
+    if (pc_side_fd_ >= 0) close(pc_side_fd_);
+    master_fd_ = pc_side_fd_ = -1;
+    hung_up_ = true;
+    STOP = 1;
 }
 
 void Radio::end_session() {
@@ -182,6 +197,8 @@ void Radio::handle(const uint8_t* frame) {
     log_frame(command <= END ? NAMES[command] : "UNKNOWN", param,
               command == WRITE ? data : nullptr);
     if (faults_.silent_after >= 0 && frames_ > faults_.silent_after) return;
+    // The frame after the Nth meets no radio: the PC waits for its answer.
+    if (faults_.hang_up >= 0 && frames_ > faults_.hang_up) return hang_up();
     switch (command) {
     case IDENT:
         identify();
@@ -275,6 +292,7 @@ void Radio::send_records() {
 
     for (size_t n = 0; n < records.size(); ++n) {
         if (faults_.cut_after >= 0 && n >= static_cast<size_t>(faults_.cut_after)) return;
+        if (faults_.hang_up >= 0 && n >= static_cast<size_t>(faults_.hang_up)) return hang_up();
         Record& r = records[n];
         if (static_cast<int>(n + 1) == faults_.bad_sum)
             r.back() = static_cast<uint8_t>(r.back() + 1);

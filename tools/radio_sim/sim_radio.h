@@ -24,6 +24,7 @@ struct Faults {
     bool duplicate = false;    // a read sends the first channel twice, stale data first
     bool end_ffff = false;     // the channel phase ends with index 0xFFFF
     bool endless = false;      // a read sends channel records for as long as they are taken
+    int hang_up = -1;          // frames (in a read: records) before the line goes away
 };
 
 // Parses one "name" or "name=N" fault; false when unknown.
@@ -40,6 +41,10 @@ public:
     // cleared whenever a session ends, so a PC killed mid-transfer leaves a
     // line that can be opened again.
     void set_pc_side(int fd) { pc_side_fd_ = fd; }
+    // The radio's own end, closed with the PC's when the line goes away.
+    void set_master(int fd) { master_fd_ = fd; }
+    // The line went away (the hang-up fault): both ends are closed already.
+    bool hung_up() const { return hung_up_; }
     // Answers frames until a stop.
     void run();
 
@@ -51,6 +56,7 @@ private:
     void log_frame(const char* what, uint16_t param, const uint8_t* data);
     void ack(bool good);
     void end_session();
+    void hang_up();
 
     Line& line_;
     Memory& memory_;
@@ -62,6 +68,8 @@ private:
     int writes_ = 0;
     int ack_wait_ms_ = 3000;
     int pc_side_fd_ = -1;
+    int master_fd_ = -1;
+    bool hung_up_ = false;
 };
 
 }  // namespace sim

@@ -1,0 +1,32 @@
+// The channel table's keys for going to and finding channels and for
+// copying blocks of channels: Ctrl+Home, Ctrl+End, Ctrl+G, Ctrl+F, Ctrl+B,
+// Ctrl+C, Ctrl+X and Ctrl+V.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "editor/main_loop.h"
+
+// Acts on k when it is one of these keys; false for any other key.
+bool table_key(uint16_t k, EditorCursor& cursor);
+// After any key of the table: while a block is being marked, the cursor's
+// channel ends it.
+void follow_marking(EditorCursor& cursor);
+
+// Puts the cursor on channel index i, drawing the page as a page move does.
+void go_to_channel(EditorCursor& cursor, int i);
+// The next channel after `from` (wrapping round, `from` itself last) whose
+// receive or transmit frequency is the frequency `what` gives in MHz, or
+// whose alpha tag holds `what` (without regard to case); -1 when none does.
+int find_channel(const std::string& what, int from);
+// Hz of a frequency typed as in the frequency columns ("8.291", "08.29100");
+// -1 when what is none.
+int32_t typed_frequency(const std::string& what);
+// Pastes the copied channels at channel index at, overwriting down to channel
+// 500 at most; asks first when a used channel would be overwritten.  False
+// when nothing was pasted.
+bool paste_channels(int at);
+
+// The last text searched for: Ctrl+F opens with it.
+extern std::string FIND_TEXT;
