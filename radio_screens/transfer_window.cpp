@@ -126,7 +126,7 @@ void ScreenTransferReport::fault(const char* text, const std::string& cause) {
         check_box(text, 0);
         return;
     }
-    // Without a window (the factory write) the rows are lent and given back.
+    // Without a window the rows are lent and given back.
     TEXT_SAVE* lent =
         saved_ ? nullptr : save_text(BOX_LEFT, CAUSE_TOP, BOX_RIGHT, CAUSE_TOP + CAUSE_ROWS - 1);
     const int attr = con::current_attr();

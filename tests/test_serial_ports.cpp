@@ -294,17 +294,18 @@ TEST_F(CloneTransfer, FailedTransfersShowTheCauseUnderTheMessage) {
         EXPECT_EQ(EditorState::take(), before) << c.faults[0];
     }
 
-    // The factory write has no window: the rows are lent for the box and given back.
+    // The factory write, once asked: the cause in its window, the screen given back.
     SimProcess radio;
     ASSERT_TRUE(radio.start({"--fault", "erase-nak"}));
     CONFIG.com1 = radio.line();
     forget_boxes();
     const auto screen = screen_rows();
+    answer(key::word_for_char('y'));
     answer(key::ENTER);
     send_clone(1);
-    EXPECT_TRUE(shown({ERASE_ERROR}));
-    ASSERT_EQ(causes.size(), 1u);
-    EXPECT_EQ(causes[0], "the erase: the radio answered 0x4e, not 0x59");
+    EXPECT_TRUE(shown({"no Serial ID", ERASE_ERROR}));
+    ASSERT_EQ(causes.size(), 2u);
+    EXPECT_EQ(causes[1], "the erase: the radio answered 0x4e, not 0x59");
     EXPECT_EQ(screen_rows(), screen);
 }
 
