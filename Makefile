@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 # What building needs (dpkg-dev and file: make deb); the tests add a private CUPS
 # scheduler, tmux, CHIRP, mandoc, lintian and ser2net.
 BUILD_PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev libcups2-dev util-linux dpkg-dev file
-TEST_PACKAGES  := $(BUILD_PACKAGES) cups-daemon tmux chirp mandoc lintian python3 ser2net
+TEST_PACKAGES  := $(BUILD_PACKAGES) cups-daemon tmux chirp mandoc lintian python3 ser2net python3-jsonschema
 # make install: PREFIX as in the GNU conventions, DESTDIR for staging.
 PREFIX     ?= /usr/local
 DESTDIR    ?=

@@ -29,7 +29,7 @@ bool set_action(CommandLine& cmd, FleetAction action, const char* option, const 
     if (cmd.fleet.action != FleetAction::NONE) {
         cmd.error = std::string(option) +
                     ": only one of --read-radio, --write-radio, --verify FILE, --dump, --diff, "
-                    "--export-csv and --import-csv";
+                    "--export-csv, --import-csv, --import-json and --edit";
         return false;
     }
     cmd.fleet.action = action;
@@ -83,6 +83,9 @@ bool take_option(CommandLine& cmd, int& i, int argc, const char* const* argv) {
     } else if (word == "--import-csv") {
         return set_two_file_action(cmd, FleetAction::IMPORT_CSV, "--import-csv", i, argc, argv,
                                    "a CSV file and a data file name");
+    } else if (word == "--import-json") {
+        return set_two_file_action(cmd, FleetAction::IMPORT_JSON, "--import-json", i, argc, argv,
+                                   "a JSON file (or -) and a data file name");
     } else if (word == "--ports") {
         if (cmd.fleet.action != FleetAction::NONE) {
             cmd.error = "--ports goes with no other action";
@@ -91,6 +94,20 @@ bool take_option(CommandLine& cmd, int& i, int argc, const char* const* argv) {
         cmd.fleet.action = FleetAction::PORTS;
     } else if (word == "--json") {
         cmd.fleet.json = true;
+    } else if (word == "--set") {
+        const char* v = value_after(i, argc, argv);
+        if (!v || !std::strchr(v, '=')) {
+            cmd.error = "--set needs NAME=VALUE";
+            return false;
+        }
+        cmd.fleet.set_words.push_back(v);
+    } else if (word == "--edit") {
+        if (!set_action(cmd, FleetAction::EDIT, "--edit", value_after(i, argc, argv))) return false;
+        // The NAME=VALUE words that follow belong to it.
+        while (i + 1 < argc && argv[i + 1][0] != '-' && std::strchr(argv[i + 1], '='))
+            cmd.fleet.set_words.push_back(argv[++i]);
+    } else if (word == "--strict") {
+        cmd.fleet.strict = true;
     } else if (word == "--allow-empty") {
         cmd.fleet.allow_empty = true;
     } else if (word == "--port") {
@@ -159,6 +176,13 @@ CommandLine scan_command_line(int argc, const char* const* argv) {
     else if (cmd.fleet.json && a != FleetAction::DUMP && a != FleetAction::DIFF &&
              a != FleetAction::PORTS)
         cmd.error = "--json goes with --dump, --diff or --ports";
+    else if (!cmd.fleet.set_words.empty() && a != FleetAction::WRITE_RADIO &&
+             a != FleetAction::VERIFY && a != FleetAction::EDIT)
+        cmd.error = "--set goes with --write-radio, --verify FILE or --edit";
+    else if (a == FleetAction::EDIT && cmd.fleet.set_words.empty())
+        cmd.error = "--edit needs NAME=VALUE words after the file";
+    else if (cmd.fleet.strict && a != FleetAction::IMPORT_CSV)
+        cmd.error = "--strict goes with --import-csv";
     else if (cmd.fleet.allow_empty && a != FleetAction::IMPORT_CSV)
         cmd.error = "--allow-empty goes with --import-csv";
     else if (cmd.name_given && cmd.fleet.action != FleetAction::NONE)

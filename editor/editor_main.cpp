@@ -48,7 +48,9 @@ void print_usage(const char* program) {
         "Usage: %s [FILE] [/C1|/C2] [/CODE]\n"
         "       %s --read-radio FILE | --write-radio FILE [--verify] | --verify FILE\n"
         "       %s --dump FILE [--json] | --diff FILE FILE [--json]\n"
-        "       %s --export-csv FILE CSV | --import-csv CSV FILE [--allow-empty]\n"
+        "       %s --export-csv FILE CSV | --import-csv CSV FILE [--allow-empty] [--strict]\n"
+        "       %s --write-radio FILE --set NAME=VALUE... | --edit FILE NAME=VALUE...\n"
+        "       %s --import-json JSON FILE\n"
         "       %s --ports [--json]\n"
         "QM-7300 CH Data Editor: edits the channels and settings of the radio,\n"
         "stores them in .q47 files and transfers them over a serial cable.\n"
@@ -61,7 +63,7 @@ void print_usage(const char* program) {
         "%s"
         "Settings: $CQ47_CONFIG, else $XDG_CONFIG_HOME/cq47/cq47.conf, else cq47.conf\n"
         "beside the program.\n",
-        program, program, program, program, program, FLEET_USAGE);
+        program, program, program, program, program, program, program, fleet_usage().c_str());
 }
 
 // The version, and the help file this program reads or, when there is

@@ -192,9 +192,17 @@ bool read_comment_value(CH_REC& r, ChannelFieldId id, const std::string& value) 
     return true;
 }
 
+std::string known_keys() {
+    std::string s;
+    for (const ChannelFieldId id : COMMENT_FIELDS)
+        s += (s.empty() ? "" : ", ") + std::string(field(id).comment_key);
+    return s + ", range";
+}
+
 // The key=value words of Comment: each known key needs a value the editor
-// could have set; other words are the dealer's own and are passed over.
-std::string read_comment(const std::string& comment, CH_REC& r) {
+// could have set; an unknown key is noted in `unknown` (a misspelt one would
+// lose a setting); words without "=" are the dealer's own and pass over.
+std::string read_comment(const std::string& comment, CH_REC& r, std::vector<std::string>& unknown) {
     size_t i = 0;
     while (i < comment.size()) {
         const size_t end = std::min(comment.find(' ', i), comment.size());
@@ -207,17 +215,21 @@ std::string read_comment(const std::string& comment, CH_REC& r) {
         const std::string bad = "Comment " + shown(word) + ": ";
         if (key == "range" && value != "wide")
             return bad + "range is wide (below the file's ranges)";
+        bool known = key == "range";
         for (const ChannelFieldId id : COMMENT_FIELDS) {
             const ChannelField& f = field(id);
             if (key != f.comment_key) continue;
+            known = true;
             if (!read_comment_value(r, id, value)) return bad + f.comment_rule;
         }
+        if (!known) unknown.push_back(shown(word));
     }
     return "";
 }
 
 // Builds a channel from one line; the first fault found, or "".
-std::string read_channel(const LineReader& in, int& number, CH_REC& r) {
+std::string read_channel(const LineReader& in, int& number, CH_REC& r,
+                         std::vector<std::string>& unknown) {
     const std::optional<int> loc = small_number(in.get(LOCATION), 1, CHANNEL_COUNT);
     if (!loc) return LOCATION + " '" + shown(in.get(LOCATION)) + "' is no channel number 1..500";
     number = *loc;
@@ -283,7 +295,7 @@ std::string read_channel(const LineReader& in, int& number, CH_REC& r) {
             return MODE + " '" + shown(in.get(MODE)) + "' is none of " + joined_names(words);
         r.mode = static_cast<uint8_t>(mode);
     }
-    return read_comment(in.get(COMMENT), r);
+    return read_comment(in.get(COMMENT), r, unknown);
 }
 
 }  // namespace
@@ -312,7 +324,7 @@ std::string chirp_csv_text() {
     return out;
 }
 
-CsvImport import_chirp_csv(CsvReader& reader, bool allow_empty) {
+CsvImport import_chirp_csv(CsvReader& reader, bool allow_empty, bool strict) {
     CsvImport result;
     const auto problem = [&](int line, const std::string& text) {
         if (result.problems.size() < CSV_PROBLEMS_SHOWN)
@@ -321,8 +333,8 @@ CsvImport import_chirp_csv(CsvReader& reader, bool allow_empty) {
             ++result.more_problems;
     };
     CsvRecord header_record;
-    if (!reader.next(header_record)) return {{{1, "no header line"}}, 0, 0};
-    if (!header_record.fault.empty()) return {{{header_record.line, header_record.fault}}, 0, 0};
+    if (!reader.next(header_record)) return {{{1, "no header line"}}, 0, 0, {}};
+    if (!header_record.fault.empty()) return {{{header_record.line, header_record.fault}}, 0, 0, {}};
     const std::vector<std::string> header = header_record.fields;
     for (const std::string& needed : {LOCATION, FREQUENCY}) {
         bool found = false;
@@ -341,7 +353,16 @@ CsvImport import_chirp_csv(CsvReader& reader, bool allow_empty) {
         int number = 0;
         CH_REC r{};
         std::string fault = rec.fault;
-        if (fault.empty()) fault = read_channel(LineReader(header, rec), number, r);
+        std::vector<std::string> unknown;
+        if (fault.empty()) fault = read_channel(LineReader(header, rec), number, r, unknown);
+        for (const std::string& word : unknown) {
+            const std::string text =
+                "Comment " + word + ": unknown key (known keys: " + known_keys() + ")";
+            if (strict)
+                problem(rec.line, text);
+            else
+                result.warnings.push_back({rec.line, text});
+        }
         if (fault.empty() && line_of.count(number))
             fault = "channel " + std::to_string(number) + " is on line " +
                     std::to_string(line_of[number]) + " already";
@@ -368,7 +389,7 @@ CsvImport import_chirp_csv(CsvReader& reader, bool allow_empty) {
     return result;
 }
 
-CsvImport import_chirp_csv(const std::string& csv, bool allow_empty) {
+CsvImport import_chirp_csv(const std::string& csv, bool allow_empty, bool strict) {
     CsvReader reader(csv_string_source(csv));
-    return import_chirp_csv(reader, allow_empty);
+    return import_chirp_csv(reader, allow_empty, strict);
 }

@@ -23,6 +23,8 @@ struct CsvImport {
     std::vector<CsvProblem> problems;
     int more_problems = 0;  // bad lines beyond those named
     int lines = 0;          // channel lines read
+    // Comment words key=value whose key is unknown (with strict: problems).
+    std::vector<CsvProblem> warnings;
 };
 
 // Reads the channels of the CSV into CHDATA, checked against the editor's
@@ -30,5 +32,5 @@ struct CsvImport {
 // channel named is replaced, every other used one becomes blank; one that is
 // empty stays as stored.  With any problem CHDATA is untouched and every bad
 // line named; so too when no channel line is found, unless allow_empty.
-CsvImport import_chirp_csv(CsvReader& reader, bool allow_empty);
-CsvImport import_chirp_csv(const std::string& csv, bool allow_empty);
+CsvImport import_chirp_csv(CsvReader& reader, bool allow_empty, bool strict = false);
+CsvImport import_chirp_csv(const std::string& csv, bool allow_empty, bool strict = false);

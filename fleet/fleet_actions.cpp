@@ -10,7 +10,10 @@
 #include "fleet/chirp_csv.h"
 #include "fleet/image_compare.h"
 #include "fleet/image_dump.h"
+#include "fleet/json_format.h"
+#include "fleet/named_differences.h"
 #include "fleet/output_text.h"
+#include "fleet/set_values.h"
 #include "fleet/port_listing.h"
 #include "fleet/stderr_report.h"
 #include "link/clone_read.h"
@@ -33,15 +36,24 @@ const char FLEET_USAGE[] =
     "  --verify FILE        read the radio and compare it with what a write of FILE\n"
     "                       sends, naming each differing channel field and setting\n"
     "  --dump FILE          the used channels as the table shows them and the\n"
-    "                       settings by their labels; with --json as JSON\n"
+    "                       settings by their labels; with --json every value by\n"
+    "                       its --set name (numbers in Hz and seconds)\n"
     "  --diff FILE FILE     each differing channel field and setting (--json too);\n"
     "                       exit code 0 when the files are equal, 1 when they differ\n"
     "  --export-csv FILE CSV  the used channels in CHIRP's generic CSV format\n"
     "  --import-csv CSV FILE  the channels of CSV into FILE (made when missing);\n"
     "                       nothing is written unless every line is good and one\n"
-    "                       at least names a channel\n"
+    "                       at least names a channel; a Comment word key=value\n"
+    "                       with an unknown key is a warning\n"
     "  --allow-empty        with --import-csv: a CSV without channel lines blanks\n"
     "                       every channel\n"
+    "  --strict             with --import-csv: an unknown Comment key is an error\n"
+    "  --import-json JSON FILE  the values a --dump --json record names into FILE\n"
+    "                       (made when missing; - reads stdin); the rest stays\n"
+    "  --set NAME=VALUE     with --write-radio or --verify FILE: what is sent or\n"
+    "                       compared has VALUE in NAME, the file stays; repeatable\n"
+    "  --edit FILE NAME=VALUE...  sets each NAME in FILE, which is replaced whole\n"
+    "                       once every value is good\n"
     "  --ports              every serial port here, who may open it and who holds it\n"
     "                       (--json too); exit code 0 when one can be used\n"
     "  --port COM1|COM2|PATH  the port (COM1 and COM2 as in the settings file); the\n"
@@ -50,7 +62,7 @@ const char FLEET_USAGE[] =
     "  --speed 9600|2400    the line speed\n"
     "Exit codes of these actions: 0 done (verify, diff: no difference), 1 failed (the\n"
     "port, the radio, a file, a bad CSV line, or a difference), 2 bad use of the\n"
-    "command line.\n";
+    "command line or a bad --set value.\n";
 
 namespace {
 
@@ -97,6 +109,34 @@ bool load_image(StderrReport& report, const std::string& file, std::vector<uint8
     return true;
 }
 
+// The file an action will write, looked at before the radio or the input
+// is read, so a mistyped name costs no transfer.
+bool destination_ok(StderrReport& report, const std::string& file) {
+    const fsys::ReplaceResult r = fsys::check_replaceable(file.c_str());
+    if (r == fsys::ReplaceResult::REPLACED) return true;
+    report.say(file + ": " + save_failure_text(save_result_of(r)));
+    return false;
+}
+
+// The image saved as file, through the safe replace; the exit code.
+int save_image(StderrReport& report, const std::string& file, const std::vector<uint8_t>& image) {
+    const SaveResult saved = write_data_file(file.c_str(), image.data());
+    if (saved == SaveResult::SAVED) return FLEET_DONE;
+    report.say(file + ": " + save_failure_text(saved));
+    return FLEET_FAILED;
+}
+
+// The --set words applied to what load_image gave; image made afresh.
+// False, each fault said, when any value is bad.
+bool apply_sets(StderrReport& report, const FleetRequest& r, std::vector<uint8_t>& image) {
+    if (r.set_words.empty()) return true;
+    const std::vector<std::string> faults = apply_set_words(r.set_words, EXTEND);
+    for (const std::string& f : faults) report.say(f);
+    if (!faults.empty()) return false;
+    build_image(image.data());
+    return true;
+}
+
 // A read or write that has closed the line again; false when it failed.
 bool finished(StderrReport& report, TransferResult result) {
     com_close();
@@ -120,8 +160,9 @@ int verify_against(const std::vector<uint8_t>& expected, const std::string& file
     std::vector<uint8_t> radio(IMAGE_SIZE);
     if (!finished(report, read_radio(report, radio.data(), line.speed, line.port)))
         return FLEET_FAILED;
-    const std::vector<ImageDifference> diffs =
+    std::vector<ImageDifference> diffs =
         compare_images(expected.data(), radio.data(), CompareScope::NORMAL_WRITE);
+    name_setting_differences(diffs, expected.data(), radio.data());
     if (diffs.empty()) {
         report.say("the radio holds " + file);
         return FLEET_DONE;
@@ -134,6 +175,7 @@ int verify_against(const std::vector<uint8_t>& expected, const std::string& file
 
 int read_to_file(const FleetRequest& r, const Line& line) {
     StderrReport report("read", stderr_bar());
+    if (!destination_ok(report, r.file)) return FLEET_FAILED;
     report.begin("", "");
     if (!finished(report, read_radio(report, CLONEBUFF, line.speed, line.port)))
         return FLEET_FAILED;
@@ -153,6 +195,7 @@ int write_from_file(const FleetRequest& r, const Line& line) {
     StderrReport report("write", stderr_bar());
     std::vector<uint8_t> image;
     if (!load_image(report, r.file, image)) return FLEET_FAILED;
+    if (!apply_sets(report, r, image)) return FLEET_BAD_USE;
     report.begin("", "");
     if (!finished(report, write_radio(report, image.data(), line.speed, line.port)))
         return FLEET_FAILED;
@@ -177,19 +220,25 @@ int diff_files(const FleetRequest& r) {
     if (!load_image(report, r.file, first) || !load_image(report, r.second_file, second))
         return FLEET_FAILED;
     // Files hold the whole image, the factory area too.
-    const std::vector<ImageDifference> diffs =
+    std::vector<ImageDifference> diffs =
         compare_images(first.data(), second.data(), CompareScope::WHOLE_IMAGE);
+    const std::vector<JsonValues> values = name_setting_differences(diffs, first.data(), second.data());
     if (r.json) {
         std::printf("{\"equal\": %s, \"differences\": [", diffs.empty() ? "true" : "false");
         const char* sep = "\n";
-        for (const ImageDifference& d : diffs) {
+        for (size_t k = 0; k < diffs.size(); ++k) {
+            const ImageDifference& d = diffs[k];
             const std::string where =
                 d.channel ? "\"channel\": " + std::to_string(d.channel) +
                                 (d.empty_channel ? ", \"empty\": true" : "")
                           : std::string("\"channel\": null");
-            std::printf("%s  {%s, \"field\": %s, \"first\": %s, \"second\": %s}", sep,
+            const std::string given =
+                values[k].first.empty() ? ""
+                                        : ", \"first_value\": " + values[k].first +
+                                              ", \"second_value\": " + values[k].second;
+            std::printf("%s  {%s, \"field\": %s, \"first\": %s, \"second\": %s%s}", sep,
                         where.c_str(), json_string(d.field).c_str(), json_string(d.first).c_str(),
-                        json_string(d.second).c_str());
+                        json_string(d.second).c_str(), given.c_str());
             sep = ",\n";
         }
         std::printf("%s]}\n", diffs.empty() ? "" : "\n");
@@ -208,6 +257,7 @@ int diff_files(const FleetRequest& r) {
 
 int export_csv(const FleetRequest& r) {
     StderrReport report("export", false);
+    if (!destination_ok(report, r.second_file)) return FLEET_FAILED;
     std::vector<uint8_t> image;
     if (!load_image(report, r.file, image)) return FLEET_FAILED;
     const std::string csv = chirp_csv_text();
@@ -222,6 +272,7 @@ int export_csv(const FleetRequest& r) {
 
 int import_csv(const FleetRequest& r) {
     StderrReport report("import", false);
+    if (!destination_ok(report, r.second_file)) return FLEET_FAILED;
     fsys::OpenResult opened;
     std::FILE* csv = fsys::open_plain_file(r.file.c_str(), opened);
     if (!csv) {
@@ -243,7 +294,9 @@ int import_csv(const FleetRequest& r) {
     } else {
         for (int i = 0; i < CHANNEL_COUNT; ++i) CHDATA[i] = blank_channel(i + 1);
     }
-    const CsvImport read = import_chirp_csv(reader, r.allow_empty);
+    const CsvImport read = import_chirp_csv(reader, r.allow_empty, r.strict);
+    for (const CsvProblem& p : read.warnings)
+        report.say(r.file + ": line " + std::to_string(p.line) + ": warning: " + p.text);
     for (const CsvProblem& p : read.problems)
         report.say(r.file + ": line " + std::to_string(p.line) + ": " + p.text);
     if (read.more_problems > 0)
@@ -254,15 +307,79 @@ int import_csv(const FleetRequest& r) {
     }
     image.assign(IMAGE_SIZE, 0);
     build_image(image.data());
-    const SaveResult saved = write_data_file(r.second_file.c_str(), image.data());
-    if (saved != SaveResult::SAVED) {
-        report.say(r.second_file + ": " + save_failure_text(saved));
+    return save_image(report, r.second_file, image);
+}
+
+int edit_file(const FleetRequest& r) {
+    StderrReport report("edit", false);
+    if (!destination_ok(report, r.file)) return FLEET_FAILED;
+    std::vector<uint8_t> image;
+    if (!load_image(report, r.file, image)) return FLEET_FAILED;
+    if (!apply_sets(report, r, image)) {
+        report.say(r.file + " not written");
+        return FLEET_BAD_USE;
+    }
+    return save_image(report, r.file, image);
+}
+
+// A record is small; more than this is no dump of ours.
+constexpr size_t MAX_JSON_BYTES = 4u << 20;
+
+bool read_json_input(const std::string& name, std::string& out) {
+    fsys::OpenResult opened;
+    std::FILE* f = name == "-" ? stdin : fsys::open_plain_file(name.c_str(), opened);
+    if (!f) return false;
+    char b[4096];
+    size_t n;
+    bool fits = true;
+    while (fits && (n = std::fread(b, 1, sizeof b, f)) > 0) {
+        out.append(b, n);
+        fits = out.size() <= MAX_JSON_BYTES;
+    }
+    const bool ok = fits && !std::ferror(f);
+    if (f != stdin) std::fclose(f);
+    return ok;
+}
+
+int import_json(const FleetRequest& r) {
+    StderrReport report("import", false);
+    if (!destination_ok(report, r.second_file)) return FLEET_FAILED;
+    const std::string source = r.file == "-" ? "stdin" : r.file;
+    std::string json;
+    if (!read_json_input(r.file, json)) {
+        report.say(source + ": cannot be read (or is over 4 MiB)");
+        report.say(r.second_file + " not written");
         return FLEET_FAILED;
     }
-    return FLEET_DONE;
+    std::vector<std::string> words;
+    std::string fault;
+    if (!set_words_of_json(json, words, fault)) {
+        report.say(source + ": " + fault);
+        report.say(r.second_file + " not written");
+        return FLEET_FAILED;
+    }
+    // What the record leaves out keeps FILE's value, or the default.
+    std::vector<uint8_t> image(IMAGE_SIZE, 0);
+    if (fsys::kind_of(r.second_file.c_str()) != fsys::EntryKind::NONE) {
+        if (!load_image(report, r.second_file, image)) return FLEET_FAILED;
+    } else {
+        for (int i = 0; i < CHANNEL_COUNT; ++i) CHDATA[i] = blank_channel(i + 1);
+    }
+    const std::vector<std::string> faults = apply_set_words(words, EXTEND, true);
+    for (const std::string& f : faults) report.say(source + ": " + f);
+    if (!faults.empty()) {
+        report.say(r.second_file + " not written");
+        return FLEET_FAILED;
+    }
+    build_image(image.data());
+    return save_image(report, r.second_file, image);
 }
 
 }  // namespace
+
+std::string fleet_usage() {
+    return FLEET_USAGE + std::string("Names for --set and --edit:\n") + set_names_text();
+}
 
 int port_number(const std::string& word) {
     if (strcasecmp(word.c_str(), "COM1") == 0) return 0;
@@ -274,7 +391,8 @@ int run_fleet(const FleetRequest& r) {
     // A closed pipe or the file size limit fails the write, which is then reported.
     term_signals::install_ending_handlers();
     const bool writes_second = r.action == FleetAction::EXPORT_CSV ||
-                               r.action == FleetAction::IMPORT_CSV;
+                               r.action == FleetAction::IMPORT_CSV ||
+                               r.action == FleetAction::IMPORT_JSON;
     if (writes_second && fsys::same_file(r.file.c_str(), r.second_file.c_str())) {
         StderrReport("", false).say(r.file + " and " + r.second_file +
                                     " are one file: an action never writes over its own input");
@@ -291,6 +409,7 @@ int run_fleet(const FleetRequest& r) {
         StderrReport report("verify", stderr_bar());
         std::vector<uint8_t> image;
         if (!load_image(report, r.file, image)) return FLEET_FAILED;
+        if (!apply_sets(report, r, image)) return FLEET_BAD_USE;
         return verify_against(image, r.file, line);
     }
     case FleetAction::DUMP:
@@ -301,6 +420,10 @@ int run_fleet(const FleetRequest& r) {
         return export_csv(r);
     case FleetAction::IMPORT_CSV:
         return import_csv(r);
+    case FleetAction::EDIT:
+        return edit_file(r);
+    case FleetAction::IMPORT_JSON:
+        return import_json(r);
     case FleetAction::PORTS: {
         // The settings' own ports too, whatever their kind.
         std::vector<std::string> named;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 enum class FleetAction {
     NONE,
@@ -14,6 +15,8 @@ enum class FleetAction {
     DIFF,
     EXPORT_CSV,
     IMPORT_CSV,
+    EDIT,
+    IMPORT_JSON,
     PORTS
 };
 
@@ -24,6 +27,8 @@ struct FleetRequest {
         second_file;    // --diff's second file, the CSV of --export-csv, the FILE of --import-csv
     bool json = false;  // --dump, --diff and --ports write JSON
     bool verify_after_write = false;
+    bool strict = false;       // --import-csv: an unknown Comment key is an error
+    std::vector<std::string> set_words;  // --set and --edit's NAME=VALUE words, in order
     bool allow_empty = false;  // --import-csv may take a CSV without channel lines
     std::string port;  // "COM1", "COM2" or a device path; empty: the editor's port
     int speed = -1;    // 0 = 9600, 1 = 2400 bit/s; -1: the editor's speed
@@ -40,3 +45,5 @@ int run_fleet(const FleetRequest& request);
 int port_number(const std::string& word);
 // The actions' part of the usage text.
 extern const char FLEET_USAGE[];
+// FLEET_USAGE and the names --set takes, made from the tables.
+std::string fleet_usage();

@@ -72,27 +72,3 @@ void dump_text(std::FILE* out, int level) {
         std::fprintf(out, "%s%s\n", padded(label_of(item), OPTION_LABEL_WIDTH).c_str(),
                      option_value(item).c_str());
 }
-
-void dump_json(std::FILE* out, int level) {
-    const int n = column_count(level);
-    std::fprintf(out, "{\"channels\": [");
-    const char* sep = "\n";
-    for (int i = 0; i < CHANNEL_COUNT; ++i) {
-        if (CHDATA[i].empty) continue;
-        const ChannelTexts t = channel_texts(CHDATA[i], i + 1);
-        std::fprintf(out, "%s  {\"channel\": %d", sep, i + 1);
-        for (int c = FIRST_DUMP_COLUMN; c < n; ++c)
-            std::fprintf(out, ", \"%s\": %s", column_head(c).name,
-                         json_string(trim_end(cell_text(column_text(t, c)))).c_str());
-        std::fprintf(out, "}");
-        sep = ",\n";
-    }
-    std::fprintf(out, "\n], \"settings\": [");
-    sep = "\n";
-    for (int item = 0; item < option_item_count(level); ++item) {
-        std::fprintf(out, "%s  {\"label\": %s, \"value\": %s}", sep,
-                     json_string(label_of(item)).c_str(), json_string(option_value(item)).c_str());
-        sep = ",\n";
-    }
-    std::fprintf(out, "\n]}\n");
-}

@@ -5,8 +5,6 @@
 
 #include "platform/cp437.h"
 
-namespace {
-
 void append_utf8(std::string& out, char32_t u) {
     if (u < 0x80) {
         out.push_back(static_cast<char>(u));
@@ -14,14 +12,12 @@ void append_utf8(std::string& out, char32_t u) {
         out.push_back(static_cast<char>(0xC0 | (u >> 6)));
         out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
     } else {
-        // Code page 437 reaches no further than the basic plane.
+        // Code page 437 and JSON's \u escapes reach no further than the basic plane.
         out.push_back(static_cast<char>(0xE0 | (u >> 12)));
         out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
     }
 }
-
-}  // namespace
 
 std::string utf8_of_cp437(const char* bytes, size_t n) {
     std::string out;

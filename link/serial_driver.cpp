@@ -1,6 +1,7 @@
 #include "link/serial_driver.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -71,26 +72,55 @@ uint16_t fail(ComFault f) {
     return 1;
 }
 
+}  // namespace
+
+std::string port_file_name(const std::string& device) {
+    const size_t slash = device.rfind('/');
+    std::string name = slash == std::string::npos ? device : device.substr(slash + 1);
+    // The name becomes part of a path: nothing in it may lead elsewhere.
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.')
+            c = '_';
+    if (name.empty() || name == "." || name == "..") return "port";
+    return name;
+}
+
+std::string trace_path(const std::string& setting, const std::string& device) {
+    std::string out;
+    for (size_t i = 0; i < setting.size(); ++i) {
+        if (setting[i] == '%' && i + 1 < setting.size() && setting[i + 1] == 'p') {
+            out += port_file_name(device);
+            ++i;
+        } else {
+            out.push_back(setting[i]);
+        }
+    }
+    return out;
+}
+
+namespace {
+
 // The serial trace: one line per run of bytes in one direction, each with
-// the time its first byte went or came.
+// the time its first byte went or came, the port and the process, so the
+// lines of radios written at once into one file can be told apart.
 class Trace {
 public:
     void start(const std::string& path, uint32_t bit_rate) {
         stop_file();
         if (CONFIG.trace.empty()) return;
-        file_ = std::fopen(CONFIG.trace.c_str(), "a");
-        if (!file_) return;
-        stamp(true);
-        std::fprintf(file_, "open %s %u bit/s\n", path.c_str(), static_cast<unsigned>(bit_rate));
+        if (!file_.open(trace_path(CONFIG.trace, path).c_str())) return;
+        who_ = " " + path + " [" + std::to_string(fsys::process_id()) + "] ";
+        char b[48];
+        std::snprintf(b, sizeof b, "open %u bit/s", static_cast<unsigned>(bit_rate));
+        put(clk::now_ms(), true, b);
     }
     void note(const char* what) {
-        if (!file_) return;
+        if (!file_.is_open()) return;
         flush_run();
-        stamp(false);
-        std::fprintf(file_, "%s\n", what);
+        put(clk::now_ms(), false, what);
     }
     void byte(char direction, uint8_t b) {
-        if (!file_) return;
+        if (!file_.is_open()) return;
         if (run_ != direction || run_length_ >= RUN_LINE) {
             flush_run();
             run_ = direction;
@@ -107,28 +137,32 @@ public:
 private:
     static constexpr size_t RUN_LINE = 37;  // a whole frame to a line
 
-    void stamp(bool with_date) { stamp_at(clk::now_ms(), with_date); }
-    void stamp_at(int64_t ms, bool with_date) {
+    // The whole line is made first: it goes out in one write.
+    void put(int64_t ms, bool with_date, const std::string& what) {
         const fsys::LocalTime t = fsys::local_time(static_cast<std::time_t>(ms / 1000));
-        if (with_date) std::fprintf(file_, "%04d-%02d-%02d ", t.year, t.month, t.day);
-        std::fprintf(file_, "%02d:%02d:%02d.%03d ", t.hour, t.minute, t.second,
-                     static_cast<int>(ms % 1000));
+        char stamp[40];
+        if (with_date)
+            std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year,
+                          t.month, t.day, t.hour, t.minute, t.second, static_cast<int>(ms % 1000));
+        else
+            std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d", t.hour, t.minute, t.second,
+                          static_cast<int>(ms % 1000));
+        file_.write_line(stamp + who_ + what + "\n");
     }
     void flush_run() {
         if (run_length_ == 0) return;
-        stamp_at(run_at_, false);
-        std::fprintf(file_, "%s%s\n", run_ == '>' ? "sent" : "recv", line_);
+        put(run_at_, false, std::string(run_ == '>' ? "sent" : "recv") + line_);
         run_length_ = 0;
         run_ = 0;
     }
     void stop_file() {
-        if (!file_) return;
+        if (!file_.is_open()) return;
         flush_run();
-        std::fclose(file_);
-        file_ = nullptr;
+        file_.close();
     }
 
-    std::FILE* file_ = nullptr;
+    fsys::AppendFile file_;
+    std::string who_;
     char run_ = 0;
     size_t run_length_ = 0;
     int64_t run_at_ = 0;

@@ -33,6 +33,12 @@ void com_rxd_clr();
 // Stores the number of queued bytes; 1 on line errors or without DSR.
 uint16_t com_len_stat(uint16_t* count);
 
+// The trace file for a port's device: each "%p" of the `trace` setting
+// becomes the device's last name, with any character but letters, digits,
+// "-", "_" and "." made "_", so one file per port never leaves the directory.
+std::string trace_path(const std::string& setting, const std::string& device);
+std::string port_file_name(const std::string& device);
+
 // Why the last failed call failed; each com_open starts afresh.
 enum class ComFault {
     NONE,

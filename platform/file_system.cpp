@@ -181,4 +181,28 @@ LocalTime local_time(std::time_t t) {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
+bool AppendFile::open(const char* path) {
+    close();
+    fd_ = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    return fd_ >= 0;
+}
+
+void AppendFile::write_line(const std::string& text) {
+    if (fd_ < 0) return;
+    // One call: with O_APPEND the kernel puts it at the end whole; a short
+    // write (a full disk) is not retried, as the rest would land apart.
+    ssize_t n;
+    do {
+        n = ::write(fd_, text.data(), text.size());
+    } while (n < 0 && errno == EINTR);
+}
+
+void AppendFile::close() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+}
+
+long process_id() { return static_cast<long>(getpid()); }
+
 }  // namespace fsys

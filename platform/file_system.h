@@ -106,4 +106,31 @@ enum class ReplaceResult {
 // link to the old one keeps the old data.
 ReplaceResult replace_file(const char* path, const uint8_t* data, size_t size);
 
+// Whether replace_file could put a file at path, asked before the data are
+// made: REPLACED when its directory exists and takes a new file and path is
+// a plain file the user may write or no file yet; else why not.
+ReplaceResult check_replaceable(const char* path);
+
+// A file opened for appending, shared with other processes: each line goes
+// out in one write, so lines of parallel writers never mix.
+class AppendFile {
+public:
+    AppendFile() = default;
+    ~AppendFile() { close(); }
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+
+    bool open(const char* path);
+    bool is_open() const { return fd_ >= 0; }
+    // Appends text (a whole line with its end) in one system call.
+    void write_line(const std::string& text);
+    void close();
+
+private:
+    int fd_ = -1;
+};
+
+// The running process's number, for lines that several processes share.
+long process_id();
+
 }  // namespace fsys

@@ -180,14 +180,15 @@ ReplaceResult fill(int fd, const struct stat* old, const uint8_t* data, size_t s
 
 }  // namespace
 
-ReplaceResult replace_file(const char* path, const uint8_t* data, size_t size) {
+namespace {
+
+// The file path names, after its links, and whether it may be replaced as
+// far as the file itself goes; REPLACED when so.
+ReplaceResult replace_target(const char* path, std::string& target, struct stat& old, bool& exists) {
     if (path == nullptr || path[0] == '\0' || path[std::strlen(path) - 1] == '/')
         return ReplaceResult::NAME_INVALID;
-    std::string target;
     if (!follow_links(path, target)) return ReplaceResult::NAME_INVALID;
-
-    struct stat old {};
-    const bool exists = stat(target.c_str(), &old) == 0;
+    exists = stat(target.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) return create_failure(errno);
     // Only a plain file may be replaced; a directory or a device is no data file.
     if (exists && !S_ISREG(old.st_mode)) return ReplaceResult::NAME_INVALID;
@@ -195,6 +196,32 @@ ReplaceResult replace_file(const char* path, const uint8_t* data, size_t size) {
     // it be replaced.
     if (exists && access(target.c_str(), W_OK) != 0 && is_write_protect(errno))
         return ReplaceResult::WRITE_PROTECT;
+    return ReplaceResult::REPLACED;
+}
+
+}  // namespace
+
+ReplaceResult check_replaceable(const char* path) {
+    std::string target;
+    struct stat st {};
+    bool exists = false;
+    const ReplaceResult file = replace_target(path, target, st, exists);
+    if (file != ReplaceResult::REPLACED) return file;
+    // The new file is made beside the old one, so the directory must take it.
+    const std::string dir_name = directory_of(target);
+    struct stat dir {};
+    if (stat(dir_name.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode))
+        return ReplaceResult::NAME_INVALID;
+    if (access(dir_name.c_str(), W_OK | X_OK) != 0) return create_failure(errno);
+    return ReplaceResult::REPLACED;
+}
+
+ReplaceResult replace_file(const char* path, const uint8_t* data, size_t size) {
+    std::string target;
+    struct stat old {};
+    bool exists = false;
+    const ReplaceResult file = replace_target(path, target, old, exists);
+    if (file != ReplaceResult::REPLACED) return file;
 
     const std::string dir_name = directory_of(target);
     const std::string base = name_in_directory(target);

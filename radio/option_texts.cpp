@@ -1,5 +1,7 @@
 #include "radio/option_texts.h"
 
+#include <strings.h>
+
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -119,6 +121,7 @@ enum class Edit : uint8_t {
 
 struct OptionRow {
     const char* label;
+    const char* name = nullptr;  // the machine name: --set, JSON
     Field field;
     Show show;
     Edit edit;
@@ -196,74 +199,104 @@ OptionRow function_switch(const char* label, uint8_t& v, const uint8_t& a, const
             .others = {&a, &b}};
 }
 
+OptionRow named(const char* name, OptionRow row) {
+    row.name = name;
+    return row;
+}
+
 // Built on first use, when every field of the settings block exists.
 const std::array<OptionRow, OPTION_COUNT>& rows() {
     static const std::array<OptionRow, OPTION_COUNT> table = [] {
         static char selcal_labels[MEMORY_COUNT][24];
         static char telcal_labels[MEMORY_COUNT][24];
+        static char selcal_names[MEMORY_COUNT][24];
+        static char telcal_names[MEMORY_COUNT][24];
         std::array<OptionRow, OPTION_COUNT> t{};
         int n = 0;
         t[n++] = {.label = "RS232C COM Port:",
+                  .name = "com_port",
                   .field = word_field(RSCOMPORT),
                   .show = Show::COM_PORT,
                   .edit = Edit::TOGGLE};
-        t[n++] = digits("Sel Call ID:", SELCALID, 4);
+        t[n++] = named("sel_call_id", digits("Sel Call ID:", SELCALID, 4));
         for (int m = 0; m < MEMORY_COUNT; ++m) {
             std::snprintf(selcal_labels[m], sizeof selcal_labels[m], "Sel Call Memory %d:", m + 1);
-            t[n++] = digits(selcal_labels[m], SELCAL_MEMORIES[m], 4);
+            std::snprintf(selcal_names[m], sizeof selcal_names[m], "sel_call_memory_%d", m + 1);
+            t[n++] = named(selcal_names[m], digits(selcal_labels[m], SELCAL_MEMORIES[m], 4));
         }
-        t[n++] = cycle_name("Tel Call Format:", TELCALFM, names_of(TEL_FORMATS));
+        t[n++] = named("tel_call_format",
+                       cycle_name("Tel Call Format:", TELCALFM, names_of(TEL_FORMATS)));
         for (int m = 0; m < MEMORY_COUNT; ++m) {
             std::snprintf(telcal_labels[m], sizeof telcal_labels[m], "Tel Call Memory %d:", m + 1);
-            t[n++] = digits(telcal_labels[m], TELCAL_MEMORIES[m], 16);
+            std::snprintf(telcal_names[m], sizeof telcal_names[m], "tel_call_memory_%d", m + 1);
+            t[n++] = named(telcal_names[m], digits(telcal_labels[m], TELCAL_MEMORIES[m], 16));
         }
-        t[n++] = toggle("Kill System Call:", KILLSYSON);
-        t[n++] = digits("Kill System ID:", KILLSYSID, 8);
-        t[n++] = cycle_number("VOX Gain:", VOXGAIN, 100, Show::NUMBER, "%03d", 0, 1, true);
-        t[n++] = cycle_number("VOX Delay:", VOXDELAY, 4, Show::TENTHS, "%01d.%01ds", 1, 5);
-        t[n++] = cycle_number("CW Delay:", CWDELAY, 4, Show::TENTHS, "%01d.%01ds", 1, 5);
-        t[n++] = toggle("Tuner Unit:", TUNERUNIT);
-        t[n++] = toggle("Scrambler Unit:", SCMBUNIT);
-        t[n++] = shown_name("Sel Call Unit:", SELCALUNIT);
-        t[n++] = cycle_number("TOT Timer:", TOTTIME, 20, Show::MIN_SEC, "%02dm%02ds", 0, 30, true);
+        t[n++] = named("kill_system_call", toggle("Kill System Call:", KILLSYSON));
+        t[n++] = named("kill_system_id", digits("Kill System ID:", KILLSYSID, 8));
+        t[n++] = named("vox_gain",
+                       cycle_number("VOX Gain:", VOXGAIN, 100, Show::NUMBER, "%03d", 0, 1, true));
+        t[n++] = named("vox_delay",
+                       cycle_number("VOX Delay:", VOXDELAY, 4, Show::TENTHS, "%01d.%01ds", 1, 5));
+        t[n++] = named("cw_delay",
+                       cycle_number("CW Delay:", CWDELAY, 4, Show::TENTHS, "%01d.%01ds", 1, 5));
+        t[n++] = named("tuner_unit", toggle("Tuner Unit:", TUNERUNIT));
+        t[n++] = named("scrambler_unit", toggle("Scrambler Unit:", SCMBUNIT));
+        t[n++] = named("sel_call_unit", shown_name("Sel Call Unit:", SELCALUNIT));
+        t[n++] = named("tot_timer", cycle_number("TOT Timer:", TOTTIME, 20, Show::MIN_SEC,
+                                                 "%02dm%02ds", 0, 30, true));
+        t[n++] = named("sel_call_pwr_save", cycle_number("Sel Call Pwr Save:", SELSAVETM, 9,
+                                                         Show::NUMBER, "%01ds", 0, 1, true));
+        t[n++] = named("sel_call_preamble", cycle_number("Sel Call Preamble:", SELPRITM, 18,
+                                                         Show::TENTHS, "%02d.%01ds", 2, 5));
+        t[n++] = named("sel_call_hold_time", cycle_number("Sel Call Hold Time:", SELHOLDTM, 19,
+                                                          Show::MIN_SEC, "%02dm%02ds", 1, 30));
+        t[n++] = named("sub_group_lock", toggle("Sub Group Lock:", SELSUBLK));
+        t[n++] = named("group_lock", toggle("Group Lock:", SELGRPLK));
+        t[n++] = named("all_call_lock", toggle("All Call Lock:", SELALLLK));
+        t[n++] = named("beep", toggle("Beep:", BEEPSEL));
+        t[n++] = named("noise_blanker", toggle("Noise Blanker:", NBSEL));
+        t[n++] = named("power_save_time", cycle_number("Power Save Time:", POSAVETM, 9,
+                                                       Show::TENTHS, "%01d.%01ds", 1, 5, true));
+        t[n++] = named("save_hold_time", cycle_number("Save Hold Time:", POHOLDTM, 50, Show::TENTHS,
+                                                      "%02d.%01ds", 10, 5));
+        t[n++] = named("sp_select", toggle("SP Select:", SPSELECT, names_of(SP_SELECTS)));
+        t[n++] = named("volt_warning_1", free_byte("Volt Warning 1:", VCCCHECK1));
+        t[n++] = named("volt_warning_2", free_byte("Volt Warning 2:", VCCCHECK2));
+        t[n++] = named("dtcxo_select",
+                       cycle_number("DTCXO Select:", TCXOSEL, 3, Show::NUMBER, "No.%01d", 1, 1));
         t[n++] =
-            cycle_number("Sel Call Pwr Save:", SELSAVETM, 9, Show::NUMBER, "%01ds", 0, 1, true);
-        t[n++] = cycle_number("Sel Call Preamble:", SELPRITM, 18, Show::TENTHS, "%02d.%01ds", 2, 5);
+            named("cw_pitch", cycle_number("CW Pitch:", CWPITCH, 6, Show::NUMBER, "%dHz", 4, 100));
+        t[n++] = named("data_mode_select",
+                       cycle_name("Data Mode Select:", AFSKMD, names_of(DATA_MODES)));
+        t[n++] = named("rtty_shift", cycle_name("RTTY Shift:", TTYSFTB, names_of(RTTY_SHIFTS)));
+        t[n++] = named("rtty_freq_display",
+                       toggle("RTTY Freq. Display:", TTYCDSPB, names_of(RTTY_DISPLAYS)));
+        t[n++] = named("pkt_freq_offset",
+                       signed_step("PKT Freq. Offset:", word_field(PKTOFFW), "%+04dHz", 3000, 10));
         t[n++] =
-            cycle_number("Sel Call Hold Time:", SELHOLDTM, 19, Show::MIN_SEC, "%02dm%02ds", 1, 30);
-        t[n++] = toggle("Sub Group Lock:", SELSUBLK);
-        t[n++] = toggle("Group Lock:", SELGRPLK);
-        t[n++] = toggle("All Call Lock:", SELALLLK);
-        t[n++] = toggle("Beep:", BEEPSEL);
-        t[n++] = toggle("Noise Blanker:", NBSEL);
+            named("pkt_tone_select", cycle_name("PKT Tone Select:", PKTTONEB, names_of(PKT_TONES)));
+        t[n++] = named("tx_freq_range", toggle("Tx Freq. Range:", TXRENGE, names_of(TX_RANGES)));
+        t[n++] = named("rx_freq_range", toggle("Rx Freq. Range:", RXRENGE, names_of(RX_RANGES)));
         t[n++] =
-            cycle_number("Power Save Time:", POSAVETM, 9, Show::TENTHS, "%01d.%01ds", 1, 5, true);
-        t[n++] = cycle_number("Save Hold Time:", POHOLDTM, 50, Show::TENTHS, "%02d.%01ds", 10, 5);
-        t[n++] = toggle("SP Select:", SPSELECT, names_of(SP_SELECTS));
-        t[n++] = free_byte("Volt Warning 1:", VCCCHECK1);
-        t[n++] = free_byte("Volt Warning 2:", VCCCHECK2);
-        t[n++] = cycle_number("DTCXO Select:", TCXOSEL, 3, Show::NUMBER, "No.%01d", 1, 1);
-        t[n++] = cycle_number("CW Pitch:", CWPITCH, 6, Show::NUMBER, "%dHz", 4, 100);
-        t[n++] = cycle_name("Data Mode Select:", AFSKMD, names_of(DATA_MODES));
-        t[n++] = cycle_name("RTTY Shift:", TTYSFTB, names_of(RTTY_SHIFTS));
-        t[n++] = toggle("RTTY Freq. Display:", TTYCDSPB, names_of(RTTY_DISPLAYS));
-        t[n++] = signed_step("PKT Freq. Offset:", word_field(PKTOFFW), "%+04dHz", 3000, 10);
-        t[n++] = cycle_name("PKT Tone Select:", PKTTONEB, names_of(PKT_TONES));
-        t[n++] = toggle("Tx Freq. Range:", TXRENGE, names_of(TX_RANGES));
-        t[n++] = toggle("Rx Freq. Range:", RXRENGE, names_of(RX_RANGES));
-        t[n++] = signed_step("LSB Carrier Offset:", word_field(LSBCAROFF), "%+05dHz", 1500, 10);
-        t[n++] = signed_step("USB Carrier Offset:", word_field(USBCAROFF), "%+05dHz", 1500, 10);
-        t[n++] = signed_step("CLAR Vol Offset:", byte_field(CLAROFF), "%+04d", 125, 1);
-        t[n++] = function_switch("Function SW1:", FUNC1SW, FUNC2SW, FUNC3SW);
-        t[n++] = function_switch("Function SW2:", FUNC2SW, FUNC1SW, FUNC3SW);
-        t[n++] = function_switch("Function SW3:", FUNC3SW, FUNC1SW, FUNC2SW);
-        t[n++] = toggle("LCD Test Mode:", LCDTESTSW);
+            named("lsb_carrier_offset",
+                  signed_step("LSB Carrier Offset:", word_field(LSBCAROFF), "%+05dHz", 1500, 10));
+        t[n++] =
+            named("usb_carrier_offset",
+                  signed_step("USB Carrier Offset:", word_field(USBCAROFF), "%+05dHz", 1500, 10));
+        t[n++] = named("clar_vol_offset",
+                       signed_step("CLAR Vol Offset:", byte_field(CLAROFF), "%+04d", 125, 1));
+        t[n++] = named("function_sw1", function_switch("Function SW1:", FUNC1SW, FUNC2SW, FUNC3SW));
+        t[n++] = named("function_sw2", function_switch("Function SW2:", FUNC2SW, FUNC1SW, FUNC3SW));
+        t[n++] = named("function_sw3", function_switch("Function SW3:", FUNC3SW, FUNC1SW, FUNC2SW));
+        t[n++] = named("lcd_test_mode", toggle("LCD Test Mode:", LCDTESTSW));
         t[n++] = {.label = "CPU Version:",
+                  .name = "cpu_version",
                   .field = word_field(CPUVERSION),
                   .show = Show::HEX,
                   .edit = Edit::SHOWN_ONLY,
                   .fmt = "%04X"};
         t[n++] = {.label = "Serial ID:",
+                  .name = "serial_id",
                   .field = bytes_field(HARDNOID, SERIAL_ID_DIGITS),
                   .show = Show::SERIAL_ID,
                   .edit = Edit::SHOWN_ONLY};
@@ -519,4 +552,260 @@ bool option_value_range(int item, std::string& lowest, std::string& highest) {
     highest = shown(high);
     write_field(r.field, kept);
     return true;
+}
+
+// ---- Setting a value by name ------------------------------------------------
+
+namespace {
+
+std::string trimmed(const char* text) {
+    std::string s = text;
+    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+// The value text the list would show for v, with the field set to v meanwhile.
+std::string shown_for(const OptionRow& r, int v) {
+    const int old = read_field(r.field);
+    write_field(r.field, v);
+    char text[32];
+    value_text(r, text, sizeof text);
+    write_field(r.field, old);
+    return text;
+}
+
+// A plain decimal number as tenths ("0.5" is 5, "-100" is -1000); false
+// for anything else.
+bool tenths_of(const std::string& s, long& out) {
+    const bool minus = !s.empty() && s[0] == '-';
+    size_t i = !s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    long whole = 0;
+    size_t digits = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits) {
+        if (whole > 100000) return false;
+        whole = whole * 10 + (s[i] - '0');
+    }
+    long tenth = 0;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        if (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+            tenth = s[i++] - '0';
+            ++digits;
+        }
+    }
+    if (digits == 0 || i != s.size()) return false;
+    out = (whole * 10 + tenth) * (minus ? -1 : 1);
+    return true;
+}
+
+// The plain number of a shown value in the item's unit, as tenths.
+long unit_tenths(const OptionRow& r, int v) {
+    if (v == 0 && r.zero_off) return 0;
+    const long x = static_cast<long>(v + r.add) * r.mul;
+    return r.show == Show::TENTHS ? x : x * 10;
+}
+
+std::string plain_of(long tenths) {
+    std::string s = std::to_string(tenths / 10);
+    if (tenths % 10) s += "." + std::to_string((tenths < 0 ? -tenths : tenths) % 10);
+    return s;
+}
+
+const char* unit_of(const OptionRow& r) {
+    switch (r.show) {
+    case Show::TENTHS:
+    case Show::MIN_SEC:
+        return " seconds";
+    default:
+        return "";
+    }
+}
+
+std::string names_text(const OptionRow& r, int last, bool skip_pa = false) {
+    std::string s;
+    for (int v = 0; v <= last; ++v) {
+        if (skip_pa && v == FUNCTION_PA) continue;
+        s += (s.empty() ? "" : ", ") + shown_for(r, v);
+    }
+    return s;
+}
+
+// The values 0..last the item may take: found by what the list shows or by
+// the plain number.  -1 for none.
+int value_among(const OptionRow& r, int last, const std::string& text) {
+    long t = 0;
+    // The plain number may carry the unit the list shows ("5.0s", "450Hz").
+    std::string number = text;
+    for (const char* unit : {"Hz", "s"}) {
+        const size_t n = std::strlen(unit);
+        if (number.size() > n && number.compare(number.size() - n, n, unit) == 0)
+            number.resize(number.size() - n);
+    }
+    const bool plain = tenths_of(number, t);
+    for (int v = 0; v <= last; ++v) {
+        if (strcasecmp(shown_for(r, v).c_str(), text.c_str()) == 0) return v;
+        if (plain && r.show != Show::NAME && r.show != Show::COM_PORT && unit_tenths(r, v) == t)
+            return v;
+    }
+    return -1;
+}
+
+std::string set_digits(const OptionRow& r, const std::string& text) {
+    const int n = r.field.count;
+    bool good = static_cast<int>(text.size()) == n;
+    for (const char c : text) good = good && c >= '0' && c <= '9';
+    if (!good) return std::to_string(n) + " digits 0-9";
+    uint8_t* bytes = static_cast<uint8_t*>(r.field.data);
+    for (int i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(text[static_cast<size_t>(i)] - '0');
+    return "";
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// What only the radio sets, taken back from a record of it.
+std::string restore_shown_only(const OptionRow& r, const std::string& text) {
+    if (r.show == Show::NAME) {
+        const int v = value_among(r, r.names.count - 1, text);
+        if (v < 0) return names_text(r, r.names.count - 1);
+        write_field(r.field, v);
+        return "";
+    }
+    const size_t n = r.show == Show::HEX ? 4 : r.field.count;
+    bool good = text.size() == n;
+    for (const char c : text) good = good && hex_digit(c) >= 0;
+    if (!good) return std::to_string(n) + " hexadecimal digits";
+    if (r.show == Show::HEX) {
+        int v = 0;
+        for (const char c : text) v = v * 16 + hex_digit(c);
+        write_field(r.field, v);
+    } else {
+        uint8_t* bytes = static_cast<uint8_t*>(r.field.data);
+        for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(hex_digit(text[i]));
+    }
+    return "";
+}
+
+}  // namespace
+
+OptionJson option_json_value(int item) {
+    if (item < 0 || item >= OPTION_COUNT) return {OptionJson::NONE, ""};
+    const OptionRow& r = rows()[static_cast<size_t>(item)];
+    const std::string shown = option_value_shown(item);
+    const int v = read_field(r.field);
+    switch (r.show) {
+    case Show::NAME:
+        if (v < 0 || v >= r.names.count) return {OptionJson::NONE, ""};
+        // Off and On are a switch.
+        if (r.names.names == OFF_ON) return {OptionJson::BOOLEAN, v ? "true" : "false"};
+        return {OptionJson::TEXT, shown};
+    case Show::NUMBER:
+    case Show::TENTHS:
+    case Show::MIN_SEC:
+        if (r.edit == Edit::FREE_BYTE || r.edit == Edit::SIGNED_STEP)
+            return {OptionJson::NUMBER, std::to_string(v)};
+        return {OptionJson::NUMBER, plain_of(unit_tenths(r, v))};
+    case Show::COM_PORT:
+    case Show::DIGITS:
+    case Show::HEX:
+    case Show::SERIAL_ID:
+        break;
+    }
+    if (r.show == Show::DIGITS) {
+        // A byte that is no digit value has no text a --set would take.
+        const uint8_t* bytes = static_cast<const uint8_t*>(r.field.data);
+        for (int i = 0; i < r.field.count; ++i)
+            if (bytes[i] > 9) return {OptionJson::NONE, ""};
+    }
+    if (r.show == Show::SERIAL_ID && shown.find('?') != std::string::npos)
+        return {OptionJson::NONE, ""};
+    return {OptionJson::TEXT, shown};
+}
+
+const char* option_name(int item) {
+    if (item < 0 || item >= OPTION_COUNT) return "";
+    const char* n = rows()[static_cast<size_t>(item)].name;
+    return n ? n : "";
+}
+
+int option_item_named(const std::string& name) {
+    for (int item = 0; item < OPTION_COUNT; ++item)
+        if (name == option_name(item)) return item;
+    return -1;
+}
+
+std::string set_option_value(int item, const std::string& text, bool restore) {
+    if (item < 0 || item >= OPTION_COUNT) return "no such item";
+    const OptionRow& r = rows()[static_cast<size_t>(item)];
+    if (r.show == Show::DIGITS) return set_digits(r, text);
+    if (text == "true" || text == "false")
+        return set_option_value(item, text == "true" ? "On" : "Off", restore);
+    int v = -1;
+    std::string allowed;
+    switch (r.edit) {
+    case Edit::TYPED_DIGITS:
+        return set_digits(r, text);
+    case Edit::SHOWN_ONLY:
+        if (!restore) return "shown only: it cannot be set";
+        return restore_shown_only(r, text);
+    case Edit::TOGGLE:
+        v = value_among(r, 1, text);
+        if (v < 0 && r.show == Show::COM_PORT && (text == "1" || text == "2")) v = text[0] - '1';
+        allowed = names_text(r, 1);
+        break;
+    case Edit::CYCLE:
+        v = value_among(r, r.high, text);
+        allowed = r.show == Show::NAME
+                      ? names_text(r, r.high)
+                      : shown_for(r, 0) + " .. " + shown_for(r, r.high) + " (" +
+                            plain_of(unit_tenths(r, 0)) + ".." + plain_of(unit_tenths(r, r.high)) +
+                            unit_of(r) + " in steps of " +
+                            plain_of(r.show == Show::TENTHS ? r.mul : r.mul * 10) + ")";
+        break;
+    case Edit::FREE_BYTE:
+        v = value_among(r, 255, text);
+        allowed = "0..255";
+        break;
+    case Edit::SIGNED_STEP: {
+        // Negative values are good ones here: found says whether one matched.
+        bool found = false;
+        long t = 0;
+        if (tenths_of(text, t)) {
+            const long x = t / 10;
+            found = t % 10 == 0 && x >= r.low && x <= r.high && x % r.step == 0;
+            v = static_cast<int>(found ? x : 0);
+        }
+        for (int x = r.low; !found && x <= r.high; x += r.step)
+            if (strcasecmp(shown_for(r, x).c_str(), text.c_str()) == 0) found = true, v = x;
+        if (!found)
+            return std::to_string(r.low) + ".." + std::to_string(r.high) + " in steps of " +
+                   std::to_string(r.step);
+        write_field(r.field, v);
+        return "";
+    }
+    case Edit::FUNCTION_SWITCH:
+        v = value_among(r, FUNCTION_LAST, text);
+        allowed = names_text(r, FUNCTION_LAST, true) + "; none used by another switch but Off";
+        if (v == FUNCTION_PA || (v > 0 && (v == *r.others[0] || v == *r.others[1]))) v = -1;
+        break;
+    }
+    if (v < 0) return allowed;
+    write_field(r.field, v);
+    return "";
+}
+
+std::string option_value_shown(int item) {
+    char v[OPTION_VALUE_WIDTH + 1];
+    option_value_text(item, v, sizeof v);
+    return trimmed(v);
+}
+
+const void* option_data(int item) {
+    if (item < 0 || item >= OPTION_COUNT) return nullptr;
+    return rows()[static_cast<size_t>(item)].field.data;
 }

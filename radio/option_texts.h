@@ -48,3 +48,28 @@ void option_set_digits(int item, const uint8_t* digits);
 // The item's typed range as its line shows it: "VOX Gain: 000 to 100", with
 // " in steps of N" where N is not 1; "" for an item without one.
 std::string option_range_text(int item);
+
+// The item's machine name ("vox_gain"), used by --set and JSON; "" for none.
+const char* option_name(int item);
+// The item of a machine name, or -1.
+int option_item_named(const std::string& name);
+// Sets the item from text: what the list shows for a value ("0.5s", "Off",
+// "Pow H/L") or the plain number in the item's unit (50, 0.5 seconds, -100
+// Hz), checked as the list's own keys would allow.  "" when set; else what
+// is allowed (the range or the names), and the item keeps its value.
+// "true" and "false" stand for On and Off.  With restore, the items only the
+// radio sets are taken too (from a record such as a JSON dump).
+std::string set_option_value(int item, const std::string& text, bool restore = false);
+
+// The item's value for a machine: a number in the item's unit (seconds, Hz),
+// a switch as a boolean, else the text the list shows; NONE for a value the
+// item cannot hold.  Set back through set_option_value.
+struct OptionJson {
+    enum Kind { NONE, NUMBER, BOOLEAN, TEXT } kind;
+    std::string text;  // the number, "true"/"false", or the text
+};
+OptionJson option_json_value(int item);
+// The settings-block variable an item shows, to tell it from other fields.
+const void* option_data(int item);
+// The value as the list shows it, without the blanks around it.
+std::string option_value_shown(int item);

@@ -179,11 +179,81 @@ TEST_F(Fleet, FailuresGiveTheirMessageAndExitCode) {
     }
 }
 
-TEST_F(Fleet, ReadOfAnUnwritableFileFailsAndKeepsNothing) {
+// The file to be written is looked at first: a bad name costs no read of the
+// radio, and is named before a missing input is.
+TEST_F(Fleet, DestinationsAreCheckedBeforeTheRadioOrTheInput) {
     start_radio();
-    const CliResult r = run_cq47(dir, {"--read-radio", "no-such-dir/x.q47", "--port", sim.line()});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("no-such-dir/x.q47: "), std::string::npos) << r.err;
+    fs::create_directories(dir + "/adir");
+    write_file("fleet.q47", image_with_channels({1}));
+    const struct {
+        std::vector<std::string> words;
+        const char* message;
+    } cases[] = {
+        {{"--read-radio", "no-such-dir/x.q47", "--port", sim.line()}, "no-such-dir/x.q47: "},
+        {{"--read-radio", "adir", "--port", sim.line()}, "adir: "},
+        {{"--read-radio", "fleet.q47/x", "--port", sim.line()}, "fleet.q47/x: "},
+        {{"--import-csv", "missing.csv", "no-such-dir/x.q47"}, "no-such-dir/x.q47: "},
+        {{"--export-csv", "missing.q47", "no-such-dir/x.csv"}, "no-such-dir/x.csv: "},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = run_cq47(dir, c.words);
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_EQ(r.err.rfind(std::string("cq47: ") + c.message, 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find("missing"), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(frames_of(sim).empty());
+}
+
+// A bad --set value stops everything: nothing sent, nothing written; a good
+// one changes what is sent (not the file), or with --edit the file.
+TEST_F(Fleet, SetValuesChangeWhatIsSentOrTheEditedFile) {
+    start_radio();
+    const std::string file = write_file("fleet.q47", image_with_channels({1}));
+    const std::string before = slurp(file);
+    const struct {
+        std::vector<std::string> words;
+        int code;
+        const char* message;
+    } bad[] = {
+        {{"--write-radio", "fleet.q47", "--set", "vox_gain=101", "--port", sim.line()},
+         2,
+         "vox_gain=101: allowed: Off .. 100"},
+        {{"--write-radio", "fleet.q47", "--set", "2.mode=FM", "--port", sim.line()},
+         2,
+         "2.mode=FM: allowed: LSB, USB"},
+        {{"--edit", "fleet.q47", "vox_gain=50", "nope=1"}, 2, "nope=1: unknown name"},
+        {{"--edit", "fleet.q47"}, 2, "--edit needs NAME=VALUE words"},
+        {{"--dump", "fleet.q47", "--set", "vox_gain=5"}, 2, "--set goes with"},
+        {{"--set", "vox_gain"}, 2, "--set needs NAME=VALUE"},
+        {{"--edit", "missing.q47", "vox_gain=5"}, 1, "missing.q47: "},
+    };
+    for (const auto& c : bad) {
+        const CliResult r = run_cq47(dir, c.words);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(frames_of(sim).empty());
+    EXPECT_TRUE(slurp(file) == before);
+
+    const CliResult w =
+        run_cq47(dir, {"--write-radio", "fleet.q47", "--set", "sel_call_id=0042", "--set",
+                       "2.alpha_tag=HARBOUR", "--verify", "--port", sim.line()});
+    EXPECT_EQ(w.code, 0) << w.err;
+    EXPECT_TRUE(slurp(file) == before);
+    const std::vector<uint8_t> radio = sim.memory();
+    EXPECT_EQ(std::vector<uint8_t>(radio.begin() + 0x3E81, radio.begin() + 0x3E85),
+              (std::vector<uint8_t>{0, 0, 4, 2}));
+    EXPECT_EQ(
+        std::string(
+            reinterpret_cast<const char*>(&radio[CHANNEL_AREA + SLOT_SIZE + SLOT_ALPHA_TAG]), 8),
+        "HARBOUR ");
+
+    const CliResult e =
+        run_cq47(dir, {"--edit", "fleet.q47", "sel_call_id=0042", "2.alpha_tag=HARBOUR"});
+    EXPECT_EQ(e.code, 0) << e.err;
+    std::vector<uint8_t> edited(IMAGE_SIZE);
+    ASSERT_EQ(read_data_file(file.c_str(), edited.data()), LoadResult::LOADED);
+    EXPECT_TRUE(compare_images(edited.data(), radio.data(), CompareScope::NORMAL_WRITE).empty());
 }
 
 TEST_F(Fleet, BackupsOfReadsAndWritesAndOldOnesPruned) {

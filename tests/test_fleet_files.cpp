@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -119,9 +120,18 @@ TEST_F(FleetFiles, DumpShowsTheTableAndTheSettingsAsTextAndJson) {
     const CliResult json = run({"--dump", "plan.q47", "--json"});
     ASSERT_EQ(json.code, 0) << json.err;
     EXPECT_TRUE(valid_json(json.out)) << json.out;
-    EXPECT_NE(json.out.find("\"channel\": 7, \"rx_frequency\": \"14.07000\""), std::string::npos);
-    EXPECT_NE(json.out.find("\"alpha_tag\": \"$%&()*+-\""), std::string::npos);
-    EXPECT_NE(json.out.find("{\"label\": \"Beep:\", \"value\": \"On\"}"), std::string::npos);
+    for (const char* part :
+         {"{\"format\": \"cq47-data\", \"version\": 1, \"level\": 0,",
+          "\"7\": {\"in_use\": true, \"mode\": \"DATA\", \"rx_frequency\": 14070000, "
+          "\"tx_frequency\": 14070000, \"alpha_tag\": \"$%&()*+-\", \"power\": \"Hi\", "
+          "\"spare\": 9, \"selcall\": true, \"scrambler_on\": true, \"scrambler_code\": 16,",
+          "\"5\": {\"in_use\": true, \"mode\": \"AM\", \"rx_frequency\": 4125000, "
+          "\"tx_frequency\": null,",
+          "\"10\": {\"in_use\": false, \"mode\": null,", "\"beep\": true", "\"vox_delay\": 0.5",
+          "\"tot_timer\": 0", "\"sel_call_id\": \"0000\""})
+        EXPECT_NE(json.out.find(part), std::string::npos) << part << "\n" << json.out;
+    EXPECT_EQ(json.out.find("tuner_data"), std::string::npos) << "factory level only";
+    EXPECT_EQ(json.out.find("\"factory\""), std::string::npos) << "factory level only";
 
     // Settings whose value bytes are control bytes and quotes still give valid JSON.
     for (uint8_t& b : SELCALID) b = static_cast<uint8_t>('"' - 0x30);
@@ -279,6 +289,182 @@ TEST_F(FleetFiles, BadCsvLinesAreReportedByNumberAndNothingIsWritten) {
     EXPECT_EQ(h.code, 1);
     EXPECT_NE(h.err.find("line 1: no Location column"), std::string::npos) << h.err;
     EXPECT_FALSE(fs::exists(path("new.q47")));
+}
+
+// The record a dump writes is the file: imported into a new file it gives the
+// same image (the diff says equal), for a default file, a full one and one
+// with alignment data at the factory level; every dump meets the schema.
+TEST_F(FleetFiles, JsonDumpImportsBackToTheSameFile) {
+    const std::string conf = path("factory.conf");
+    write_text("factory.conf", "factory_code = 4830\n");
+    auto run_as = [&](std::vector<std::string> words, bool factory) {
+        if (factory) words.push_back("/4830");
+        return run_cli(dir, words, factory ? conf : "/dev/null");
+    };
+    save("default.q47");
+    for (int i = 0; i < CHANNEL_COUNT; ++i) {
+        CH_REC r = channel(i + 1, 3'000'000 + 53'990 * i, 29'999'990 - 10 * i,
+                           static_cast<uint8_t>(i % 5), i % 3 ? "FULL" : "  F-X");
+        r.power = static_cast<uint8_t>(i % 2);
+        r.tunermode = static_cast<uint8_t>(i % 3);
+        r.scmb_on = static_cast<uint8_t>(i % 4 == 0);
+        r.scmb_code = static_cast<uint8_t>(i % 16);
+        r.selcall = static_cast<uint8_t>(i % 5 == 0);
+        r.clksft = static_cast<uint8_t>(i % 7 == 0);
+        if (i % 11 == 0) {
+            r.tx_off = 1;
+            r.txfreq = r.rxfreq;
+        }
+        CHDATA[i] = r;
+    }
+    VOXGAIN = 77;
+    TOTTIME = 20;
+    SELCALID[3] = 9;
+    TELCAL_MEMORIES[9][15] = 5;
+    save("full.q47");
+    // Alignment data, temperature tables and the items beyond the first 43.
+    for (int i = 0; i < CHANNEL_COUNT; ++i)
+        CHDATA[i].tudata = static_cast<uint16_t>((i % 2) << 15 | (i % 64) << 8 | i % 256);
+    RXGAIN = 100;
+    OVERHEAT1 = 200;
+    for (int k = 0; k < TEMP_POINTS; ++k) {
+        TEMP_TABLES[0][k] = static_cast<int8_t>(k * 3 - 12);
+        TEMP_TABLES[TEMP_TABLE_COUNT - 1][k] = static_cast<int8_t>(-k);
+    }
+    LCDTESTSW = 1;
+    CLAROFF = -125;
+    FUNC1SW = 3;
+    PKTOFFW = -1230;
+    save("factory.q47");
+
+    const struct {
+        const char* file;
+        bool factory;
+    } cases[] = {{"default.q47", false}, {"full.q47", false}, {"factory.q47", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const CliResult dump = run_as({"--dump", c.file, "--json"}, c.factory);
+        ASSERT_EQ(dump.code, 0) << dump.err;
+        write_text("dump.json", dump.out);
+        const std::string check =
+            "/usr/bin/python3 -c 'import json,sys,jsonschema; "
+            "jsonschema.validate(json.load(open(sys.argv[1])), json.load(open(sys.argv[2])))' " +
+            ::quoted(path("dump.json")) + " " +
+            ::quoted(std::string(CQ47_SOURCE_DIR) + "/data/cq47-data.schema.json") + " 2>" +
+            ::quoted(path("schema.err"));
+        EXPECT_EQ(exit_code(std::system(check.c_str())), 0)
+            << "python3-jsonschema: " << slurp(path("schema.err"));
+
+        // Through a pipe, into a file that does not exist yet.
+        fs::remove(path("back.q47"));
+        const std::string code = c.factory ? " /4830" : "";
+        const std::string pipe =
+            "cd " + ::quoted(dir) +
+            " && CQ47_CONFIG=" + ::quoted(std::string(c.factory ? conf : "/dev/null")) + " " +
+            ::quoted(CQ47_BINARY_DIR "/cq47") + " --dump " + c.file + " --json" + code +
+            " | CQ47_CONFIG=" + ::quoted(std::string(c.factory ? conf : "/dev/null")) + " " +
+            ::quoted(CQ47_BINARY_DIR "/cq47") + " --import-json - back.q47" + code + " 2>" +
+            ::quoted(path("import.err"));
+        ASSERT_EQ(exit_code(std::system(pipe.c_str())), 0) << slurp(path("import.err"));
+        const CliResult diff = run({"--diff", c.file, "back.q47"});
+        EXPECT_EQ(diff.code, 0) << diff.out;
+        EXPECT_NE(diff.err.find("are equal"), std::string::npos) << diff.err;
+    }
+    // Into an existing file: what the record leaves out stays.
+    write_text("part.json",
+               "{\"format\": \"cq47-data\", \"version\": 1, \"options\": {\"vox_gain\": 5},"
+               " \"channels\": {\"2\": {\"alpha_tag\": \"TWO\"}}}");
+    fs::copy_file(path("full.q47"), path("part.q47"));
+    ASSERT_EQ(run({"--import-json", "part.json", "part.q47"}).code, 0);
+    const CliResult d = run({"--diff", "full.q47", "part.q47"});
+    EXPECT_EQ(d.code, 1);
+    EXPECT_NE(d.out.find("channel 2 alpha tag"), std::string::npos) << d.out;
+    // Settings by their --set names, as the list shows them and, in JSON, as the dump gives them.
+    EXPECT_NE(d.out.find("\nvox_gain: 077 / 005\n"), std::string::npos) << d.out;
+    const CliResult dj = run({"--diff", "full.q47", "part.q47", "--json"});
+    EXPECT_NE(dj.out.find("{\"channel\": null, \"field\": \"vox_gain\", \"first\": \"077\", "
+                          "\"second\": \"005\", \"first_value\": 77, \"second_value\": 5}"),
+              std::string::npos)
+        << dj.out;
+    EXPECT_EQ(std::count(d.out.begin(), d.out.end(), '\n'), 2) << d.out;
+
+    // Bad records: nothing written, the fault named.
+    const struct {
+        std::string json;
+        const char* message;
+    } bad[] = {
+        {"", "no valid JSON at byte 1"},
+        {std::string("{\"format\": \"cq47\0data\"}", 23), "no valid JSON at byte"},
+        {"{\"format\": \"cq47-data\", \"version\": 1}\r\n{}", "no valid JSON at byte"},
+        {std::string(5u << 20, ' '), "cannot be read (or is over 4 MiB)"},
+        {"{\"format\": \"other\", \"version\": 1}",
+         "not a record of format \"cq47-data\" version 1"},
+        {"{\"format\": \"cq47-data\", \"version\": 1, \"options\": {\"vox_gain\": 101}}",
+         "vox_gain=101: allowed: Off .. 100"},
+        {"{\"format\": \"cq47-data\", \"version\": 1, \"channels\": {\"501\": {}}, \"x\": {}}",
+         "unknown key \"x\""},
+        {"{\"format\": \"cq47-data\", \"version\": 1, \"channels\": {\"3\": {\"mode\": \"FM\"}}}",
+         "3.mode=FM: allowed: LSB"},
+        {"{\"format\": \"cq47-data\", \"version\": 1, \"factory\": {\"rxgain\": 5}}",
+         "factory.rxgain=5: needs the factory access code"},
+        {"[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]", "no valid JSON at byte"},
+        {"{\"format\": \"cq47-data\", \"version\": 1,", "no valid JSON at byte"},
+    };
+    const std::string before = slurp(path("part.q47"));
+    for (const auto& b : bad) {
+        write_text("bad.json", b.json);
+        const CliResult r = run({"--import-json", "bad.json", "part.q47"});
+        EXPECT_EQ(r.code, 1) << b.json.substr(0, 80);
+        EXPECT_NE(r.err.find(b.message), std::string::npos) << b.json.substr(0, 80) << "\n"
+                                                            << r.err;
+        EXPECT_NE(r.err.find("part.q47 not written"), std::string::npos) << r.err;
+    }
+    const CliResult self = run({"--import-json", "part.q47", "part.q47"});
+    EXPECT_EQ(self.code, 2) << self.err;
+    EXPECT_TRUE(slurp(path("part.q47")) == before);
+}
+
+// A misspelt Comment key would drop a setting unseen: it is named with its
+// line and the known keys; free words are the dealer's own.
+TEST_F(FleetFiles, UnknownCommentKeysWarnOrWithStrictFail) {
+    const std::string known =
+        "(known keys: power, tuner, scrambler, code, selcall, clock_shift, tuner_data, spare, "
+        "range)";
+    struct Case {
+        const char* comment;
+        const char* warning;  // nullptr: nothing said
+        const char* power;    // the channel's power after a plain import
+    } cases[] = {
+        {"powr=low", "line 2: warning: Comment powr=low: unknown key ", "Hi "},
+        {"power=low colour=red", "line 2: warning: Comment colour=red: unknown key ", "Low"},
+        {"=x", "line 2: warning: Comment =x: unknown key ", "Hi "},
+        {"harbour master power low", nullptr, "Hi "},
+        {"power=low", nullptr, "Low"},
+        {"", nullptr, "Hi "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comment);
+        write_text("c.csv", std::string("Location,Frequency,Comment\n3,8.291,") + c.comment + "\n");
+        fs::remove(path("plain.q47"));
+        fs::remove(path("strict.q47"));
+        const CliResult plain = run({"--import-csv", "c.csv", "plain.q47"});
+        EXPECT_EQ(plain.code, 0) << plain.err;
+        ASSERT_TRUE(fs::exists(path("plain.q47")));
+        const CliResult strict = run({"--import-csv", "c.csv", "strict.q47", "--strict"});
+        if (c.warning) {
+            EXPECT_EQ(plain.err, std::string("cq47: c.csv: ") + c.warning + known + "\n");
+            EXPECT_EQ(strict.code, 1);
+            EXPECT_NE(strict.err.find("c.csv: line 2: Comment "), std::string::npos) << strict.err;
+            EXPECT_NE(strict.err.find("strict.q47 not written"), std::string::npos);
+            EXPECT_FALSE(fs::exists(path("strict.q47")));
+        } else {
+            EXPECT_EQ(plain.err, "");
+            EXPECT_EQ(strict.code, 0) << strict.err;
+        }
+        const CliResult dump = run({"--dump", "plain.q47"});
+        EXPECT_NE(dump.out.find(std::string("USB   ") + c.power), std::string::npos) << dump.out;
+    }
+    EXPECT_EQ(run({"--dump", "plain.q47", "--strict"}).code, 2);
 }
 
 // CHIRP itself, when it is installed: its CSV driver reads what we export,

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "editor/program_state.h"
 #include "fake_serial_device.h"
 #include "link/serial_driver.h"
+#include "scratch_dir.h"
 #include "platform/clock.h"
 #include "platform/config_file.h"
 
@@ -73,6 +75,38 @@ TEST_F(SerialDriverFake, MissingDsrFailsTheOpenButTheCloseStillReleasesThePort) 
     EXPECT_EQ(dev.close_calls, 1);
     com_close();  // a second close changes nothing
     EXPECT_EQ(dev.close_calls, 1);
+}
+
+// "%p" gives one trace file per port, and the port's name cannot lead out of
+// the trace's directory; each line names the port and the process.
+TEST_F(SerialDriverFake, TracePerPortNamesPortAndProcessOnEveryLine) {
+    const struct {
+        const char* setting;
+        const char* device;
+        const char* path;
+    } cases[] = {
+        {"/t/trace-%p.txt", "/dev/ttyUSB1", "/t/trace-ttyUSB1.txt"},
+        {"/t/%p/%p", "/dev/serial/by-id/usb-A B:1", "/t/usb-A_B_1/usb-A_B_1"},
+        {"/t/x%p", "/dev/..", "/t/xport"},
+        {"/t/x%p", "", "/t/xport"},
+        {"/t/100%", "/dev/ttyS0", "/t/100%"},  // a "%" before no "p" stays
+        {"/t/plain", "/dev/ttyS0", "/t/plain"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(trace_path(c.setting, c.device), c.path) << c.device;
+
+    std::string start;
+    const std::string dir = enter_scratch_dir("trace", start);
+    CONFIG.trace = dir + "/t-%p.txt";
+    ASSERT_EQ(com_open(0, 0), 0);
+    com_send_1b(0x02);
+    com_close();
+    std::ifstream in(dir + "/t-fake-com1.txt");
+    const std::string who = " /dev/fake-com1 [" + std::to_string(getpid()) + "] ";
+    int lines = 0;
+    for (std::string l; std::getline(in, l); ++lines)
+        EXPECT_NE(l.find(who), std::string::npos) << l;
+    EXPECT_EQ(lines, 3);  // open, sent, end
+    leave_scratch_dir(dir, start);
 }
 
 TEST_F(SerialDriverFake, DeviceThatCannotBeOpenedFails) {

@@ -33,7 +33,7 @@ check() {  # WANT (blank-separated, any order) WORDS...
 options=$("$program" --help | grep -oE -- '(^|[^A-Za-z0-9-])--?[a-z][a-z0-9-]*' |
           sed -E 's/^[^-]*//' | sort -u | grep -- '^--' | tr '\n' ' ' | sed 's/ $//')
 check "$options" --
-check "--import-csv" --im
+check "--import-csv --import-json" --im
 check "--speed" --sp
 check "9600 2400" --speed ""
 check "2400" --speed 2

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The command-line actions from a shell: two radios programmed at once from
-# one loop, a second writer on a port in use, the access code gone from the
+# one loop into one shared trace file, a second writer on a port in use, the access code gone from the
 # process list, and Esc stopping a read from a radio that never ends.
 set -euo pipefail
 . "$(dirname "$0")/lib/tmux_session.sh"
@@ -9,7 +9,7 @@ set -euo pipefail
 e2e_setup "${1:?usage: fleet_shell.sh BUILD_DIR}" fleet
 editor="$E2E_BIN"
 export HOME="$E2E_DIR" XDG_STATE_HOME="$E2E_DIR/state" CQ47_CONFIG="$E2E_DIR/cq47.conf"
-printf 'factory_code = 4830\n' > "$CQ47_CONFIG"
+printf 'factory_code = 4830\ntrace = %s\n' "$E2E_DIR/trace.txt" > "$CQ47_CONFIG"
 
 e2e_sim_start_as alpha
 e2e_sim_start_as bravo
@@ -20,11 +20,15 @@ cd "$E2E_DIR"
 "$editor" --read-radio fleet.q47 --port "$E2E_DIR/alpha" 2> read.err ||
     e2e_fail "read: $(cat read.err)"
 
-# Both radios at once from one loop.
+cp fleet.q47 fleet.q47.orig
+# Both radios at once from one loop, each with its own ID.
 pids=()
+id=0041
 for radio in alpha bravo; do
-    "$editor" --write-radio fleet.q47 --verify --port "$E2E_DIR/$radio" 2> "$radio.err" &
+    "$editor" --write-radio fleet.q47 --set sel_call_id=$id --verify --port "$E2E_DIR/$radio" \
+        2> "$radio.err" &
     pids+=($!)
+    id=0042
 done
 for i in 0 1; do
     wait "${pids[$i]}" || e2e_fail "writer $i failed: $(cat alpha.err bravo.err)"
@@ -33,6 +37,27 @@ for radio in alpha bravo; do
     grep -q "the radio holds fleet.q47" "$radio.err" || e2e_fail "$radio not verified: $(cat "$radio.err")"
     grep -q '^END 0002' "$radio.log" || e2e_fail "$radio saw no complete write"
 done
+# Each radio holds its own selective-call ID, one digit value a byte.
+for pair in alpha:00000401 bravo:00000402; do
+    radio=${pair%%:*}
+    got=$(od -An -tx1 -j $((0x3E81)) -N4 "$radio.img" | tr -d ' \n')
+    [ "$got" = "${pair#*:}" ] || e2e_fail "$radio holds the ID bytes $got"
+done
+cmp -s fleet.q47 fleet.q47.orig || e2e_fail "--set changed the file"
+
+# The shared trace: whole lines only, each naming its port and process.
+line_re='^([0-9]{4}-[0-9]{2}-[0-9]{2} )?[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} [^ ]+ \[[0-9]+\] '
+line_re+='(open [0-9]+ bit/s|(sent|recv)( [0-9a-f]{2})+|end|no DSR|time-out: .+)$'
+bad=$(grep -Evc "$line_re" trace.txt || true)
+[ "$bad" = 0 ] || e2e_fail "trace lines cut or spliced: $(grep -Ev "$line_re" trace.txt | head -3)"
+for radio in alpha bravo; do
+    ends=$(grep -c "^[0-9:.]* $E2E_DIR/$radio \[[0-9]*\] end$" trace.txt || true)
+    # The write and its read-back, and alpha's first read.
+    want=2; [ "$radio" = alpha ] && want=3
+    [ "$ends" = "$want" ] || e2e_fail "$radio: $ends transfer ends in the trace, not $want"
+done
+writers=$(grep -o ' \[[0-9]*\] open' trace.txt | sort -u | wc -l)
+[ "$writers" = 3 ] || e2e_fail "the trace names $writers processes, not 3"
 
 # A second writer on a port in use fails while the first is still writing.
 "$editor" --write-radio fleet.q47 --port "$E2E_DIR/slow" 2> first.err &

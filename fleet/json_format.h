@@ -1,0 +1,15 @@
+// The JSON record of a data file: its name and version, written by the dump
+// and checked by the import.
+#pragma once
+
+#include <string>
+#include <vector>
+
+inline constexpr const char JSON_FORMAT_NAME[] = "cq47-data";
+constexpr int JSON_FORMAT_VERSION = 1;
+
+// The NAME=VALUE words of a JSON record (options first, so the range
+// settings bound the frequencies after them), or false with the fault in
+// `fault` when the text is no such record.
+bool set_words_of_json(const std::string& text, std::vector<std::string>& words,
+                       std::string& fault);

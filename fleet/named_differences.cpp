@@ -1,0 +1,66 @@
+#include "fleet/named_differences.h"
+
+#include <string>
+
+#include "fleet/output_text.h"
+#include "fleet/set_values.h"
+#include "radio/option_texts.h"
+#include "radio/radio_image.h"
+
+namespace {
+
+std::string json_of(int item) {
+    const OptionJson v = option_json_value(item);
+    if (v.kind == OptionJson::NONE) return "null";
+    return v.kind == OptionJson::TEXT ? json_string(v.text) : v.text;
+}
+
+// The item that shows the image field called name, or -1.
+int item_of_field(const std::string& name) {
+    for (const ImageField& f : image_fields()) {
+        if (name != f.name) continue;
+        for (int item = 0; item < OPTION_COUNT; ++item)
+            if (option_data(item) == f.field) return item;
+        return -1;
+    }
+    return -1;
+}
+
+const FactoryField* factory_of_field(const std::string& name) {
+    for (const ImageField& f : image_fields()) {
+        if (name != f.name) continue;
+        for (const FactoryField& ff : factory_fields())
+            if (ff.data == f.field) return &ff;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<JsonValues> name_setting_differences(std::vector<ImageDifference>& diffs,
+                                                 const uint8_t* a, const uint8_t* b) {
+    std::vector<JsonValues> json(diffs.size());
+    if (check_image_marks(a) != 0 || check_image_marks(b) != 0) return json;
+    std::vector<int> items(diffs.size(), -1);
+    for (size_t k = 0; k < diffs.size(); ++k) {
+        if (diffs[k].channel != 0) continue;
+        items[k] = item_of_field(diffs[k].field);
+        if (items[k] < 0)
+            if (const FactoryField* f = factory_of_field(diffs[k].field))
+                diffs[k].field = "factory." + f->name;
+    }
+    unpack_image(a, 1);
+    for (size_t k = 0; k < diffs.size(); ++k)
+        if (items[k] >= 0) {
+            diffs[k].first = option_value_shown(items[k]);
+            json[k].first = json_of(items[k]);
+        }
+    unpack_image(b, 1);
+    for (size_t k = 0; k < diffs.size(); ++k)
+        if (items[k] >= 0) {
+            diffs[k].second = option_value_shown(items[k]);
+            json[k].second = json_of(items[k]);
+            diffs[k].field = option_name(items[k]);
+        }
+    return json;
+}

@@ -1,0 +1,21 @@
+// Differences of the settings named as --set and the JSON record name them,
+// their values as the option list shows them and as the record gives them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fleet/image_compare.h"
+
+// Renames each setting difference of images a and b (IMAGE_SIZE bytes) that
+// an option item shows: its field becomes the item's name, first and second
+// the list's texts.  A factory field gets its "factory." name.  Gives, one a
+// difference, the two values as the JSON record gives them ("" where it
+// has none).  Unpacks both images into CHDATA and the settings block on the
+// way (b last); with an end mark missing in either image nothing changes.
+struct JsonValues {
+    std::string first, second;
+};
+std::vector<JsonValues> name_setting_differences(std::vector<ImageDifference>& diffs,
+                                                 const uint8_t* a, const uint8_t* b);

@@ -1,0 +1,29 @@
+// NAME=VALUE words that change a channel field or an option item before a
+// write or an edit: the names are the machine names of the channel-field
+// table ("12.alpha_tag") and of the option items ("vox_gain").
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Applies each word in turn to CHDATA and the settings block, every value
+// checked by the editor's own rule; items the access level does not reach
+// are refused.  The faults, one line a word ("vox_gain=101: allowed: ...");
+// empty when all were set.
+// With restore (a JSON record), the items only the radio sets are taken too.
+std::vector<std::string> apply_set_words(const std::vector<std::string>& words, int level,
+                                         bool restore = false);
+
+// The factory data and temperature tables: the factory-area fields that no
+// option item shows, by their names in lower case ("factory.sqltitdata").
+struct FactoryField {
+    std::string name;
+    void* data;
+    size_t size;  // bytes; more than one: a table
+    bool is_signed;
+};
+const std::vector<FactoryField>& factory_fields();
+// The value of byte k of a factory field as a number.
+int factory_value(const FactoryField& f, size_t k);
+// The names --set takes, for the usage text: option items, then channel fields.
+std::string set_names_text();
