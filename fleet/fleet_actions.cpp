@@ -232,13 +232,16 @@ int diff_files(const FleetRequest& r) {
                 d.channel ? "\"channel\": " + std::to_string(d.channel) +
                                 (d.empty_channel ? ", \"empty\": true" : "")
                           : std::string("\"channel\": null");
+            const std::string name =
+                values[k].name.empty() ? "" : ", \"name\": " + json_string(values[k].name);
             const std::string given =
                 values[k].first.empty() ? ""
                                         : ", \"first_value\": " + values[k].first +
                                               ", \"second_value\": " + values[k].second;
-            std::printf("%s  {%s, \"field\": %s, \"first\": %s, \"second\": %s%s}", sep,
-                        where.c_str(), json_string(d.field).c_str(), json_string(d.first).c_str(),
-                        json_string(d.second).c_str(), given.c_str());
+            std::printf("%s  {%s%s, \"field\": %s, \"first\": %s, \"second\": %s%s}", sep,
+                        where.c_str(), name.c_str(), json_string(d.field).c_str(),
+                        json_string(d.first).c_str(), json_string(d.second).c_str(),
+                        given.c_str());
             sep = ",\n";
         }
         std::printf("%s]}\n", diffs.empty() ? "" : "\n");

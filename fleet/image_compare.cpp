@@ -81,8 +81,8 @@ void compare_channels(const uint8_t* a, const uint8_t* b, CompareScope scope,
             const bool differ =
                 marker && !whole ? used_a != used_b : std::memcmp(pa, pb, size) != 0;
             if (differ)
-                out.push_back(
-                    {i + 1, text_of(f), shown_as(f, pa, size), shown_as(f, pb, size), empty});
+                out.push_back({i + 1, text_of(f), shown_as(f, pa, size), shown_as(f, pb, size),
+                               empty, static_cast<int>(&f - CHANNEL_FIELDS)});
         }
         const size_t spare = at + SLOT_UNUSED;
         if (whole && std::memcmp(a + spare, b + spare, SLOT_SIZE - SLOT_UNUSED) != 0)

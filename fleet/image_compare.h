@@ -17,6 +17,7 @@ struct ImageDifference {
     std::string first;  // the value in the first image, as text
     std::string second;
     bool empty_channel = false;  // the channel is empty in both images
+    int field_id = -1;           // the channel field's row in CHANNEL_FIELDS, -1 for none
 };
 
 // Every difference, channels first in channel order, then the settings in

@@ -26,8 +26,10 @@ std::string named_or_null(const ChannelField& f, uint8_t v) {
 
 std::string switch_or_null(uint8_t v) { return v == 0 ? "false" : v == 1 ? "true" : "null"; }
 
+}  // namespace
+
 // A used channel's value of field id; "null" where it has none.
-std::string channel_value(const CH_REC& r, int number, ChannelFieldId id) {
+static std::string channel_value(const CH_REC& r, int number, ChannelFieldId id) {
     const ChannelField& f = CHANNEL_FIELDS[id];
     switch (id) {
     case FIELD_EMPTY:
@@ -54,7 +56,10 @@ std::string channel_value(const CH_REC& r, int number, ChannelFieldId id) {
     }
 }
 
-}  // namespace
+std::string channel_json_value(const CH_REC& r, int number, ChannelFieldId id) {
+    if (id == FIELD_EMPTY) return r.empty ? "false" : "true";
+    return r.empty ? "null" : channel_value(r, number, id);
+}
 
 void dump_json(std::FILE* out, int level) {
     std::fprintf(out, "{\"format\": %s, \"version\": %d, \"level\": %d,\n\"channels\": {",
@@ -66,9 +71,7 @@ void dump_json(std::FILE* out, int level) {
         for (int k = 0; k < CHANNEL_FIELD_COUNT; ++k) {
             const ChannelFieldId id = static_cast<ChannelFieldId>(k);
             if (id == FIELD_TUDATA && level < 2) continue;
-            const std::string v = id == FIELD_EMPTY ? (r.empty ? "false" : "true")
-                                  : r.empty         ? "null"
-                                                    : channel_value(r, i + 1, id);
+            const std::string v = channel_json_value(r, i + 1, id);
             std::fprintf(out, "%s\"%s\": %s", sep, CHANNEL_FIELDS[k].name, v.c_str());
             sep = ", ";
         }

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "program/channel_record.h"
+#include "radio/channel_fields.h"
+
 inline constexpr const char JSON_FORMAT_NAME[] = "cq47-data";
 constexpr int JSON_FORMAT_VERSION = 1;
 
@@ -13,3 +16,7 @@ constexpr int JSON_FORMAT_VERSION = 1;
 // `fault` when the text is no such record.
 bool set_words_of_json(const std::string& text, std::vector<std::string>& words,
                        std::string& fault);
+
+// Field id of channel `number` (1..500) as the record gives it: "null" for
+// the fields of an empty channel and a Tx-off transmit frequency.
+std::string channel_json_value(const CH_REC& r, int number, ChannelFieldId id);

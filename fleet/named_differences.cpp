@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "fleet/json_format.h"
 #include "fleet/output_text.h"
 #include "fleet/set_values.h"
+#include "program/channel_record.h"
+#include "radio/channel_fields.h"
 #include "radio/option_texts.h"
 #include "radio/radio_image.h"
 
@@ -35,6 +38,20 @@ const FactoryField* factory_of_field(const std::string& name) {
     return nullptr;
 }
 
+constexpr ChannelFieldId NO_CHANNEL_FIELD = static_cast<ChannelFieldId>(-1);
+
+ChannelFieldId channel_field_of(const ImageDifference& d) {
+    if (d.channel < 1 || d.channel > CHANNEL_COUNT || d.field_id < 0 ||
+        d.field_id >= CHANNEL_FIELD_COUNT)
+        return NO_CHANNEL_FIELD;
+    return static_cast<ChannelFieldId>(d.field_id);
+}
+
+// The value as the record gives it, from the channel table just unpacked.
+std::string channel_value_of(const ImageDifference& d, ChannelFieldId id) {
+    return channel_json_value(CHDATA[d.channel - 1], d.channel, id);
+}
+
 }  // namespace
 
 std::vector<JsonValues> name_setting_differences(std::vector<ImageDifference>& diffs,
@@ -50,17 +67,25 @@ std::vector<JsonValues> name_setting_differences(std::vector<ImageDifference>& d
                 diffs[k].field = "factory." + f->name;
     }
     unpack_image(a, 1);
-    for (size_t k = 0; k < diffs.size(); ++k)
+    for (size_t k = 0; k < diffs.size(); ++k) {
         if (items[k] >= 0) {
             diffs[k].first = option_value_shown(items[k]);
             json[k].first = json_of(items[k]);
         }
+        if (const ChannelFieldId id = channel_field_of(diffs[k]); id != NO_CHANNEL_FIELD) {
+            json[k].name = std::to_string(diffs[k].channel) + "." + CHANNEL_FIELDS[id].name;
+            json[k].first = channel_value_of(diffs[k], id);
+        }
+    }
     unpack_image(b, 1);
-    for (size_t k = 0; k < diffs.size(); ++k)
+    for (size_t k = 0; k < diffs.size(); ++k) {
+        if (const ChannelFieldId id = channel_field_of(diffs[k]); id != NO_CHANNEL_FIELD)
+            json[k].second = channel_value_of(diffs[k], id);
         if (items[k] >= 0) {
             diffs[k].second = option_value_shown(items[k]);
             json[k].second = json_of(items[k]);
             diffs[k].field = option_name(items[k]);
         }
+    }
     return json;
 }

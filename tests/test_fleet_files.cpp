@@ -165,8 +165,14 @@ TEST_F(FleetFiles, DiffNamesDifferencesAndSaysByItsExitCode) {
     const CliResult json = run({"--diff", "a.q47", "b.q47", "--json"});
     EXPECT_EQ(json.code, 1);
     EXPECT_TRUE(valid_json(json.out)) << json.out;
-    EXPECT_NE(json.out.find("{\"channel\": 3, \"field\": \"rx frequency\", \"first\": \"8.29100 "
-                            "MHz\", \"second\": \"8.29200 MHz\"}"),
+    // Channel fields by their --set names too, values as the dump gives them.
+    EXPECT_NE(json.out.find("{\"channel\": 3, \"name\": \"3.rx_frequency\", \"field\": \"rx "
+                            "frequency\", \"first\": \"8.29100 MHz\", \"second\": \"8.29200 MHz\", "
+                            "\"first_value\": 8291000, \"second_value\": 8292000}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"name\": \"7.selcall\", \"field\": \"selcall\", \"first\": \"1\", "
+                            "\"second\": \"0\", \"first_value\": true, \"second_value\": false}"),
               std::string::npos)
         << json.out;
     const CliResult json_equal = run({"--json", "--diff", "a.q47", "same.q47"});
