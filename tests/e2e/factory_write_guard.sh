@@ -15,17 +15,7 @@ e2e_pane_start "cd '$E2E_DIR' && '$E2E_BIN' /4830; exec sleep 600"
 
 byte() { od -An -tx1 -j "$1" -N1 "$radio" | tr -d ' \n'; }
 shows() { e2e_screen_has "$1"; }
-# press KEY...: sends the keys until the screen changes (colours too).  The
-# editors drop keys typed while they draw, so a key sent too early goes again.
-press() {
-    local before
-    before=$(e2e_screen -e)
-    for _ in 1 2 3; do
-        e2e_keys "$@"
-        e2e_poll 30 0.1 test "$(e2e_screen -e)" != "$before" && return 0
-    done
-    e2e_fail "no key of $* changed the screen"
-}
+press() { e2e_press "$@"; }
 
 e2e_sim_wait_text "[Factory Mode]"
 e2e_press_until "F7 did not open the factory data" shows " Edit factory data " -- F7

@@ -17,17 +17,7 @@ shows() { e2e_screen_has "$1"; }
 # bytes OFFSET COUNT: the radio's memory there, in hex digits.
 bytes() { od -An -tx1 -j "$1" -N"$2" "$radio" | tr -d ' \n'; }
 
-# press KEY...: sends the keys until the screen changes (colours too).  The
-# lists drop keys typed while they draw, so a key sent too early goes again.
-press() {
-    local before
-    before=$(e2e_screen -e)
-    for _ in 1 2 3; do
-        e2e_keys "$@"
-        e2e_poll 30 0.1 test "$(e2e_screen -e)" != "$before" && return 0
-    done
-    e2e_fail "no key of $* changed the screen"
-}
+press() { e2e_press "$@"; }
 
 # back_in_table: the option list has gone and the table waits for a key.
 back_in_table() {

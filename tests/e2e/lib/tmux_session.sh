@@ -226,3 +226,18 @@ e2e_press_until() {
     done
     e2e_fail "$what"
 }
+
+e2e_screen_differs() { [ "$(e2e_screen -e)" != "$1" ]; }
+
+# e2e_press KEY...: sends the keys until the screen changes (colours too),
+# three sends at most.  Screens drop keys typed while they draw, so a key sent
+# too early goes again.
+e2e_press() {
+    local before try
+    before=$(e2e_screen -e)
+    for try in 1 2 3; do
+        e2e_keys "$@"
+        e2e_poll 30 0.1 e2e_screen_differs "$before" && return 0
+    done
+    e2e_fail "no key of $* changed the screen"
+}
