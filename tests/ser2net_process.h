@@ -49,6 +49,7 @@ public:
             << "    kickolduser: true\n"
             // Without it ser2net holds the radio's bytes back to fill its packets.
             << "    chardelay: false\n";
+        std::fflush(nullptr);  // the child must not write out what the parent buffered
         pid_ = fork();
         if (pid_ < 0) return false;
         if (pid_ == 0) {

@@ -55,6 +55,7 @@ public:
         argv.push_back(nullptr);
         int fds[2];
         if (pipe(fds) != 0) return false;
+        std::fflush(nullptr);  // the child must not write out what the parent buffered
         pid_ = fork();
         if (pid_ < 0) return false;
         if (pid_ == 0) {
