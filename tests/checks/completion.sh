@@ -47,6 +47,7 @@ check "sub a.q47 B.Q47" --write-radio a.q47 --verify ""
 check "sub a.q47 B.Q47" --diff a.q47 ""
 check "a.q47" -- a
 check "COM1 COM2" --port CO
+check "auto" --port a
 
 # The serial devices, in a /dev of this test's own (root only: a private
 # mount namespace keeps the machine's /dev untouched).
@@ -57,7 +58,7 @@ if [ "$(id -u)" = 0 ] && unshare -m --propagation private true 2>/dev/null; then
         touch /dev/serial/by-id/usb-FTDI_A1-if00-port0 /dev/ttyUSB0 /dev/ttyS0 /dev/ttyACM0
         source "$1"; COMP_WORDS=("$2" --port ""); COMP_CWORD=2; _cq47
         printf "%s " "${COMPREPLY[@]}"' _ "$script" "$program" 2>&1)
-    want="COM1 COM2 /dev/serial/by-id/usb-FTDI_A1-if00-port0 /dev/ttyUSB0 /dev/ttyACM0 /dev/ttyS0 "
+    want="COM1 COM2 auto /dev/serial/by-id/usb-FTDI_A1-if00-port0 /dev/ttyUSB0 /dev/ttyACM0 /dev/ttyS0 "
     if [ "$got" != "$want" ]; then
         echo "cq47 --port <TAB> with devices: got \"$got\", want \"$want\"" >&2
         fail=1
