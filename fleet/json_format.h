@@ -17,6 +17,6 @@ constexpr int JSON_FORMAT_VERSION = 1;
 bool set_words_of_json(const std::string& text, std::vector<std::string>& words,
                        std::string& fault);
 
-// Field id of channel `number` (1..500) as the record gives it: "null" for
+// Field id of a channel as the record gives it: "null" for
 // the fields of an empty channel and a Tx-off transmit frequency.
-std::string channel_json_value(const CH_REC& r, int number, ChannelFieldId id);
+std::string channel_json_value(const CH_REC& r, ChannelFieldId id);

@@ -5,6 +5,7 @@
 #include "fleet/json_format.h"
 #include "fleet/json_value.h"
 #include "radio/channel_fields.h"
+#include "radio/channel_rules.h"
 
 namespace {
 
@@ -35,9 +36,6 @@ const ChannelField* field_named(const std::string& name) {
         if (name == f.name) return &f;
     return nullptr;
 }
-
-// A field whose rule sets other fields.
-bool leads(const ChannelField& f) { return f.kind == FieldKind::FREQUENCY || f.turns_on >= 0; }
 
 }  // namespace
 
@@ -115,7 +113,7 @@ bool set_words_of_json(const std::string& text, std::vector<std::string>& words,
                 for (const auto& [name, v] : fields.members) {
                     if (name == "in_use" || v.kind == Value::NUL) continue;
                     const ChannelField* f = field_named(name);
-                    if (f && leads(*f) != leading) continue;
+                    if (f && leads_others(*f) != leading) continue;
                     std::string t;
                     if (!scalar_text(v, name, t)) {
                         fault = "channels: \"" + number + "\": \"" + name + "\" is no single value";

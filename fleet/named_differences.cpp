@@ -49,7 +49,7 @@ ChannelFieldId channel_field_of(const ImageDifference& d) {
 
 // The value as the record gives it, from the channel table just unpacked.
 std::string channel_value_of(const ImageDifference& d, ChannelFieldId id) {
-    return channel_json_value(CHDATA[d.channel - 1], d.channel, id);
+    return channel_json_value(CHDATA[d.channel - 1], id);
 }
 
 }  // namespace
