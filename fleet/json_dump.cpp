@@ -52,6 +52,12 @@ std::string channel_json_value(const CH_REC& r, ChannelFieldId id) {
     return r.empty ? "null" : channel_value(r, id);
 }
 
+std::string factory_json_value(const FactoryField& f) {
+    std::string v;
+    for (size_t k = 0; k < f.size; ++k) v += (k ? ", " : "") + std::to_string(factory_value(f, k));
+    return f.size > 1 ? "[" + v + "]" : v;
+}
+
 void dump_json(std::FILE* out, int level) {
     std::fprintf(out, "{\"format\": %s, \"version\": %d, \"level\": %d,\n\"channels\": {",
                  json_string(JSON_FORMAT_NAME).c_str(), JSON_FORMAT_VERSION, level);
@@ -83,10 +89,7 @@ void dump_json(std::FILE* out, int level) {
         std::fprintf(out, ",\n\"factory\": {");
         sep = "\n";
         for (const FactoryField& f : factory_fields()) {
-            std::string v;
-            for (size_t k = 0; k < f.size; ++k)
-                v += (k ? ", " : "") + std::to_string(factory_value(f, k));
-            if (f.size > 1) v = "[" + v + "]";
+            const std::string v = factory_json_value(f);
             std::fprintf(out, "%s  \"%s\": %s", sep, f.name.c_str(), v.c_str());
             sep = ",\n";
         }

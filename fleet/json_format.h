@@ -20,3 +20,6 @@ bool set_words_of_json(const std::string& text, std::vector<std::string>& words,
 // Field id of a channel as the record gives it: "null" for
 // the fields of an empty channel and a Tx-off transmit frequency.
 std::string channel_json_value(const CH_REC& r, ChannelFieldId id);
+struct FactoryField;
+// A factory field's bytes as numbers: one, or an array of a table's.
+std::string factory_json_value(const FactoryField& f);
