@@ -357,21 +357,32 @@ int import_json(const FleetRequest& r) {
         report.say(r.second_file + " not written");
         return FLEET_FAILED;
     }
-    std::vector<std::string> words;
+    JsonWords record;
     std::string fault;
-    if (!set_words_of_json(json, words, fault)) {
+    if (!set_words_of_json(json, record, fault)) {
         report.say(source + ": " + fault);
         report.say(r.second_file + " not written");
         return FLEET_FAILED;
     }
-    // What the record leaves out keeps FILE's value, or the default.
+    // What the record leaves out keeps FILE's value, or the start-up data.
     std::vector<uint8_t> image(IMAGE_SIZE, 0);
     if (fsys::kind_of(r.second_file.c_str()) != fsys::EntryKind::NONE) {
         if (!load_image(report, r.second_file, image)) return FLEET_FAILED;
     } else {
+        // The start-up data: channel 1 in use, the others empty.
         for (int i = 0; i < CHANNEL_COUNT; ++i) CHDATA[i] = blank_channel(i + 1);
+        CHDATA[0].empty = 0;
     }
-    const std::vector<std::string> faults = apply_set_words(words, EXTEND, true);
+    // A record dumped below the level of the range settings holds its
+    // channels as the radio had them: they are kept, as a CSV line that
+    // says range=wide is.
+    const uint8_t rx_range = RXRENGE, tx_range = TXRENGE;
+    if (!record.states_ranges) RXRENGE = TXRENGE = 1;
+    const std::vector<std::string> faults = apply_set_words(record.words, EXTEND, true);
+    if (!record.states_ranges) {
+        RXRENGE = rx_range;
+        TXRENGE = tx_range;
+    }
     for (const std::string& f : faults) report.say(source + ": " + f);
     if (!faults.empty()) {
         report.say(r.second_file + " not written");

@@ -14,8 +14,13 @@ constexpr int JSON_FORMAT_VERSION = 1;
 // The NAME=VALUE words of a JSON record (options first, so the range
 // settings bound the frequencies after them), or false with the fault in
 // `fault` when the text is no such record.
-bool set_words_of_json(const std::string& text, std::vector<std::string>& words,
-                       std::string& fault);
+// Every key must be one the record has and every value of its type; a key
+// left out keeps what the data held before.
+struct JsonWords {
+    std::vector<std::string> words;
+    bool states_ranges = false;  // the record holds a frequency range setting
+};
+bool set_words_of_json(const std::string& text, JsonWords& out, std::string& fault);
 
 // Field id of a channel as the record gives it: "null" for
 // the fields of an empty channel and a Tx-off transmit frequency.

@@ -471,6 +471,48 @@ TEST_F(FleetFiles, JsonDumpImportsBackToTheSameFile) {
          "factory.rxgain=5: needs the factory access code"},
         {"[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]", "no valid JSON at byte"},
         {"{\"format\": \"cq47-data\", \"version\": 1,", "no valid JSON at byte"},
+        // Each value of its field's type, each key one the record has.
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"in_use": "no"}}})",
+         R"(channels.9.in_use: expected true or false, got "no")"},
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"in_use": 1}}})",
+         "channels.9.in_use: expected true or false, got 1"},
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"in_use": null}}})",
+         "channels.9.in_use: expected true or false, got null"},
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"tx_frequncy": 7000000}}})",
+         "channels.9.tx_frequncy: unknown key (allowed: in_use, mode, rx_frequency"},
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"rx_frequency": "7.1"}}})",
+         R"(channels.9.rx_frequency: expected a whole number of Hz or null, got "7.1")"},
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"rx_frequency": 7.1e6}}})",
+         "channels.9.rx_frequency: expected a whole number of Hz or null, got 7.1e6"},
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"selcall": "on"}}})",
+         R"(channels.9.selcall: expected true or false or null, got "on")"},
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"power": 1}}})",
+         "channels.9.power: expected a string or null, got 1"},
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"mode": ["LSB"]}}})",
+         "channels.9.mode: expected a string or null, got an array"},
+        {R"({"format": "cq47-data", "version": 1, "channels": {"09": {}}})",
+         "channels.09: no channel number 1..500"},
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": 5}})",
+         "channels.9: expected an object, got 5"},
+        {R"({"format": "cq47-data", "version": 1, "options": {"no_such_item": null}})",
+         "options.no_such_item: unknown key"},
+        {R"({"format": "cq47-data", "version": 1, "options": {"vox_gain": [5]}})",
+         "options.vox_gain: expected a string, number or true/false, got an array"},
+        {R"({"format": "cq47-data", "version": 1, "factory": {"no_such_byte": 5}})",
+         "factory.no_such_byte: unknown key"},
+        {R"({"format": "cq47-data", "version": 1, "level": "2"})",
+         R"(level: expected 0, 1 or 2, got "2")"},
+        {R"({"format": "cq47-data", "version": 1, "channels": []})",
+         "channels: expected an object, got an array"},
+        // Numbers JSON does not write.
+        {R"({"format": "cq47-data", "version": 1, "options": {"vox_gain": 050}})", "bad.json: "},
+        {R"({"format": "cq47-data", "version": 1, "options": {"vox_gain": .5}})", "bad.json: "},
+        {R"({"format": "cq47-data", "version": 1, "options": {"vox_gain": 90.}})", "bad.json: "},
+        // Values of the right type out of range: the --set word's fault.
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"scrambler_code": 17}}})",
+         "9.scrambler_code=17: allowed: 1..16"},
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"tuner_data": "23211"}}})",
+         "9.tuner_data=23211: needs the factory access code"},
     };
     const std::string before = slurp(path("part.q47"));
     for (const auto& b : bad) {
@@ -480,6 +522,17 @@ TEST_F(FleetFiles, JsonDumpImportsBackToTheSameFile) {
         EXPECT_NE(r.err.find(b.message), std::string::npos) << b.json.substr(0, 80) << "\n"
                                                             << r.err;
         EXPECT_NE(r.err.find("part.q47 not written"), std::string::npos) << r.err;
+        EXPECT_TRUE(slurp(path("part.q47")) == before) << b.json.substr(0, 80);
+    }
+    // A huge value is echoed cut, as the command line's other echoes are.
+    for (const char* key : {"alpha_tag", "mode"}) {
+        write_text("bad.json", std::string(R"({"format": "cq47-data", "version": 1, )") +
+                                   R"("channels": {"9": {")" + key + R"(": ")" +
+                                   std::string(100000, 'A') + "\"}}}");
+        const CliResult r = run({"--import-json", "bad.json", "part.q47"});
+        EXPECT_EQ(r.code, 1) << key;
+        EXPECT_LT(r.err.size(), 400u) << r.err.substr(0, 400);
+        EXPECT_NE(r.err.find("part.q47 not written"), std::string::npos) << r.err.substr(0, 400);
     }
     const CliResult self = run({"--import-json", "part.q47", "part.q47"});
     EXPECT_EQ(self.code, 2) << self.err;
