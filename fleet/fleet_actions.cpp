@@ -127,12 +127,21 @@ int save_image(StderrReport& report, const std::string& file, const std::vector<
     return FLEET_FAILED;
 }
 
+// A fault of a level not reached, with the code words that were given and
+// why they did not open it.
+std::string with_code_notes(const std::string& fault, const FleetRequest& r) {
+    if (fault.find(": needs the ") == std::string::npos) return fault;
+    std::string s = fault;
+    for (const std::string& note : r.code_notes) s += "; " + note;
+    return s;
+}
+
 // The --set words applied to what load_image gave; image made afresh.
 // False, each fault said, when any value is bad.
 bool apply_sets(StderrReport& report, const FleetRequest& r, std::vector<uint8_t>& image) {
     if (r.set_words.empty()) return true;
     const std::vector<std::string> faults = apply_set_words(r.set_words, EXTEND);
-    for (const std::string& f : faults) report.say(f);
+    for (const std::string& f : faults) report.say(with_code_notes(f, r));
     if (!faults.empty()) return false;
     build_image(image.data());
     return true;
@@ -195,6 +204,10 @@ int read_to_file(const FleetRequest& r, const Line& line) {
 
 int write_from_file(const FleetRequest& r, const Line& line) {
     StderrReport report("write", stderr_bar());
+    // A value the write would not send would be reported as sent.
+    const std::vector<std::string> left_out = words_a_write_leaves_out(r.set_words);
+    for (const std::string& f : left_out) report.say(f);
+    if (!left_out.empty()) return FLEET_BAD_USE;
     std::vector<uint8_t> image;
     if (!load_image(report, r.file, image)) return FLEET_FAILED;
     if (!apply_sets(report, r, image)) return FLEET_BAD_USE;
@@ -383,7 +396,7 @@ int import_json(const FleetRequest& r) {
         RXRENGE = rx_range;
         TXRENGE = tx_range;
     }
-    for (const std::string& f : faults) report.say(source + ": " + f);
+    for (const std::string& f : faults) report.say(source + ": " + with_code_notes(f, r));
     if (!faults.empty()) {
         report.say(r.second_file + " not written");
         return FLEET_FAILED;
@@ -415,6 +428,7 @@ int run_fleet(const FleetRequest& r) {
                                     " are one file: an action never writes over its own input");
         return FLEET_BAD_USE;
     }
+    for (const std::string& note : r.code_notes) StderrReport("", false).say(note);
     const Line line = line_of(r);
     set_chg_buff();
     switch (r.action) {

@@ -165,3 +165,25 @@ std::string set_names_text() {
     for (const FactoryField& f : factory_fields()) add(f.name);
     return out + "\n";
 }
+
+std::vector<std::string> words_a_write_leaves_out(const std::vector<std::string>& words) {
+    std::vector<std::string> out;
+    for (const std::string& w : words) {
+        const std::string name = w.substr(0, w.find('='));
+        const void* data = nullptr;
+        const int item = option_item_named(name);
+        if (item >= 0) data = option_data(item);
+        if (name.rfind("factory.", 0) == 0)
+            for (const FactoryField& f : factory_fields())
+                if (name.compare(8, std::string::npos, f.name) == 0) data = f.data;
+        bool in_factory_area = false;
+        for (const ImageField& f : image_fields())
+            in_factory_area =
+                in_factory_area || (data && f.field == data && f.offset >= FACTORY_AREA);
+        if (in_factory_area)
+            out.push_back(escape_for_terminal(w, SHOWN_BYTES) +
+                          ": --write-radio sends no factory area; Write Factory in the editor "
+                          "sends it (F2 of the factory data editor, at the factory level)");
+    }
+    return out;
+}

@@ -25,5 +25,8 @@ struct FactoryField {
 const std::vector<FactoryField>& factory_fields();
 // The value of byte k of a factory field as a number.
 int factory_value(const FactoryField& f, size_t k);
+// The words whose value lies in the image's factory area, which a normal
+// write to the radio does not send: one fault line each, naming what sends it.
+std::vector<std::string> words_a_write_leaves_out(const std::vector<std::string>& words);
 // The names --set takes, for the usage text: option items, then channel fields.
 std::string set_names_text();
