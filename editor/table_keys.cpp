@@ -1,5 +1,7 @@
 #include "editor/table_keys.h"
 
+#include "radio/frequency_text.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -23,7 +25,6 @@ constexpr int FIELD_ROW = 12;
 constexpr int FIELD_COLUMN = 45;
 constexpr size_t FIND_CELLS = 12;
 constexpr size_t FIND_LIMIT = 12;
-constexpr int FREQ_DECIMALS = 5;  // 10 Hz steps
 
 int read_channel_number() {
     TEXT_SAVE* saved = open_titled_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 23, " Go to ");
@@ -73,24 +74,7 @@ void copy_block(int cursor_channel, bool cut) {
 }  // namespace
 
 int32_t typed_frequency(const std::string& what) {
-    int64_t hz = 0;
-    int decimals = -1;  // -1 before the dot
-    bool digits = false;
-    for (char c : what) {
-        if (c == '.' && decimals < 0) {
-            decimals = 0;
-        } else if (c >= '0' && c <= '9' && decimals < FREQ_DECIMALS) {
-            hz = hz * 10 + (c - '0');
-            digits = true;
-            if (decimals >= 0) ++decimals;
-            if (hz > 1000000000) return -1;
-        } else {
-            return -1;
-        }
-    }
-    if (!digits) return -1;
-    for (int d = std::max(decimals, 0); d < FREQ_DECIMALS; ++d) hz *= 10;
-    return static_cast<int32_t>(hz * 10);
+    return frequency_of_text(what, WholeNumber::MHZ).value_or(-1);
 }
 
 int find_channel(const std::string& what, int from) {
@@ -114,8 +98,8 @@ void go_to_channel(EditorCursor& cursor, int i) {
 bool paste_channels(int at) {
     if (COPIED_CHANNELS.empty() || at < 0 || at >= CHANNEL_COUNT) return false;
     const int n = std::min<int>(static_cast<int>(COPIED_CHANNELS.size()), CHANNEL_COUNT - at);
-    const bool overwrites = std::any_of(CHDATA + at, CHDATA + at + n,
-                                        [](const CH_REC& c) { return c.empty == 0; });
+    const bool overwrites =
+        std::any_of(CHDATA + at, CHDATA + at + n, [](const CH_REC& c) { return c.empty == 0; });
     if (overwrites && check_box("Paste overwrites channels in use. OK?", 2) == 0) return false;
     std::copy(COPIED_CHANNELS.begin(), COPIED_CHANNELS.begin() + n, CHDATA + at);
     return true;
