@@ -48,7 +48,8 @@ void set_tx_frequency(CH_REC& r, int32_t hz);
 
 // Sets field id of r from a value word as --set takes it (the dump's words
 // too, letter case aside), checked as its column editor checks it and applied
-// through the rules above; a field set on an empty channel puts it in use.
+// through the rules above; a field set on an empty channel puts it in use
+// (but for a scrambler code, as its column editor keeps it).
 // "" when set, else the fault as --set reports it ("allowed: 1..16",
 // "needs the factory access code"); r is then unchanged.
 std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, int level);

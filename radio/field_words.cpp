@@ -165,7 +165,7 @@ std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, 
     }
     }
     if (f.turns_on >= 0) byte_of(c, CHANNEL_FIELDS[f.turns_on]) = 1;
-    c.empty = 0;
+    if (f.puts_in_use) c.empty = 0;
     r = c;
     return "";
 }
