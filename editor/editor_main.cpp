@@ -58,7 +58,7 @@ void print_usage(const char* program) {
         "            one beginning with / needs a further / or a .: /home/me/a.q47)\n"
         "  /C1 /C2   serial port for transfers (devices set in the settings file)\n"
         "  /CODE     access code of the service or factory level; a / word that\n"
-        "            matches nothing has no effect\n"
+        "            matches nothing has no effect (an action below says so)\n"
         "  -h, --help, --version\n"
         "%s"
         "Settings: $CQ47_CONFIG, else $XDG_CONFIG_HOME/cq47/cq47.conf, else cq47.conf\n"
