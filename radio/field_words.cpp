@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "radio/channel_rules.h"
+#include "radio/field_values.h"
 #include "radio/frequency_text.h"
 
 namespace {
@@ -12,13 +13,6 @@ namespace {
 // Letter case aside.
 bool same_word(std::string_view a, const char* b) {
     return a.size() == std::strlen(b) && strncasecmp(a.data(), b, a.size()) == 0;
-}
-
-std::string trimmed(const char* text) {
-    std::string s = text;
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-    return s;
 }
 
 // The words of a yes/no value, the JSON booleans beside them.
@@ -34,7 +28,7 @@ std::optional<int> switch_value(std::string_view w) {
 // A value by its cell or its file word.
 std::optional<int> named_value(const ChannelField& f, std::string_view w) {
     for (size_t v = 0; v < f.cells.size(); ++v)
-        if (same_word(w, trimmed(f.cells[v]).c_str()) ||
+        if (same_word(w, trimmed_name(f.cells[v]).c_str()) ||
             (v < f.words.size() && same_word(w, f.words[v])))
             return static_cast<int>(v);
     return std::nullopt;
@@ -96,7 +90,7 @@ std::string allowed_words(ChannelFieldId id) {
     }
     std::string s;
     for (size_t v = 0; v < f.cells.size(); ++v) {
-        std::string c = trimmed(f.cells[v]);
+        std::string c = trimmed_name(f.cells[v]);
         if (v < f.words.size() && !same_word(c, f.words[v])) c += "|" + std::string(f.words[v]);
         s += (s.empty() ? "" : ", ") + c;
     }
