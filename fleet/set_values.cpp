@@ -34,9 +34,9 @@ std::optional<long> whole_number(const std::string& s, long low, long high) {
 bool channel_name(const std::string& name, int& number, ChannelFieldId& id) {
     const size_t dot = name.find('.');
     if (dot == std::string::npos) return false;
-    const std::optional<long> n = whole_number(name.substr(0, dot), 1, CHANNEL_COUNT);
+    const std::optional<int> n = number_in_range(name.substr(0, dot), 1, CHANNEL_COUNT);
     if (!n) return false;
-    number = static_cast<int>(*n);
+    number = *n;
     for (int k = 0; k < CHANNEL_FIELD_COUNT; ++k)
         if (name.compare(dot + 1, std::string::npos, CHANNEL_FIELDS[k].name) == 0) {
             id = static_cast<ChannelFieldId>(k);

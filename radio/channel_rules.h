@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,8 @@ int32_t tx_lower_limit();
 // as they are, letters upper-cased; -1 for anything else.
 int tag_char_of(uint8_t c);
 
+// A whole number of decimal digits only (at most nine), in low..high.
+std::optional<int> number_in_range(std::string_view word, int low, int high);
 // Frequencies (Hz) a channel may receive and transmit on.
 bool rx_in_range(int32_t hz);
 bool tx_in_range(int32_t hz);

@@ -34,7 +34,11 @@ std::optional<int> named_value(const ChannelField& f, std::string_view w) {
     return std::nullopt;
 }
 
-std::optional<int> number_in(std::string_view w, int low, int high) {
+const char TAG_RULE[] = "at most 8 of letters, digits and \" $%&()*+-/\"";
+
+}  // namespace
+
+std::optional<int> number_in_range(std::string_view w, int low, int high) {
     if (w.empty() || w.size() > 9) return std::nullopt;
     int v = 0;
     for (const char c : w) {
@@ -44,10 +48,6 @@ std::optional<int> number_in(std::string_view w, int low, int high) {
     if (v < low || v > high) return std::nullopt;
     return v;
 }
-
-const char TAG_RULE[] = "at most 8 of letters, digits and \" $%&()*+-/\"";
-
-}  // namespace
 
 void set_rx_frequency(CH_REC& r, int32_t hz) {
     r.rxfreq = hz;
@@ -147,7 +147,7 @@ std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, 
     }
     case FieldKind::CODE:
     case FieldKind::NUMBER: {
-        const std::optional<int> v = number_in(word, f.low, f.high);
+        const std::optional<int> v = number_in_range(word, f.low, f.high);
         if (!v) return refused;
         byte_of(c, f) = static_cast<uint8_t>(*v - f.shown_offset);
         break;
