@@ -148,11 +148,12 @@ TEST(FieldWords, FrequenciesFollowTheRulesInTheOrderGiven) {
         SCOPED_TRACE(c.words.back());
         CHDATA[4] = blank_channel(5);
         EXPECT_TRUE(apply_set_words(c.words, 0).empty());
-        const CH_REC r = CHDATA[4];
-        EXPECT_EQ(r.empty, 0);
-        EXPECT_EQ(r.rxfreq, c.rx);
-        EXPECT_EQ(r.txfreq, c.tx);
-        EXPECT_EQ(r.tx_off, c.tx_off);
+        // Copies: the record is packed.
+        const int32_t rx = CHDATA[4].rxfreq, tx = CHDATA[4].txfreq;
+        EXPECT_EQ(CHDATA[4].empty, 0);
+        EXPECT_EQ(rx, c.rx);
+        EXPECT_EQ(tx, c.tx);
+        EXPECT_EQ(CHDATA[4].tx_off, c.tx_off);
     }
 }
 

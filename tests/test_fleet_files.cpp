@@ -561,9 +561,11 @@ TEST_F(FleetFiles, ARecordWithoutItsRangesImportsItsWideChannels) {
     ASSERT_EQ(read_data_file(path("new.q47").c_str(), image.data()), LoadResult::LOADED);
     unpack_image(image.data(), 0);
     EXPECT_EQ(RXRENGE, 0);  // the new file's own settings stay
-    EXPECT_EQ(CHDATA[1].rxfreq, 1'000'000);
-    EXPECT_EQ(CHDATA[2].rxfreq, 600'000);
-    EXPECT_EQ(CHDATA[2].txfreq, 1'800'000);
+    // Copies: the record is packed.
+    const int32_t rx2 = CHDATA[1].rxfreq, rx3 = CHDATA[2].rxfreq, tx3 = CHDATA[2].txfreq;
+    EXPECT_EQ(rx2, 1'000'000);
+    EXPECT_EQ(rx3, 600'000);
+    EXPECT_EQ(tx3, 1'800'000);
     EXPECT_EQ(CHDATA[2].tx_off, 1);
     // What a record leaves out takes the start-up data in a new file: channel 1 in use.
     write_text("part.json", R"({"format": "cq47-data", "version": 1, "channels": )"
@@ -572,9 +574,10 @@ TEST_F(FleetFiles, ARecordWithoutItsRangesImportsItsWideChannels) {
     ASSERT_EQ(read_data_file(path("part.q47").c_str(), image.data()), LoadResult::LOADED);
     unpack_image(image.data(), 0);
     EXPECT_EQ(CHDATA[0].empty, 0);
-    EXPECT_EQ(CHDATA[0].rxfreq, 3'000'000);
+    const int32_t rx1 = CHDATA[0].rxfreq, tx2 = CHDATA[1].txfreq;
+    EXPECT_EQ(rx1, 3'000'000);
     EXPECT_EQ(CHDATA[1].empty, 0);
-    EXPECT_EQ(CHDATA[1].txfreq, 7'100'000);  // simplex
+    EXPECT_EQ(tx2, 7'100'000);  // simplex
     EXPECT_EQ(CHDATA[2].empty, 1);
 }
 
