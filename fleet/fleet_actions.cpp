@@ -151,6 +151,14 @@ bool apply_sets(StderrReport& report, const FleetRequest& r, std::vector<uint8_t
     return true;
 }
 
+// A value the write would not send would be reported as sent: false, each
+// such word said, when there is one.
+bool sends_every_value(StderrReport& report, const FleetRequest& r, const char* action) {
+    const std::vector<std::string> left_out = words_a_write_leaves_out(r.set_words, action);
+    for (const std::string& f : left_out) report.say(f);
+    return left_out.empty();
+}
+
 // A read or write that has closed the line again; false when it failed.
 bool finished(StderrReport& report, TransferResult result) {
     com_close();
@@ -209,9 +217,7 @@ int read_to_file(const FleetRequest& r, const Line& line) {
 int write_from_file(const FleetRequest& r, const Line& line) {
     StderrReport report("write", stderr_bar());
     // A value the write would not send would be reported as sent.
-    const std::vector<std::string> left_out = words_a_write_leaves_out(r.set_words);
-    for (const std::string& f : left_out) report.say(f);
-    if (!left_out.empty()) return FLEET_BAD_USE;
+    if (!sends_every_value(report, r, "--write-radio sends")) return FLEET_BAD_USE;
     std::vector<uint8_t> image;
     if (!load_image(report, r.file, image)) return FLEET_FAILED;
     if (!apply_sets(report, r, image)) return FLEET_BAD_USE;
@@ -442,6 +448,8 @@ int run_fleet(const FleetRequest& r) {
         return write_from_file(r, line);
     case FleetAction::VERIFY: {
         StderrReport report("verify", stderr_bar());
+        // What a write sends is compared: a value it leaves out never is.
+        if (!sends_every_value(report, r, "--verify compares")) return FLEET_BAD_USE;
         std::vector<uint8_t> image;
         if (!load_image(report, r.file, image)) return FLEET_FAILED;
         if (!apply_sets(report, r, image)) return FLEET_BAD_USE;

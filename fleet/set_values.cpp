@@ -166,7 +166,8 @@ std::string set_names_text() {
     return out + "\n";
 }
 
-std::vector<std::string> words_a_write_leaves_out(const std::vector<std::string>& words) {
+std::vector<std::string> words_a_write_leaves_out(const std::vector<std::string>& words,
+                                                  const char* action) {
     std::vector<std::string> out;
     for (const std::string& w : words) {
         const std::string name = w.substr(0, w.find('='));
@@ -181,9 +182,9 @@ std::vector<std::string> words_a_write_leaves_out(const std::vector<std::string>
             in_factory_area =
                 in_factory_area || (data && f.field == data && f.offset >= FACTORY_AREA);
         if (in_factory_area)
-            out.push_back(escape_for_terminal(w, SHOWN_BYTES) +
-                          ": --write-radio sends no factory area; Write Factory in the editor "
-                          "sends it (F2 of the factory data editor, at the factory level)");
+            out.push_back(escape_for_terminal(w, SHOWN_BYTES) + ": " + action +
+                          " no factory area; Write Factory in the editor sends it (F2 of the "
+                          "factory data editor, at the factory level)");
     }
     return out;
 }
