@@ -102,7 +102,8 @@ std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, 
     if (level < f.level)
         return f.level >= FACTORY_LEVEL ? "needs the factory access code"
                                         : "needs the service or factory access code";
-    const std::string refused = "allowed: " + allowed_words(id);
+    // Made only for a refusal: the words of a whole file pass through here.
+    const auto refused = [id] { return "allowed: " + allowed_words(id); };
     // The record is packed: members are set by value, never through a reference.
     CH_REC c = r;
     switch (f.kind) {
@@ -110,7 +111,7 @@ std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, 
         std::optional<int> v;
         for (int k = 0; k < 2; ++k)
             if (same_word(word, USED_WORDS[k][0]) || same_word(word, USED_WORDS[k][1])) v = k;
-        if (!v) return refused;
+        if (!v) return refused();
         // An empty channel keeps what it holds, as the editor keeps it.
         c.empty = *v ? 0 : 1;
         r = c;
@@ -120,7 +121,7 @@ std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, 
         const bool rx = id == FIELD_RXFREQ;
         const std::optional<int32_t> hz = frequency_of_text(word, WholeNumber::HZ);
         if (!hz || *hz % FREQ_STEP != 0 || !(rx ? rx_in_range(*hz) : tx_in_range(*hz)))
-            return refused;
+            return refused();
         if (rx)
             set_rx_frequency(c, *hz);
         else
@@ -128,11 +129,11 @@ std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, 
         break;
     }
     case FieldKind::TAG: {
-        if (word.size() > TAG_LEN) return refused;
+        if (word.size() > TAG_LEN) return refused();
         std::memset(c.alpha_tag, ' ', TAG_LEN);
         for (size_t k = 0; k < word.size(); ++k) {
             const int ch = tag_char_of(static_cast<uint8_t>(word[k]));
-            if (ch < 0) return refused;
+            if (ch < 0) return refused();
             c.alpha_tag[k] = static_cast<char>(ch);
         }
         break;
@@ -141,20 +142,20 @@ std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, 
     case FieldKind::SWITCH: {
         const std::optional<int> v =
             f.kind == FieldKind::SWITCH ? switch_value(word) : named_value(f, word);
-        if (!v) return refused;
+        if (!v) return refused();
         byte_of(c, f) = static_cast<uint8_t>(*v);
         break;
     }
     case FieldKind::CODE:
     case FieldKind::NUMBER: {
         const std::optional<int> v = number_in_range(word, f.low, f.high);
-        if (!v) return refused;
+        if (!v) return refused();
         byte_of(c, f) = static_cast<uint8_t>(*v - f.shown_offset);
         break;
     }
     case FieldKind::TUNER: {
         const std::string text(word);
-        if (text.size() != 5 || !tudata_of_text(text.c_str(), c.tudata)) return refused;
+        if (text.size() != 5 || !tudata_of_text(text.c_str(), c.tudata)) return refused();
         break;
     }
     }
