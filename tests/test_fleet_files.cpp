@@ -203,7 +203,9 @@ TEST_F(FleetFiles, FailuresAndBadUseGiveTheirExitCodeAndMessage) {
         {{"--diff", "a.q47"}, 2, "--diff needs two file names"},
         {{"--export-csv", "a.q47"}, 2, "--export-csv needs a data file and a CSV file name"},
         {{"--dump"}, 2, "--dump needs a file name"},
-        {{"--json", "--export-csv", "a.q47", "x.csv"}, 2, "--json goes with --dump, --diff or --ports"},
+        {{"--json", "--export-csv", "a.q47", "x.csv"},
+         2,
+         "--json goes with --dump, --diff or --ports"},
         {{"--dump", "a.q47", "--diff", "a.q47", "a.q47"}, 2, "only one of"},
     };
     for (const Case& c : cases) {
@@ -415,6 +417,9 @@ TEST_F(FleetFiles, JsonDumpImportsBackToTheSameFile) {
          "factory.rxgain=5: needs the factory access code"},
         {"[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]", "no valid JSON at byte"},
         {"{\"format\": \"cq47-data\", \"version\": 1,", "no valid JSON at byte"},
+        // A leading zero is no JSON number: the byte after the 0 is named.
+        {"{\"format\": \"cq47-data\", \"version\": 1, \"options\": {\"vox_gain\": 050}}",
+         "no valid JSON at byte 64"},
     };
     const std::string before = slurp(path("part.q47"));
     for (const auto& b : bad) {
