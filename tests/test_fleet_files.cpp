@@ -203,9 +203,7 @@ TEST_F(FleetFiles, FailuresAndBadUseGiveTheirExitCodeAndMessage) {
         {{"--diff", "a.q47"}, 2, "--diff needs two file names"},
         {{"--export-csv", "a.q47"}, 2, "--export-csv needs a data file and a CSV file name"},
         {{"--dump"}, 2, "--dump needs a file name"},
-        {{"--json", "--export-csv", "a.q47", "x.csv"},
-         2,
-         "--json goes with --dump, --diff or --ports"},
+        {{"--json", "--export-csv", "a.q47", "x.csv"}, 2, "--json goes with --dump, --diff or --ports"},
         {{"--dump", "a.q47", "--diff", "a.q47", "a.q47"}, 2, "only one of"},
     };
     for (const Case& c : cases) {
