@@ -16,11 +16,14 @@ bool starts_action(const CommandOption& o) { return o.starts != FleetAction::NON
 // "a, b and c" of the actions the options start that set holds.
 std::string action_list(ActionSet set, const char* last_joint);
 
+// The option's words are not there or not of its form.
+bool missing(CommandLine& cmd, const CommandOption& o) {
+    cmd.error = std::string(o.name) + " needs " + o.needs;
+    return false;
+}
+
 bool set_action(CommandLine& cmd, const CommandOption& o, const char* file) {
-    if (!file) {
-        cmd.error = std::string(o.name) + " needs " + o.needs;
-        return false;
-    }
+    if (!file) return missing(cmd, o);
     if (cmd.fleet.action != FleetAction::NONE) {
         ActionSet with_file = 0;
         for (const CommandOption& a : command_options())
@@ -56,10 +59,7 @@ bool take_file_action(CommandLine& cmd, const CommandOption& o, OptionWords& w) 
 bool take_two_file_action(CommandLine& cmd, const CommandOption& o, OptionWords& w) {
     const char* first = w.value();
     const char* second = first ? w.value() : nullptr;
-    if (!second) {
-        cmd.error = std::string(o.name) + " needs " + o.needs;
-        return false;
-    }
+    if (!second) return missing(cmd, o);
     if (!set_action(cmd, o, first)) return false;
     cmd.fleet.second_file = second;
     return true;
@@ -87,10 +87,7 @@ bool take_ports(CommandLine& cmd, const CommandOption& o, OptionWords&) {
 
 bool take_set(CommandLine& cmd, const CommandOption& o, OptionWords& w) {
     const char* v = w.value();
-    if (!v || !std::strchr(v, '=')) {
-        cmd.error = std::string(o.name) + " needs " + o.needs;
-        return false;
-    }
+    if (!v || !std::strchr(v, '=')) return missing(cmd, o);
     cmd.fleet.set_words.push_back(v);
     return true;
 }
@@ -105,10 +102,7 @@ bool take_edit(CommandLine& cmd, const CommandOption& o, OptionWords& w) {
 
 bool take_port(CommandLine& cmd, const CommandOption& o, OptionWords& w) {
     const char* v = w.value();
-    if (!v || !*v) {
-        cmd.error = std::string(o.name) + " needs " + o.needs;
-        return false;
-    }
+    if (!v || !*v) return missing(cmd, o);
     cmd.fleet.port = v;
     return true;
 }
@@ -116,10 +110,7 @@ bool take_port(CommandLine& cmd, const CommandOption& o, OptionWords& w) {
 bool take_speed(CommandLine& cmd, const CommandOption& o, OptionWords& w) {
     const char* v = w.value();
     const std::string s = v ? v : "";
-    if (s != "9600" && s != "2400") {
-        cmd.error = std::string(o.name) + " needs " + o.needs;
-        return false;
-    }
+    if (s != "9600" && s != "2400") return missing(cmd, o);
     cmd.fleet.speed = s == "9600" ? 0 : 1;
     return true;
 }
