@@ -394,7 +394,8 @@ bool parse_json(const std::string& text, JsonValue& root, std::string& fault) {
     const size_t bytes = BLOCK_HEADER + count.members * sizeof(JsonMember) +
                          count.items * sizeof(JsonValue) + count.chars;
     std::byte* block = new std::byte[bytes];
-    std::memcpy(block, &block, sizeof block);
+    const std::byte* const address = block;
+    std::memcpy(block, &address, sizeof address);
     JsonValue parsed;
     JsonBuild build(text, count, block, parsed);
     JsonReader(text, build).read();  // read once already: it goes through
@@ -421,7 +422,7 @@ JsonValue& JsonValue::operator=(JsonValue&& other) noexcept {
 
 void JsonValue::release() {
     if (!kind.owner_) return;
-    std::byte* block = nullptr;
+    const std::byte* block = nullptr;
     std::memcpy(&block, static_cast<const std::byte*>(kind.data_) - BLOCK_HEADER, sizeof block);
     kind.owner_ = false;
     delete[] block;
