@@ -2,7 +2,7 @@
 
 #include "screen/toolkit.h"
 
-void run_list(ListView& list, ListKeyHandler handler, const ListLoop& loop) {
+void run_list_keys(ListView& list, ListKeyHandler& handler, const ListLoop& loop) {
     const bool marked = list.has_cursor && loop.mark != nullptr;
     for (;;) {
         if (marked) loop.mark(list, true);

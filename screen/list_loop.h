@@ -5,7 +5,6 @@
 // give Up or Down a meaning of its own.
 #pragma once
 
-#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -20,22 +19,13 @@ enum class ListStep : uint8_t {
     PASS
 };
 
-// Any callable taking the key word and giving a ListStep, borrowed for the
-// run of the loop.
+// The screen's own keys: takes the key word, says what became of it.
 class ListKeyHandler {
 public:
-    template <class Handler>
-    requires(!std::same_as<std::remove_cvref_t<Handler>, ListKeyHandler>)
-        ListKeyHandler(Handler&& handler)
-        : object_(const_cast<void*>(static_cast<const void*>(&handler))),
-          call_([](void* object, uint16_t k) {
-              return (*static_cast<std::remove_reference_t<Handler>*>(object))(k);
-          }) {}
-    ListStep operator()(uint16_t k) const { return call_(object_, k); }
+    virtual ListStep operator()(uint16_t k) = 0;
 
-private:
-    void* object_;
-    ListStep (*call_)(void* object, uint16_t k);
+protected:
+    ~ListKeyHandler() = default;
 };
 
 // Draws the cursor (on) or the plain look; list_mark by default.
@@ -50,4 +40,16 @@ struct ListLoop {
     std::function<void(ListView& list)> moved = nullptr;
 };
 
-void run_list(ListView& list, ListKeyHandler handler, const ListLoop& loop = {});
+void run_list_keys(ListView& list, ListKeyHandler& handler, const ListLoop& loop = {});
+
+// The loop with any callable taking the key word and giving a ListStep.
+template <class Handler>
+requires std::is_invocable_r_v<ListStep, Handler&, uint16_t>
+void run_list(ListView& list, Handler&& handler, const ListLoop& loop = {}) {
+    struct Keys final : ListKeyHandler {
+        explicit Keys(Handler& h) : handler(h) {}
+        ListStep operator()(uint16_t k) override { return handler(k); }
+        Handler& handler;
+    } keys(handler);
+    run_list_keys(list, keys, loop);
+}
