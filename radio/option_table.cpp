@@ -1,0 +1,286 @@
+#include "radio/option_table.h"
+
+#include <array>
+#include <cstdio>
+
+#include "radio/settings_block.h"
+
+int read_field(const Field& f) {
+    switch (f.type) {
+    case FieldType::U8:
+        return *static_cast<const uint8_t*>(f.data);
+    case FieldType::I8:
+        return *static_cast<const int8_t*>(f.data);
+    case FieldType::I16:
+        return *static_cast<const int16_t*>(f.data);
+    case FieldType::U16:
+        return *static_cast<const uint16_t*>(f.data);
+    case FieldType::BYTES:
+        break;
+    }
+    return 0;
+}
+
+void write_field(const Field& f, int v) {
+    switch (f.type) {
+    case FieldType::U8:
+        *static_cast<uint8_t*>(f.data) = static_cast<uint8_t>(v);
+        break;
+    case FieldType::I8:
+        *static_cast<int8_t*>(f.data) = static_cast<int8_t>(v);
+        break;
+    case FieldType::I16:
+        *static_cast<int16_t*>(f.data) = static_cast<int16_t>(v);
+        break;
+    case FieldType::U16:
+        *static_cast<uint16_t*>(f.data) = static_cast<uint16_t>(v);
+        break;
+    case FieldType::BYTES:
+        break;
+    }
+}
+
+namespace {
+
+Field byte_field(uint8_t& v) { return {&v, FieldType::U8, 1}; }
+Field byte_field(int8_t& v) { return {&v, FieldType::I8, 1}; }
+Field word_field(int16_t& v) { return {&v, FieldType::I16, 2}; }
+Field word_field(uint16_t& v) { return {&v, FieldType::U16, 2}; }
+Field bytes_field(uint8_t* v, int count) {
+    return {v, FieldType::BYTES, static_cast<uint8_t>(count)};
+}
+
+template <size_t N>
+constexpr NameTable names_of(const char* const (&names)[N]) {
+    return {names, static_cast<int>(N)};
+}
+
+const char* const OFF_ON[] = {"Off", "On"};
+const char* const TEL_FORMATS[] = {"BARRETT", "CODAN12", "CODAN16"};
+const char* const SP_SELECTS[] = {"Internal", "Auto"};
+const char* const DATA_MODES[] = {"RTTY-LSB", "RTTY-USB", "PKT-LSB", "PKT-USB"};
+const char* const RTTY_SHIFTS[] = {"170Hz", "425Hz", "850Hz"};
+const char* const RTTY_DISPLAYS[] = {"Mark", "Carier"};
+const char* const PKT_TONES[] = {"1170Hz", "1700Hz", "2125Hz", "2210Hz"};
+const char* const TX_RANGES[] = {"3.0MHz-30MHz", "1.8MHz-30MHz"};
+const char* const RX_RANGES[] = {"3.0MHz-30MHz", "0.5MHz-30MHz"};
+const char* const FUNCTIONS[] = {"Off",  "Sel Call",  "Pow H/L",  "NB",    "Tuner",
+                                 "Tune", "Scrambler", "Tag/Freq", "PA",    "TEL",
+                                 "SQL",  "SP Select", "Lamp1",    "Lamp2", "V/M"};
+static_assert(std::size(FUNCTIONS) == FUNCTION_LAST + 1);
+
+OptionRow toggle(const char* label, uint8_t& v, NameTable names = names_of(OFF_ON)) {
+    return {.label = label,
+            .field = byte_field(v),
+            .show = Show::NAME,
+            .edit = Edit::TOGGLE,
+            .names = names};
+}
+OptionRow shown_name(const char* label, uint8_t& v) {
+    return {.label = label,
+            .field = byte_field(v),
+            .show = Show::NAME,
+            .edit = Edit::SHOWN_ONLY,
+            .names = names_of(OFF_ON)};
+}
+OptionRow cycle_name(const char* label, uint8_t& v, NameTable names) {
+    return {.label = label,
+            .field = byte_field(v),
+            .show = Show::NAME,
+            .edit = Edit::CYCLE,
+            .names = names,
+            .high = static_cast<int16_t>(names.count - 1)};
+}
+OptionRow cycle_number(const char* label, uint8_t& v, int last, Show show, const char* fmt, int add,
+                       int mul, bool zero_off = false) {
+    return {.label = label,
+            .field = byte_field(v),
+            .show = show,
+            .edit = Edit::CYCLE,
+            .fmt = fmt,
+            .zero_off = zero_off,
+            .add = static_cast<int16_t>(add),
+            .mul = static_cast<int16_t>(mul),
+            .high = static_cast<int16_t>(last)};
+}
+OptionRow digits(const char* label, uint8_t* bytes, int count) {
+    return {.label = label,
+            .field = bytes_field(bytes, count),
+            .show = Show::DIGITS,
+            .edit = Edit::TYPED_DIGITS};
+}
+OptionRow free_byte(const char* label, uint8_t& v) {
+    return {.label = label,
+            .field = byte_field(v),
+            .show = Show::NUMBER,
+            .edit = Edit::FREE_BYTE,
+            .fmt = "%03d"};
+}
+OptionRow signed_step(const char* label, Field field, const char* fmt, int limit, int step) {
+    return {.label = label,
+            .field = field,
+            .show = Show::NUMBER,
+            .edit = Edit::SIGNED_STEP,
+            .fmt = fmt,
+            .low = static_cast<int16_t>(-limit),
+            .high = static_cast<int16_t>(limit),
+            .step = static_cast<int16_t>(step)};
+}
+OptionRow function_switch(const char* label, uint8_t& v, const uint8_t& a, const uint8_t& b) {
+    return {.label = label,
+            .field = byte_field(v),
+            .show = Show::NAME,
+            .edit = Edit::FUNCTION_SWITCH,
+            .names = names_of(FUNCTIONS),
+            .others = {&a, &b}};
+}
+
+// The item's machine name, and where its variable lives.
+OptionRow item(const char* name, const char* var, uint16_t offset, OptionRow row,
+               int16_t initial = 0, FieldCoding coding = FieldCoding::BYTES) {
+    row.name = name;
+    row.var = var;
+    row.offset = offset;
+    row.initial = initial;
+    row.coding = coding;
+    return row;
+}
+
+// Built on first use, when every field of the settings block exists.
+const std::array<OptionRow, OPTION_COUNT>& rows() {
+    static const std::array<OptionRow, OPTION_COUNT> table = [] {
+        static char selcal_labels[MEMORY_COUNT][24], telcal_labels[MEMORY_COUNT][24];
+        static char selcal_names[MEMORY_COUNT][24], telcal_names[MEMORY_COUNT][24];
+        static char selcal_vars[MEMORY_COUNT][16], telcal_vars[MEMORY_COUNT][16];
+        std::array<OptionRow, OPTION_COUNT> t{};
+        int n = 0;
+        t[n++] = item("com_port", "RSCOMPORT", 0x3E80,
+                      {.label = "RS232C COM Port:",
+                       .field = word_field(RSCOMPORT),
+                       .show = Show::COM_PORT,
+                       .edit = Edit::TOGGLE},
+                      0, FieldCoding::LOW_BYTE);
+        t[n++] = item("sel_call_id", "SELCALID", 0x3E81, digits("Sel Call ID:", SELCALID, 4));
+        for (int m = 0; m < MEMORY_COUNT; ++m) {
+            std::snprintf(selcal_labels[m], sizeof selcal_labels[m], "Sel Call Memory %d:", m + 1);
+            std::snprintf(selcal_names[m], sizeof selcal_names[m], "sel_call_memory_%d", m + 1);
+            std::snprintf(selcal_vars[m], sizeof selcal_vars[m], "SELCALMR%d", m);
+            t[n++] = item(selcal_names[m], selcal_vars[m], static_cast<uint16_t>(0x3E85 + 4 * m),
+                          digits(selcal_labels[m], SELCAL_MEMORIES[m], 4));
+        }
+        t[n++] = item("tel_call_format", "TELCALFM", 0x3EAD,
+                      cycle_name("Tel Call Format:", TELCALFM, names_of(TEL_FORMATS)));
+        for (int m = 0; m < MEMORY_COUNT; ++m) {
+            std::snprintf(telcal_labels[m], sizeof telcal_labels[m], "Tel Call Memory %d:", m + 1);
+            std::snprintf(telcal_names[m], sizeof telcal_names[m], "tel_call_memory_%d", m + 1);
+            std::snprintf(telcal_vars[m], sizeof telcal_vars[m], "TELCALMR%d", m);
+            t[n++] = item(telcal_names[m], telcal_vars[m], static_cast<uint16_t>(0x3EAE + 16 * m),
+                          digits(telcal_labels[m], TELCAL_MEMORIES[m], 16));
+        }
+        t[n++] =
+            item("kill_system_call", "KILLSYSON", 0x3F4E, toggle("Kill System Call:", KILLSYSON));
+        t[n++] =
+            item("kill_system_id", "KILLSYSID", 0x3F4F, digits("Kill System ID:", KILLSYSID, 8));
+        t[n++] = item("vox_gain", "VOXGAIN", 0x3F57,
+                      cycle_number("VOX Gain:", VOXGAIN, 100, Show::NUMBER, "%03d", 0, 1, true));
+        t[n++] = item("vox_delay", "VOXDELAY", 0x3F58,
+                      cycle_number("VOX Delay:", VOXDELAY, 4, Show::TENTHS, "%01d.%01ds", 1, 5));
+        t[n++] = item("cw_delay", "CWDELAY", 0x3F59,
+                      cycle_number("CW Delay:", CWDELAY, 4, Show::TENTHS, "%01d.%01ds", 1, 5));
+        t[n++] = item("tuner_unit", "TUNERUNIT", 0x3F5A, toggle("Tuner Unit:", TUNERUNIT));
+        t[n++] = item("scrambler_unit", "SCMBUNIT", 0x3F5B, toggle("Scrambler Unit:", SCMBUNIT));
+        t[n++] =
+            item("sel_call_unit", "SELCALUNIT", 0x3F5C, shown_name("Sel Call Unit:", SELCALUNIT));
+        t[n++] =
+            item("tot_timer", "TOTTIME", 0x3F5D,
+                 cycle_number("TOT Timer:", TOTTIME, 20, Show::MIN_SEC, "%02dm%02ds", 0, 30, true));
+        t[n++] = item(
+            "sel_call_pwr_save", "SELSAVETM", 0x3F5E,
+            cycle_number("Sel Call Pwr Save:", SELSAVETM, 9, Show::NUMBER, "%01ds", 0, 1, true));
+        t[n++] = item(
+            "sel_call_preamble", "SELPRITM", 0x3F5F,
+            cycle_number("Sel Call Preamble:", SELPRITM, 18, Show::TENTHS, "%02d.%01ds", 2, 5), 8);
+        t[n++] = item(
+            "sel_call_hold_time", "SELHOLDTM", 0x3F60,
+            cycle_number("Sel Call Hold Time:", SELHOLDTM, 19, Show::MIN_SEC, "%02dm%02ds", 1, 30),
+            1);
+        t[n++] = item("sub_group_lock", "SELSUBLK", 0x3F61, toggle("Sub Group Lock:", SELSUBLK));
+        t[n++] = item("group_lock", "SELGRPLK", 0x3F62, toggle("Group Lock:", SELGRPLK));
+        t[n++] = item("all_call_lock", "SELALLLK", 0x3F63, toggle("All Call Lock:", SELALLLK));
+        t[n++] = item("beep", "BEEPSEL", 0x3F64, toggle("Beep:", BEEPSEL), 1);
+        t[n++] = item("noise_blanker", "NBSEL", 0x3F65, toggle("Noise Blanker:", NBSEL), 1);
+        t[n++] = item(
+            "power_save_time", "POSAVETM", 0x3F66,
+            cycle_number("Power Save Time:", POSAVETM, 9, Show::TENTHS, "%01d.%01ds", 1, 5, true));
+        t[n++] =
+            item("save_hold_time", "POHOLDTM", 0x3F67,
+                 cycle_number("Save Hold Time:", POHOLDTM, 50, Show::TENTHS, "%02d.%01ds", 10, 5));
+        t[n++] = item("sp_select", "SPSELECT", 0x3F68,
+                      toggle("SP Select:", SPSELECT, names_of(SP_SELECTS)));
+        t[n++] =
+            item("volt_warning_1", "VCCCHECK1", 0x4554, free_byte("Volt Warning 1:", VCCCHECK1));
+        t[n++] =
+            item("volt_warning_2", "VCCCHECK2", 0x4555, free_byte("Volt Warning 2:", VCCCHECK2));
+        t[n++] = item("dtcxo_select", "TCXOSEL", 0x4556,
+                      cycle_number("DTCXO Select:", TCXOSEL, 3, Show::NUMBER, "No.%01d", 1, 1));
+        t[n++] = item("cw_pitch", "CWPITCH", 0x4557,
+                      cycle_number("CW Pitch:", CWPITCH, 6, Show::NUMBER, "%dHz", 4, 100), 6);
+        t[n++] = item("data_mode_select", "AFSKMD", 0x4558,
+                      cycle_name("Data Mode Select:", AFSKMD, names_of(DATA_MODES)));
+        t[n++] = item("rtty_shift", "TTYSFTB", 0x4559,
+                      cycle_name("RTTY Shift:", TTYSFTB, names_of(RTTY_SHIFTS)));
+        t[n++] = item("rtty_freq_display", "TTYCDSPB", 0x455A,
+                      toggle("RTTY Freq. Display:", TTYCDSPB, names_of(RTTY_DISPLAYS)));
+        t[n++] = item("pkt_freq_offset", "PKTOFFW", 0x455B,
+                      signed_step("PKT Freq. Offset:", word_field(PKTOFFW), "%+04dHz", 3000, 10),
+                      -2120, FieldCoding::TENS_OF_HZ);
+        t[n++] = item("pkt_tone_select", "PKTTONEB", 0x455D,
+                      cycle_name("PKT Tone Select:", PKTTONEB, names_of(PKT_TONES)), 2);
+        t[n++] = item("tx_freq_range", "TXRENGE", 0x455E,
+                      toggle("Tx Freq. Range:", TXRENGE, names_of(TX_RANGES)));
+        t[n++] = item("rx_freq_range", "RXRENGE", 0x455F,
+                      toggle("Rx Freq. Range:", RXRENGE, names_of(RX_RANGES)));
+        t[n++] =
+            item("lsb_carrier_offset", "LSBCAROFF", 0x4560,
+                 signed_step("LSB Carrier Offset:", word_field(LSBCAROFF), "%+05dHz", 1500, 10), 0,
+                 FieldCoding::TENS_OF_HZ);
+        t[n++] =
+            item("usb_carrier_offset", "USBCAROFF", 0x4562,
+                 signed_step("USB Carrier Offset:", word_field(USBCAROFF), "%+05dHz", 1500, 10), 0,
+                 FieldCoding::TENS_OF_HZ);
+        t[n++] = item("clar_vol_offset", "CLAROFF", 0x4564,
+                      signed_step("CLAR Vol Offset:", byte_field(CLAROFF), "%+04d", 125, 1));
+        t[n++] = item("function_sw1", "FUNC1SW", 0x4565,
+                      function_switch("Function SW1:", FUNC1SW, FUNC2SW, FUNC3SW));
+        t[n++] = item("function_sw2", "FUNC2SW", 0x4566,
+                      function_switch("Function SW2:", FUNC2SW, FUNC1SW, FUNC3SW));
+        t[n++] = item("function_sw3", "FUNC3SW", 0x4567,
+                      function_switch("Function SW3:", FUNC3SW, FUNC1SW, FUNC2SW));
+        t[n++] = item("lcd_test_mode", "LCDTESTSW", 0x4568, toggle("LCD Test Mode:", LCDTESTSW));
+        // Editor state: in no image.
+        t[n++] = item("cpu_version", "CPUVERSION", NOT_IN_OPTION_IMAGE,
+                      {.label = "CPU Version:",
+                       .field = word_field(CPUVERSION),
+                       .show = Show::HEX,
+                       .edit = Edit::SHOWN_ONLY,
+                       .fmt = "%04X"});
+        // Factory data, which the factory table places in the image.
+        t[n++] = item("serial_id", "HARDNOID", NOT_IN_OPTION_IMAGE,
+                      {.label = "Serial ID:",
+                       .field = bytes_field(HARDNOID, SERIAL_ID_DIGITS),
+                       .show = Show::SERIAL_ID,
+                       .edit = Edit::SHOWN_ONLY});
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+std::span<const OptionRow> option_rows() { return rows(); }
+
+const OptionRow* option_row(int item) {
+    return item < 0 || item >= OPTION_COUNT ? nullptr : &rows()[static_cast<size_t>(item)];
+}
+
+bool is_switch(const OptionRow& r) { return r.names.names == OFF_ON; }
