@@ -1,6 +1,7 @@
 // --import-json of a full record (500 used channels, every option, the
 // factory data) into a data file, beside its floor: the same 17927 bytes put
-// in place by a bare safe replace (temporary file, fsync, rename).  Prints
+// in place by a bare safe replace (unnamed file, fsync, link, rename, fsync
+// of the directory).  Prints
 // the median time per file of each, the ratio, and the time the words alone
 // take (the record read and applied, no file written).
 #include <fcntl.h>
@@ -58,15 +59,25 @@ std::string record_text() {
     return s;
 }
 
-// What a minimal program does to replace a file safely.
-bool bare_safe_replace(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temporary = path + ".new";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+// What a minimal program does to replace a file as safely as the editor:
+// an unnamed file written and on disk, linked beside the old one, renamed
+// over it, and the directory on disk after it.
+bool bare_safe_replace(const std::string& dir, const std::string& path,
+                       const std::vector<uint8_t>& bytes) {
+    const int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     const bool written =
         write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
         fsync(fd) == 0;
-    return close(fd) == 0 && written && rename(temporary.c_str(), path.c_str()) == 0;
+    const std::string temporary = path + ".new";
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    const bool linked = written && linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, temporary.c_str(),
+                                          AT_SYMLINK_FOLLOW) == 0;
+    if (close(fd) != 0 || !linked || rename(temporary.c_str(), path.c_str()) != 0) return false;
+    const int dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd < 0) return false;
+    const bool synced = fsync(dir_fd) == 0;
+    return close(dir_fd) == 0 && synced;
 }
 
 }  // namespace
@@ -95,7 +106,7 @@ int main() {
     r.action = FleetAction::IMPORT_JSON;
     r.file = json_path;
     r.second_file = (dir / "imported.q47").string();
-    std::vector<double> import_ms, words_ms, floor_ms;
+    std::vector<double> import_ms, words_ms, apply_ms, floor_ms;
     std::vector<std::string> words;
     std::string fault;
     size_t word_count = 0;
@@ -110,12 +121,14 @@ int main() {
         t = Clock::now();
         words.clear();
         set_words_of_json(record, words, fault);
-        apply_set_words(words, 2, true);
         words_ms.push_back(ms_since(t));
+        t = Clock::now();
+        apply_set_words(words, 2, true);
+        apply_ms.push_back(ms_since(t));
         word_count = words.size();
 
         t = Clock::now();
-        if (!bare_safe_replace((dir / "floor.q47").string(), file_bytes)) return 1;
+        if (!bare_safe_replace(dir.string(), (dir / "floor.q47").string(), file_bytes)) return 1;
         floor_ms.push_back(ms_since(t));
     }
     const double import = median(import_ms), floor = median(floor_ms);
@@ -123,7 +136,8 @@ int main() {
         "--import-json, %zu-byte record of %zu words: %7.3f ms per file  floor (bare "
         "safe replace) %7.3f ms  ratio %.2f (target < 2)\n",
         record.size(), word_count, import, floor, import / floor);
-    std::printf("  of it the words alone (read and applied):   %7.3f ms\n", median(words_ms));
+    std::printf("  of it the record read into words %7.3f ms, the words applied %7.3f ms\n",
+                median(words_ms), median(apply_ms));
     fs::remove_all(dir);
     return 0;
 }

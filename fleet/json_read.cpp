@@ -109,7 +109,9 @@ bool set_words_of_json(const std::string& text, std::vector<std::string>& words,
                     return false;
                 }
                 if (v.kind == Value::BOOLEAN) t = t == "true" ? "on" : "off";
-                words.push_back(number + "." + name + "=" + t);
+                std::string& w = words.emplace_back();
+                w.reserve(number.size() + name.size() + t.size() + 2);
+                w.append(number).append(1, '.').append(name).append(1, '=').append(t);
             }
             // Tx off gives no transmit frequency: it follows the receive one.
             if (tx_off && tx_off->text == "true" && tx && tx->kind == Value::NUL)

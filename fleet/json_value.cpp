@@ -1,6 +1,7 @@
 #include "fleet/json_value.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "fleet/output_text.h"
 
@@ -26,24 +27,27 @@ private:
                (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r'))
             ++i_;
     }
-    bool word(const char* w) {
-        const std::string ws = w;
-        if (s_.compare(i_, ws.size(), ws) != 0) return false;
-        i_ += ws.size();
+    bool word(std::string_view w) {
+        if (s_.compare(i_, w.size(), w) != 0) return false;
+        i_ += w.size();
         return true;
     }
     bool string(std::string& out) {
         if (i_ >= s_.size() || s_[i_] != '"') return false;
         ++i_;
         while (i_ < s_.size() && s_[i_] != '"') {
-            char c = s_[i_++];
-            if (static_cast<uint8_t>(c) < 0x20) return false;
-            if (c != '\\') {
-                out.push_back(c);
-                continue;
+            // The plain run up to the next quote or escape goes in at once.
+            size_t end = i_;
+            while (end < s_.size() && s_[end] != '"' && s_[end] != '\\') {
+                if (static_cast<uint8_t>(s_[end]) < 0x20) return false;
+                ++end;
             }
+            out.append(s_, i_, end - i_);
+            i_ = end;
+            if (i_ >= s_.size() || s_[i_] == '"') break;
+            ++i_;
             if (i_ >= s_.size()) return false;
-            c = s_[i_++];
+            const char c = s_[i_++];
             switch (c) {
             case '"':
             case '\\':
@@ -123,6 +127,8 @@ private:
             ++i_;
             skip();
             if (i_ < s_.size() && s_[i_] == '}') return ++i_, true;
+            // A channel's fields fit, without a move on the way.
+            v.members.reserve(16);
             for (;;) {
                 skip();
                 std::string key;

@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "program/channel_record.h"
 #include "radio/channel_fields.h"
@@ -80,11 +82,10 @@ std::string mhz_text(int32_t hz) {
 }
 
 std::string set_frequency(int32_t& member, bool rx, const std::string& text) {
-    const int32_t low = rx ? rx_lower_limit() : tx_lower_limit();
-    const std::string allowed = mhz_text(low) + ".." + mhz_text(FREQ_MAX) +
-                                " MHz (or Hz) in steps of " + std::to_string(FREQ_STEP) + " Hz";
     const std::optional<int32_t> hz = frequency_of(text);
-    if (!hz || *hz % FREQ_STEP != 0 || !(rx ? rx_in_range(*hz) : tx_in_range(*hz))) return allowed;
+    if (!hz || *hz % FREQ_STEP != 0 || !(rx ? rx_in_range(*hz) : tx_in_range(*hz)))
+        return mhz_text(rx ? rx_lower_limit() : tx_lower_limit()) + ".." + mhz_text(FREQ_MAX) +
+               " MHz (or Hz) in steps of " + std::to_string(FREQ_STEP) + " Hz";
     member = *hz;
     return "";
 }
@@ -164,6 +165,18 @@ std::string set_channel_field(int number, ChannelFieldId id, const std::string& 
     return "";
 }
 
+// The channel fields by name, sorted once for a binary search.
+const std::vector<std::pair<std::string_view, ChannelFieldId>>& channel_fields_by_name() {
+    static const auto names = [] {
+        std::vector<std::pair<std::string_view, ChannelFieldId>> out;
+        for (int k = 0; k < CHANNEL_FIELD_COUNT; ++k)
+            out.emplace_back(CHANNEL_FIELDS[k].name, static_cast<ChannelFieldId>(k));
+        std::sort(out.begin(), out.end());
+        return out;
+    }();
+    return names;
+}
+
 // "12.alpha_tag": the channel and its field; false when the name is none.
 bool channel_name(const std::string& name, int& number, ChannelFieldId& id) {
     const size_t dot = name.find('.');
@@ -171,12 +184,13 @@ bool channel_name(const std::string& name, int& number, ChannelFieldId& id) {
     const std::optional<long> n = whole_number(name.substr(0, dot), 1, CHANNEL_COUNT);
     if (!n) return false;
     number = static_cast<int>(*n);
-    for (int k = 0; k < CHANNEL_FIELD_COUNT; ++k)
-        if (name.compare(dot + 1, std::string::npos, CHANNEL_FIELDS[k].name) == 0) {
-            id = static_cast<ChannelFieldId>(k);
-            return true;
-        }
-    return false;
+    const std::string_view field = std::string_view(name).substr(dot + 1);
+    const auto& names = channel_fields_by_name();
+    const auto at = std::lower_bound(names.begin(), names.end(), field,
+                                     [](const auto& e, std::string_view f) { return e.first < f; });
+    if (at == names.end() || at->first != field) return false;
+    id = at->second;
+    return true;
 }
 
 // "v" or "v1,v2,...": one number a byte of the field, in its range.
