@@ -5,6 +5,7 @@
 // the median time per file of each, the ratio, and the time the words alone
 // take (the record read and applied, no file written).
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +33,13 @@ constexpr int RUNS = 60;
 
 double ms_since(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// The processor time of this process so far, in ms.
+double cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> v) {
@@ -106,17 +114,19 @@ int main() {
     r.action = FleetAction::IMPORT_JSON;
     r.file = json_path;
     r.second_file = (dir / "imported.q47").string();
-    std::vector<double> import_ms, words_ms, apply_ms, floor_ms;
+    std::vector<double> import_ms, words_ms, apply_ms, floor_ms, import_cpu, floor_cpu;
     std::vector<std::string> words;
     std::string fault;
     size_t word_count = 0;
     for (int k = 0; k < RUNS; ++k) {
         Clock::time_point t = Clock::now();
+        double cpu = cpu_ms();
         if (run_fleet(r) != FLEET_DONE) {
             std::printf("the import failed\n");
             return 1;
         }
         import_ms.push_back(ms_since(t));
+        import_cpu.push_back(cpu_ms() - cpu);
 
         t = Clock::now();
         words.clear();
@@ -128,14 +138,18 @@ int main() {
         word_count = words.size();
 
         t = Clock::now();
+        cpu = cpu_ms();
         if (!bare_safe_replace(dir.string(), (dir / "floor.q47").string(), file_bytes)) return 1;
         floor_ms.push_back(ms_since(t));
+        floor_cpu.push_back(cpu_ms() - cpu);
     }
     const double import = median(import_ms), floor = median(floor_ms);
     std::printf(
         "--import-json, %zu-byte record of %zu words: %7.3f ms per file  floor (bare "
         "safe replace) %7.3f ms  ratio %.2f (target < 2)\n",
         record.size(), word_count, import, floor, import / floor);
+    std::printf("  processor time %7.3f ms  floor %7.3f ms\n", median(import_cpu),
+                median(floor_cpu));
     std::printf("  of it the record read into words %7.3f ms, the words applied %7.3f ms\n",
                 median(words_ms), median(apply_ms));
     fs::remove_all(dir);

@@ -12,6 +12,8 @@ constexpr int MAX_DEPTH = 8;
 class Parser {
 public:
     explicit Parser(const std::string& s) : s_(s) {}
+    // The scans below read through locals: a write to a value's text could
+    // otherwise be taken to change the text being read.
 
     bool parse(JsonValue& v, std::string& fault) {
         if (!value(v, 0) || (skip(), i_ != s_.size())) {
@@ -23,9 +25,11 @@ public:
 
 private:
     void skip() {
-        while (i_ < s_.size() &&
-               (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r'))
-            ++i_;
+        const char* d = s_.data();
+        const size_t n = s_.size();
+        size_t i = i_;
+        while (i < n && (d[i] == ' ' || d[i] == '\t' || d[i] == '\n' || d[i] == '\r')) ++i;
+        i_ = i;
     }
     bool word(std::string_view w) {
         if (s_.compare(i_, w.size(), w) != 0) return false;
@@ -37,12 +41,14 @@ private:
         ++i_;
         while (i_ < s_.size() && s_[i_] != '"') {
             // The plain run up to the next quote or escape goes in at once.
+            const char* d = s_.data();
+            const size_t n = s_.size();
             size_t end = i_;
-            while (end < s_.size() && s_[end] != '"' && s_[end] != '\\') {
-                if (static_cast<uint8_t>(s_[end]) < 0x20) return false;
+            while (end < n && d[end] != '"' && d[end] != '\\') {
+                if (static_cast<uint8_t>(d[end]) < 0x20) return false;
                 ++end;
             }
-            out.append(s_, i_, end - i_);
+            out.append(d + i_, end - i_);
             i_ = end;
             if (i_ >= s_.size() || s_[i_] == '"') break;
             ++i_;
@@ -97,24 +103,28 @@ private:
         return true;
     }
     bool number(std::string& out) {
+        const char* d = s_.data();
+        const size_t n = s_.size();
         const size_t start = i_;
-        if (i_ < s_.size() && s_[i_] == '-') ++i_;
+        size_t i = i_;
+        if (i < n && d[i] == '-') ++i;
         size_t digits = 0;
         auto run = [&] {
-            while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') ++i_, ++digits;
+            while (i < n && d[i] >= '0' && d[i] <= '9') ++i, ++digits;
         };
         run();
-        if (i_ < s_.size() && s_[i_] == '.') {
-            ++i_;
+        if (i < n && d[i] == '.') {
+            ++i;
             run();
         }
-        if (i_ < s_.size() && (s_[i_] == 'e' || s_[i_] == 'E')) {
-            ++i_;
-            if (i_ < s_.size() && (s_[i_] == '+' || s_[i_] == '-')) ++i_;
+        if (i < n && (d[i] == 'e' || d[i] == 'E')) {
+            ++i;
+            if (i < n && (d[i] == '+' || d[i] == '-')) ++i;
             run();
         }
+        i_ = i;
         if (digits == 0) return false;
-        out = s_.substr(start, i_ - start);
+        out.assign(d + start, i - start);
         return true;
     }
     bool value(JsonValue& v, int depth) {
@@ -131,13 +141,12 @@ private:
             v.members.reserve(16);
             for (;;) {
                 skip();
-                std::string key;
+                // Read in place: a member is never moved once made.
+                auto& [key, member] = v.members.emplace_back();
                 if (!string(key)) return false;
                 skip();
                 if (i_ >= s_.size() || s_[i_++] != ':') return false;
-                JsonValue member;
                 if (!value(member, depth + 1)) return false;
-                v.members.emplace_back(std::move(key), std::move(member));
                 skip();
                 if (i_ < s_.size() && s_[i_] == ',') {
                     ++i_;
@@ -153,9 +162,7 @@ private:
             skip();
             if (i_ < s_.size() && s_[i_] == ']') return ++i_, true;
             for (;;) {
-                JsonValue item;
-                if (!value(item, depth + 1)) return false;
-                v.items.push_back(std::move(item));
+                if (!value(v.items.emplace_back(), depth + 1)) return false;
                 skip();
                 if (i_ < s_.size() && s_[i_] == ',') {
                     ++i_;
@@ -165,12 +172,19 @@ private:
                 return false;
             }
         }
-        if (c == '"') return v.kind = JsonValue::STRING, string(v.text);
-        if (word("true")) return v.kind = JsonValue::BOOLEAN, v.text = "true", true;
-        if (word("false")) return v.kind = JsonValue::BOOLEAN, v.text = "false", true;
-        if (word("null")) return v.kind = JsonValue::NUL, true;
-        v.kind = JsonValue::NUMBER;
-        return number(v.text);
+        switch (c) {
+        case '"':
+            return v.kind = JsonValue::STRING, string(v.text);
+        case 't':
+            return word("true") && (v.kind = JsonValue::BOOLEAN, v.text = "true", true);
+        case 'f':
+            return word("false") && (v.kind = JsonValue::BOOLEAN, v.text = "false", true);
+        case 'n':
+            return word("null") && (v.kind = JsonValue::NUL, true);
+        default:
+            v.kind = JsonValue::NUMBER;
+            return number(v.text);
+        }
     }
 
     const std::string& s_;

@@ -178,13 +178,18 @@ const std::vector<std::pair<std::string_view, ChannelFieldId>>& channel_fields_b
 }
 
 // "12.alpha_tag": the channel and its field; false when the name is none.
-bool channel_name(const std::string& name, int& number, ChannelFieldId& id) {
+// The number is split off first, the field then looked up.
+bool channel_name(std::string_view name, int& number, ChannelFieldId& id) {
     const size_t dot = name.find('.');
-    if (dot == std::string::npos) return false;
-    const std::optional<long> n = whole_number(name.substr(0, dot), 1, CHANNEL_COUNT);
-    if (!n) return false;
-    number = static_cast<int>(*n);
-    const std::string_view field = std::string_view(name).substr(dot + 1);
+    if (dot == std::string_view::npos || dot == 0 || dot > 9) return false;
+    int n = 0;
+    for (const char c : name.substr(0, dot)) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    if (n < 1 || n > CHANNEL_COUNT) return false;
+    number = n;
+    const std::string_view field = name.substr(dot + 1);
     const auto& names = channel_fields_by_name();
     const auto at = std::lower_bound(names.begin(), names.end(), field,
                                      [](const auto& e, std::string_view f) { return e.first < f; });
@@ -239,11 +244,11 @@ const std::vector<SettingName>& setting_names() {
     return names;
 }
 
-const SettingName* setting_named(const std::string& name) {
+const SettingName* setting_named(std::string_view name) {
     const std::vector<SettingName>& names = setting_names();
     const auto at =
         std::lower_bound(names.begin(), names.end(), name,
-                         [](const SettingName& s, const std::string& n) { return s.name < n; });
+                         [](const SettingName& s, std::string_view n) { return s.name < n; });
     return at != names.end() && at->name == name ? &*at : nullptr;
 }
 
@@ -259,7 +264,7 @@ std::string set_setting(const SettingName& s, const std::string& value, int leve
     return allowed.empty() ? "" : "allowed: " + allowed;
 }
 
-std::string set_one(const std::string& name, const std::string& value, int level, bool restore) {
+std::string set_one(std::string_view name, const std::string& value, int level, bool restore) {
     // A channel word starts with its number; no other name does.
     if (name.empty() || name[0] < '0' || name[0] > '9') {
         if (const SettingName* s = setting_named(name))
@@ -294,7 +299,7 @@ const std::vector<FactoryField>& factory_fields() {
     return fields;
 }
 
-int option_item_named(const std::string& name) {
+int option_item_named(std::string_view name) {
     const SettingName* s = setting_named(name);
     return s ? s->item : -1;
 }
@@ -313,7 +318,8 @@ std::vector<std::string> apply_set_words(const std::vector<std::string>& words, 
             faults.push_back(w + ": not NAME=VALUE");
             continue;
         }
-        const std::string fault = set_one(w.substr(0, eq), w.substr(eq + 1), level, restore);
+        const std::string fault =
+            set_one(std::string_view(w).substr(0, eq), w.substr(eq + 1), level, restore);
         if (!fault.empty()) faults.push_back(w + ": " + fault);
     }
     return faults;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Applies each word in turn to CHDATA and the settings block, every value
@@ -26,7 +27,7 @@ struct FactoryField {
 };
 const std::vector<FactoryField>& factory_fields();
 // The option item of a machine name ("vox_gain"), or -1.
-int option_item_named(const std::string& name);
+int option_item_named(std::string_view name);
 // The value of byte k of a factory field as a number.
 int factory_value(const FactoryField& f, size_t k);
 // The names --set takes, for the usage text: option items, then channel fields.
