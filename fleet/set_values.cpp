@@ -198,9 +198,11 @@ bool channel_name(std::string_view name, int& number, ChannelFieldId& id) {
     return true;
 }
 
-// "v" or "v1,v2,...": one number a byte of the field, in its range.
-std::string set_factory(const FactoryField& f, const std::string& text) {
-    const long low = f.is_signed ? -128 : 0, high = f.is_signed ? 127 : 255;
+// "v" or "v1,v2,...": one number a byte of the field, in the range its
+// editor keeps; a record (restore) may give back the -128 a radio can hold.
+std::string set_factory(const FactoryField& f, const std::string& text, bool restore) {
+    const long low = f.is_signed ? (restore ? TEMP_LOW - 1 : TEMP_LOW) : FACT_BYTE_LOW;
+    const long high = f.is_signed ? TEMP_HIGH : FACT_BYTE_HIGH;
     const std::string allowed = std::to_string(f.size) + (f.size == 1 ? " number " : " numbers ") +
                                 std::to_string(low) + ".." + std::to_string(high) +
                                 (f.size == 1 ? "" : ", separated by commas");
@@ -256,7 +258,7 @@ std::string set_setting(const SettingName& s, const std::string& value, int leve
     std::string allowed;
     if (s.factory) {
         if (level < FACTORY_WORD_LEVEL) return "needs the factory access code";
-        allowed = set_factory(*s.factory, value);
+        allowed = set_factory(*s.factory, value, restore);
     } else {
         if (s.item >= option_item_count(level)) return "needs the service or factory access code";
         allowed = set_option_value(s.item, value, restore);

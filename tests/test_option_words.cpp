@@ -169,17 +169,28 @@ TEST_F(OptionWords, DifferencesNeverPrintTwoEqualTexts) {
 
 TEST_F(OptionWords, FactoryValuesReadBackAtTheFactoryLevelOnly) {
     ASSERT_EQ(factory_fields().size(), static_cast<size_t>(FACT_COUNT - 1 + TEMP_ROWS));
+    auto word_of = [](const FactoryField& f, int v) {
+        std::string word = "factory." + f.name + "=";
+        for (size_t k = 0; k < f.size; ++k) word += (k ? "," : "") + std::to_string(v);
+        return word;
+    };
     for (const FactoryField& f : factory_fields()) {
         SCOPED_TRACE(f.name);
-        const int low = f.is_signed ? -128 : FACT_BYTE_LOW;
-        const int high = f.is_signed ? 127 : FACT_BYTE_HIGH;
+        const int low = f.is_signed ? TEMP_LOW : FACT_BYTE_LOW;
+        const int high = f.is_signed ? TEMP_HIGH : FACT_BYTE_HIGH;
         for (const int v : {low, (low + high) / 2, high}) {
-            std::string word = "factory." + f.name + "=";
-            for (size_t k = 0; k < f.size; ++k) word += (k ? "," : "") + std::to_string(v);
-            EXPECT_EQ(apply_set_words({word}, 2), std::vector<std::string>{});
+            EXPECT_EQ(apply_set_words({word_of(f, v)}, 2), std::vector<std::string>{});
             for (size_t k = 0; k < f.size; ++k) EXPECT_EQ(factory_value(f, k), v);
         }
-        const std::vector<std::string> refused = apply_set_words({"factory." + f.name + "=1"}, 1);
+        // Past the editor's range: refused on the command line; a record of a
+        // radio may hold the -128 no editor makes.
+        EXPECT_EQ(apply_set_words({word_of(f, high + 1)}, 2).size(), 1u);
+        EXPECT_EQ(apply_set_words({word_of(f, low - 1)}, 2).size(), 1u);
+        if (f.is_signed) {
+            EXPECT_EQ(apply_set_words({word_of(f, -128)}, 2, true), std::vector<std::string>{});
+            EXPECT_EQ(factory_value(f, 0), -128);
+        }
+        const std::vector<std::string> refused = apply_set_words({word_of(f, 1)}, 1);
         ASSERT_EQ(refused.size(), 1u);
         EXPECT_NE(refused[0].find("needs the factory access code"), std::string::npos);
     }
