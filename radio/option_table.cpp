@@ -146,12 +146,25 @@ OptionRow item(const char* name, const char* var, uint16_t offset, OptionRow row
     return row;
 }
 
+// The texts of ten memories' rows, made once.
+struct MemoryTexts {
+    char labels[MEMORY_COUNT][24], names[MEMORY_COUNT][24], vars[MEMORY_COUNT][16];
+};
+
+// Memory m (0..9) of a group: "Sel Call Memory 1:", sel_call_memory_1,
+// SELCALMR0, `size` digits from first + size * m.
+OptionRow memory(MemoryTexts& texts, int m, const char* label, const char* name, const char* var,
+                 uint8_t* bytes, int first, int size) {
+    std::snprintf(texts.labels[m], sizeof texts.labels[m], "%s Memory %d:", label, m + 1);
+    std::snprintf(texts.names[m], sizeof texts.names[m], "%s_memory_%d", name, m + 1);
+    std::snprintf(texts.vars[m], sizeof texts.vars[m], "%s%d", var, m);
+    return item(texts.names[m], texts.vars[m], static_cast<uint16_t>(first + size * m),
+                digits(texts.labels[m], bytes, size));
+}
+
 // Built on first use, when every field of the settings block exists.
 const std::array<OptionRow, OPTION_COUNT>& rows() {
     static const std::array<OptionRow, OPTION_COUNT> table = [] {
-        static char selcal_labels[MEMORY_COUNT][24], telcal_labels[MEMORY_COUNT][24];
-        static char selcal_names[MEMORY_COUNT][24], telcal_names[MEMORY_COUNT][24];
-        static char selcal_vars[MEMORY_COUNT][16], telcal_vars[MEMORY_COUNT][16];
         std::array<OptionRow, OPTION_COUNT> t{};
         int n = 0;
         t[n++] = item("com_port", "RSCOMPORT", 0x3E80,
@@ -161,22 +174,16 @@ const std::array<OptionRow, OPTION_COUNT>& rows() {
                        .edit = Edit::TOGGLE},
                       0, FieldCoding::LOW_BYTE);
         t[n++] = item("sel_call_id", "SELCALID", 0x3E81, digits("Sel Call ID:", SELCALID, 4));
-        for (int m = 0; m < MEMORY_COUNT; ++m) {
-            std::snprintf(selcal_labels[m], sizeof selcal_labels[m], "Sel Call Memory %d:", m + 1);
-            std::snprintf(selcal_names[m], sizeof selcal_names[m], "sel_call_memory_%d", m + 1);
-            std::snprintf(selcal_vars[m], sizeof selcal_vars[m], "SELCALMR%d", m);
-            t[n++] = item(selcal_names[m], selcal_vars[m], static_cast<uint16_t>(0x3E85 + 4 * m),
-                          digits(selcal_labels[m], SELCAL_MEMORIES[m], 4));
-        }
+        static MemoryTexts selcal;
+        for (int m = 0; m < MEMORY_COUNT; ++m)
+            t[n++] = memory(selcal, m, "Sel Call", "sel_call", "SELCALMR", SELCAL_MEMORIES[m],
+                            0x3E85, 4);
         t[n++] = item("tel_call_format", "TELCALFM", 0x3EAD,
                       cycle_name("Tel Call Format:", TELCALFM, names_of(TEL_FORMATS)));
-        for (int m = 0; m < MEMORY_COUNT; ++m) {
-            std::snprintf(telcal_labels[m], sizeof telcal_labels[m], "Tel Call Memory %d:", m + 1);
-            std::snprintf(telcal_names[m], sizeof telcal_names[m], "tel_call_memory_%d", m + 1);
-            std::snprintf(telcal_vars[m], sizeof telcal_vars[m], "TELCALMR%d", m);
-            t[n++] = item(telcal_names[m], telcal_vars[m], static_cast<uint16_t>(0x3EAE + 16 * m),
-                          digits(telcal_labels[m], TELCAL_MEMORIES[m], 16));
-        }
+        static MemoryTexts telcal;
+        for (int m = 0; m < MEMORY_COUNT; ++m)
+            t[n++] = memory(telcal, m, "Tel Call", "tel_call", "TELCALMR", TELCAL_MEMORIES[m],
+                            0x3EAE, 16);
         t[n++] =
             item("kill_system_call", "KILLSYSON", 0x3F4E, toggle("Kill System Call:", KILLSYSON));
         t[n++] =
