@@ -9,9 +9,7 @@ namespace {
 
 using Value = JsonValue;
 
-const Value* member(const Value& object, const std::string& key) {
-    return json_member(object, key);
-}
+const Value* member(const Value& object, std::string_view key) { return json_member(object, key); }
 
 // A scalar as the word --set takes; false for an object or array.
 bool scalar_text(const Value& v, const std::string& name, std::string& out) {
@@ -88,7 +86,10 @@ bool set_words_of_json(const std::string& text, std::vector<std::string>& words,
             }
             words.push_back("factory." + name + "=" + t);
         }
-    if (const Value* channels = member(root, "channels"))
+    const Value* channels = member(root, "channels");
+    // A word a field: the vector grows once.
+    if (channels) words.reserve(words.size() + 16 * channels->members.size());
+    if (channels)
         for (const auto& [number, fields] : channels->members) {
             if (fields.kind != Value::OBJECT) {
                 fault = "channels: \"" + number + "\" is no object";

@@ -197,7 +197,7 @@ bool parse_json(const std::string& text, JsonValue& root, std::string& fault) {
     return Parser(text).parse(root, fault);
 }
 
-const JsonValue* json_member(const JsonValue& object, const std::string& key) {
+const JsonValue* json_member(const JsonValue& object, std::string_view key) {
     for (const auto& m : object.members)
         if (m.first == key) return &m.second;
     return nullptr;
