@@ -23,18 +23,18 @@ int function_step(const OptionRow& r, int v, bool forward) {
 
 int step_value(const OptionRow& r, int v, bool forward) {
     switch (r.edit) {
-    case Edit::SHOWN_ONLY:
-    case Edit::TYPED_DIGITS:
+    case OptionEditing::SHOWN_ONLY:
+    case OptionEditing::TYPED_DIGITS:
         return v;
-    case Edit::TOGGLE:
+    case OptionEditing::TOGGLE:
         return (v + 1) & 1;
-    case Edit::CYCLE:
+    case OptionEditing::CYCLE:
         return cycle(v, forward, r.high);
-    case Edit::FREE_BYTE:
+    case OptionEditing::FREE_BYTE:
         return (forward ? v + 1 : v - 1) & 0xFF;
-    case Edit::FUNCTION_SWITCH:
+    case OptionEditing::FUNCTION_SWITCH:
         return function_step(r, v, forward);
-    case Edit::SIGNED_STEP: {
+    case OptionEditing::SIGNED_STEP: {
         // In int, so a stored extreme cannot wrap past the check.
         const int x = forward ? v + r.step : v - r.step;
         if (forward && x > r.high) return r.low;
@@ -49,28 +49,29 @@ int step_value(const OptionRow& r, int v, bool forward) {
 
 void option_step(int item, bool forward) {
     const OptionRow* r = option_row(item);
-    if (r == nullptr || r->edit == Edit::SHOWN_ONLY) return;
+    if (r == nullptr || r->edit == OptionEditing::SHOWN_ONLY) return;
     write_field(r->field, step_value(*r, read_field(r->field), forward));
 }
 
 bool option_shown_only(int item) {
     const OptionRow* r = option_row(item);
-    return r == nullptr || r->edit == Edit::SHOWN_ONLY;
+    return r == nullptr || r->edit == OptionEditing::SHOWN_ONLY;
 }
 
 OptionTyping option_typing(int item) {
     const OptionRow* r = option_row(item);
     if (r == nullptr) return {};
-    if (r->edit == Edit::TYPED_DIGITS) return {OptionTyping::DIGIT_STRING, r->field.count, 0, 9, 1};
+    if (r->edit == OptionEditing::TYPED_DIGITS)
+        return {OptionTyping::DIGIT_STRING, r->field.count, 0, 9, 1};
     // Only the items shown as plain numbers take typed values; the others
     // have few enough values to step through.
-    if (r->show != Show::NUMBER) return {};
+    if (r->show != OptionShow::NUMBER) return {};
     switch (r->edit) {
-    case Edit::FREE_BYTE:
+    case OptionEditing::FREE_BYTE:
         return {OptionTyping::NUMBER, 3, 0, 255, 1};
-    case Edit::SIGNED_STEP:
+    case OptionEditing::SIGNED_STEP:
         return {OptionTyping::NUMBER, 0, r->low, r->high, r->step};
-    case Edit::CYCLE:
+    case OptionEditing::CYCLE:
         return {OptionTyping::NUMBER, 0, r->add * r->mul, (r->high + r->add) * r->mul, r->mul};
     default:
         return {};
@@ -82,13 +83,13 @@ bool option_set_number(int item, int x) {
     if (t.kind != OptionTyping::NUMBER) return false;
     if (x < t.low || x > t.high || (x - t.low) % t.step != 0) return false;
     const OptionRow& r = *option_row(item);
-    write_field(r.field, r.edit == Edit::CYCLE ? x / r.mul - r.add : x);
+    write_field(r.field, r.edit == OptionEditing::CYCLE ? x / r.mul - r.add : x);
     return true;
 }
 
 void option_set_digits(int item, const uint8_t* digits) {
     const OptionRow* r = option_row(item);
-    if (r == nullptr || r->edit != Edit::TYPED_DIGITS) return;
+    if (r == nullptr || r->edit != OptionEditing::TYPED_DIGITS) return;
     auto* bytes = static_cast<uint8_t*>(r->field.data);
     for (int p = 0; p < r->field.count; ++p) bytes[p] = digits[p] <= 9 ? digits[p] : 0;
 }

@@ -5,53 +5,53 @@
 
 #include "radio/settings_block.h"
 
-int read_field(const Field& f) {
+int read_field(const OptionField& f) {
     switch (f.type) {
-    case FieldType::U8:
+    case OptionFieldType::U8:
         return *static_cast<const uint8_t*>(f.data);
-    case FieldType::I8:
+    case OptionFieldType::I8:
         return *static_cast<const int8_t*>(f.data);
-    case FieldType::I16:
+    case OptionFieldType::I16:
         return *static_cast<const int16_t*>(f.data);
-    case FieldType::U16:
+    case OptionFieldType::U16:
         return *static_cast<const uint16_t*>(f.data);
-    case FieldType::BYTES:
+    case OptionFieldType::BYTES:
         break;
     }
     return 0;
 }
 
-void write_field(const Field& f, int v) {
+void write_field(const OptionField& f, int v) {
     switch (f.type) {
-    case FieldType::U8:
+    case OptionFieldType::U8:
         *static_cast<uint8_t*>(f.data) = static_cast<uint8_t>(v);
         break;
-    case FieldType::I8:
+    case OptionFieldType::I8:
         *static_cast<int8_t*>(f.data) = static_cast<int8_t>(v);
         break;
-    case FieldType::I16:
+    case OptionFieldType::I16:
         *static_cast<int16_t*>(f.data) = static_cast<int16_t>(v);
         break;
-    case FieldType::U16:
+    case OptionFieldType::U16:
         *static_cast<uint16_t*>(f.data) = static_cast<uint16_t>(v);
         break;
-    case FieldType::BYTES:
+    case OptionFieldType::BYTES:
         break;
     }
 }
 
 namespace {
 
-Field byte_field(uint8_t& v) { return {&v, FieldType::U8, 1}; }
-Field byte_field(int8_t& v) { return {&v, FieldType::I8, 1}; }
-Field word_field(int16_t& v) { return {&v, FieldType::I16, 2}; }
-Field word_field(uint16_t& v) { return {&v, FieldType::U16, 2}; }
-Field bytes_field(uint8_t* v, int count) {
-    return {v, FieldType::BYTES, static_cast<uint8_t>(count)};
+OptionField byte_field(uint8_t& v) { return {&v, OptionFieldType::U8, 1}; }
+OptionField byte_field(int8_t& v) { return {&v, OptionFieldType::I8, 1}; }
+OptionField word_field(int16_t& v) { return {&v, OptionFieldType::I16, 2}; }
+OptionField word_field(uint16_t& v) { return {&v, OptionFieldType::U16, 2}; }
+OptionField bytes_field(uint8_t* v, int count) {
+    return {v, OptionFieldType::BYTES, static_cast<uint8_t>(count)};
 }
 
 template <size_t N>
-constexpr NameTable names_of(const char* const (&names)[N]) {
+constexpr OptionNames names_of(const char* const (&names)[N]) {
     return {names, static_cast<int>(N)};
 }
 
@@ -69,34 +69,34 @@ const char* const FUNCTIONS[] = {"Off",  "Sel Call",  "Pow H/L",  "NB",    "Tune
                                  "SQL",  "SP Select", "Lamp1",    "Lamp2", "V/M"};
 static_assert(std::size(FUNCTIONS) == FUNCTION_LAST + 1);
 
-OptionRow toggle(const char* label, uint8_t& v, NameTable names = names_of(OFF_ON)) {
+OptionRow toggle(const char* label, uint8_t& v, OptionNames names = names_of(OFF_ON)) {
     return {.label = label,
             .field = byte_field(v),
-            .show = Show::NAME,
-            .edit = Edit::TOGGLE,
+            .show = OptionShow::NAME,
+            .edit = OptionEditing::TOGGLE,
             .names = names};
 }
 OptionRow shown_name(const char* label, uint8_t& v) {
     return {.label = label,
             .field = byte_field(v),
-            .show = Show::NAME,
-            .edit = Edit::SHOWN_ONLY,
+            .show = OptionShow::NAME,
+            .edit = OptionEditing::SHOWN_ONLY,
             .names = names_of(OFF_ON)};
 }
-OptionRow cycle_name(const char* label, uint8_t& v, NameTable names) {
+OptionRow cycle_name(const char* label, uint8_t& v, OptionNames names) {
     return {.label = label,
             .field = byte_field(v),
-            .show = Show::NAME,
-            .edit = Edit::CYCLE,
+            .show = OptionShow::NAME,
+            .edit = OptionEditing::CYCLE,
             .names = names,
             .high = static_cast<int16_t>(names.count - 1)};
 }
-OptionRow cycle_number(const char* label, uint8_t& v, int last, Show show, const char* fmt, int add,
-                       int mul, bool zero_off = false) {
+OptionRow cycle_number(const char* label, uint8_t& v, int last, OptionShow show, const char* fmt,
+                       int add, int mul, bool zero_off = false) {
     return {.label = label,
             .field = byte_field(v),
             .show = show,
-            .edit = Edit::CYCLE,
+            .edit = OptionEditing::CYCLE,
             .fmt = fmt,
             .zero_off = zero_off,
             .add = static_cast<int16_t>(add),
@@ -106,21 +106,21 @@ OptionRow cycle_number(const char* label, uint8_t& v, int last, Show show, const
 OptionRow digits(const char* label, uint8_t* bytes, int count) {
     return {.label = label,
             .field = bytes_field(bytes, count),
-            .show = Show::DIGITS,
-            .edit = Edit::TYPED_DIGITS};
+            .show = OptionShow::DIGITS,
+            .edit = OptionEditing::TYPED_DIGITS};
 }
 OptionRow free_byte(const char* label, uint8_t& v) {
     return {.label = label,
             .field = byte_field(v),
-            .show = Show::NUMBER,
-            .edit = Edit::FREE_BYTE,
+            .show = OptionShow::NUMBER,
+            .edit = OptionEditing::FREE_BYTE,
             .fmt = "%03d"};
 }
-OptionRow signed_step(const char* label, Field field, const char* fmt, int limit, int step) {
+OptionRow signed_step(const char* label, OptionField field, const char* fmt, int limit, int step) {
     return {.label = label,
             .field = field,
-            .show = Show::NUMBER,
-            .edit = Edit::SIGNED_STEP,
+            .show = OptionShow::NUMBER,
+            .edit = OptionEditing::SIGNED_STEP,
             .fmt = fmt,
             .low = static_cast<int16_t>(-limit),
             .high = static_cast<int16_t>(limit),
@@ -129,8 +129,8 @@ OptionRow signed_step(const char* label, Field field, const char* fmt, int limit
 OptionRow function_switch(const char* label, uint8_t& v, const uint8_t& a, const uint8_t& b) {
     return {.label = label,
             .field = byte_field(v),
-            .show = Show::NAME,
-            .edit = Edit::FUNCTION_SWITCH,
+            .show = OptionShow::NAME,
+            .edit = OptionEditing::FUNCTION_SWITCH,
             .names = names_of(FUNCTIONS),
             .others = {&a, &b}};
 }
@@ -170,8 +170,8 @@ const std::array<OptionRow, OPTION_COUNT>& rows() {
         t[n++] = item("com_port", "RSCOMPORT", 0x3E80,
                       {.label = "RS232C COM Port:",
                        .field = word_field(RSCOMPORT),
-                       .show = Show::COM_PORT,
-                       .edit = Edit::TOGGLE},
+                       .show = OptionShow::COM_PORT,
+                       .edit = OptionEditing::TOGGLE},
                       0, FieldCoding::LOW_BYTE);
         t[n++] = item("sel_call_id", "SELCALID", 0x3E81, digits("Sel Call ID:", SELCALID, 4));
         static MemoryTexts selcal;
@@ -188,50 +188,55 @@ const std::array<OptionRow, OPTION_COUNT>& rows() {
             item("kill_system_call", "KILLSYSON", 0x3F4E, toggle("Kill System Call:", KILLSYSON));
         t[n++] =
             item("kill_system_id", "KILLSYSID", 0x3F4F, digits("Kill System ID:", KILLSYSID, 8));
-        t[n++] = item("vox_gain", "VOXGAIN", 0x3F57,
-                      cycle_number("VOX Gain:", VOXGAIN, 100, Show::NUMBER, "%03d", 0, 1, true));
-        t[n++] = item("vox_delay", "VOXDELAY", 0x3F58,
-                      cycle_number("VOX Delay:", VOXDELAY, 4, Show::TENTHS, "%01d.%01ds", 1, 5));
-        t[n++] = item("cw_delay", "CWDELAY", 0x3F59,
-                      cycle_number("CW Delay:", CWDELAY, 4, Show::TENTHS, "%01d.%01ds", 1, 5));
+        t[n++] =
+            item("vox_gain", "VOXGAIN", 0x3F57,
+                 cycle_number("VOX Gain:", VOXGAIN, 100, OptionShow::NUMBER, "%03d", 0, 1, true));
+        t[n++] =
+            item("vox_delay", "VOXDELAY", 0x3F58,
+                 cycle_number("VOX Delay:", VOXDELAY, 4, OptionShow::TENTHS, "%01d.%01ds", 1, 5));
+        t[n++] =
+            item("cw_delay", "CWDELAY", 0x3F59,
+                 cycle_number("CW Delay:", CWDELAY, 4, OptionShow::TENTHS, "%01d.%01ds", 1, 5));
         t[n++] = item("tuner_unit", "TUNERUNIT", 0x3F5A, toggle("Tuner Unit:", TUNERUNIT));
         t[n++] = item("scrambler_unit", "SCMBUNIT", 0x3F5B, toggle("Scrambler Unit:", SCMBUNIT));
         t[n++] =
             item("sel_call_unit", "SELCALUNIT", 0x3F5C, shown_name("Sel Call Unit:", SELCALUNIT));
-        t[n++] =
-            item("tot_timer", "TOTTIME", 0x3F5D,
-                 cycle_number("TOT Timer:", TOTTIME, 20, Show::MIN_SEC, "%02dm%02ds", 0, 30, true));
-        t[n++] = item(
-            "sel_call_pwr_save", "SELSAVETM", 0x3F5E,
-            cycle_number("Sel Call Pwr Save:", SELSAVETM, 9, Show::NUMBER, "%01ds", 0, 1, true));
-        t[n++] = item(
-            "sel_call_preamble", "SELPRITM", 0x3F5F,
-            cycle_number("Sel Call Preamble:", SELPRITM, 18, Show::TENTHS, "%02d.%01ds", 2, 5), 8);
-        t[n++] = item(
-            "sel_call_hold_time", "SELHOLDTM", 0x3F60,
-            cycle_number("Sel Call Hold Time:", SELHOLDTM, 19, Show::MIN_SEC, "%02dm%02ds", 1, 30),
-            1);
+        t[n++] = item("tot_timer", "TOTTIME", 0x3F5D,
+                      cycle_number("TOT Timer:", TOTTIME, 20, OptionShow::MIN_SEC, "%02dm%02ds", 0,
+                                   30, true));
+        t[n++] = item("sel_call_pwr_save", "SELSAVETM", 0x3F5E,
+                      cycle_number("Sel Call Pwr Save:", SELSAVETM, 9, OptionShow::NUMBER, "%01ds",
+                                   0, 1, true));
+        t[n++] = item("sel_call_preamble", "SELPRITM", 0x3F5F,
+                      cycle_number("Sel Call Preamble:", SELPRITM, 18, OptionShow::TENTHS,
+                                   "%02d.%01ds", 2, 5),
+                      8);
+        t[n++] = item("sel_call_hold_time", "SELHOLDTM", 0x3F60,
+                      cycle_number("Sel Call Hold Time:", SELHOLDTM, 19, OptionShow::MIN_SEC,
+                                   "%02dm%02ds", 1, 30),
+                      1);
         t[n++] = item("sub_group_lock", "SELSUBLK", 0x3F61, toggle("Sub Group Lock:", SELSUBLK));
         t[n++] = item("group_lock", "SELGRPLK", 0x3F62, toggle("Group Lock:", SELGRPLK));
         t[n++] = item("all_call_lock", "SELALLLK", 0x3F63, toggle("All Call Lock:", SELALLLK));
         t[n++] = item("beep", "BEEPSEL", 0x3F64, toggle("Beep:", BEEPSEL), 1);
         t[n++] = item("noise_blanker", "NBSEL", 0x3F65, toggle("Noise Blanker:", NBSEL), 1);
+        t[n++] = item("power_save_time", "POSAVETM", 0x3F66,
+                      cycle_number("Power Save Time:", POSAVETM, 9, OptionShow::TENTHS,
+                                   "%01d.%01ds", 1, 5, true));
         t[n++] = item(
-            "power_save_time", "POSAVETM", 0x3F66,
-            cycle_number("Power Save Time:", POSAVETM, 9, Show::TENTHS, "%01d.%01ds", 1, 5, true));
-        t[n++] =
-            item("save_hold_time", "POHOLDTM", 0x3F67,
-                 cycle_number("Save Hold Time:", POHOLDTM, 50, Show::TENTHS, "%02d.%01ds", 10, 5));
+            "save_hold_time", "POHOLDTM", 0x3F67,
+            cycle_number("Save Hold Time:", POHOLDTM, 50, OptionShow::TENTHS, "%02d.%01ds", 10, 5));
         t[n++] = item("sp_select", "SPSELECT", 0x3F68,
                       toggle("SP Select:", SPSELECT, names_of(SP_SELECTS)));
         t[n++] =
             item("volt_warning_1", "VCCCHECK1", 0x4554, free_byte("Volt Warning 1:", VCCCHECK1));
         t[n++] =
             item("volt_warning_2", "VCCCHECK2", 0x4555, free_byte("Volt Warning 2:", VCCCHECK2));
-        t[n++] = item("dtcxo_select", "TCXOSEL", 0x4556,
-                      cycle_number("DTCXO Select:", TCXOSEL, 3, Show::NUMBER, "No.%01d", 1, 1));
+        t[n++] =
+            item("dtcxo_select", "TCXOSEL", 0x4556,
+                 cycle_number("DTCXO Select:", TCXOSEL, 3, OptionShow::NUMBER, "No.%01d", 1, 1));
         t[n++] = item("cw_pitch", "CWPITCH", 0x4557,
-                      cycle_number("CW Pitch:", CWPITCH, 6, Show::NUMBER, "%dHz", 4, 100), 6);
+                      cycle_number("CW Pitch:", CWPITCH, 6, OptionShow::NUMBER, "%dHz", 4, 100), 6);
         t[n++] = item("data_mode_select", "AFSKMD", 0x4558,
                       cycle_name("Data Mode Select:", AFSKMD, names_of(DATA_MODES)));
         t[n++] = item("rtty_shift", "TTYSFTB", 0x4559,
@@ -268,15 +273,15 @@ const std::array<OptionRow, OPTION_COUNT>& rows() {
         t[n++] = item("cpu_version", "CPUVERSION", NOT_IN_OPTION_IMAGE,
                       {.label = "CPU Version:",
                        .field = word_field(CPUVERSION),
-                       .show = Show::HEX,
-                       .edit = Edit::SHOWN_ONLY,
+                       .show = OptionShow::HEX,
+                       .edit = OptionEditing::SHOWN_ONLY,
                        .fmt = "%04X"});
         // Factory data, which the factory table places in the image.
         t[n++] = item("serial_id", "HARDNOID", NOT_IN_OPTION_IMAGE,
                       {.label = "Serial ID:",
                        .field = bytes_field(HARDNOID, SERIAL_ID_DIGITS),
-                       .show = Show::SERIAL_ID,
-                       .edit = Edit::SHOWN_ONLY});
+                       .show = OptionShow::SERIAL_ID,
+                       .edit = OptionEditing::SHOWN_ONLY});
         return t;
     }();
     return table;

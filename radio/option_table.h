@@ -13,7 +13,7 @@
 #include "radio/option_texts.h"
 #include "radio/radio_image.h"
 
-enum class FieldType : uint8_t {
+enum class OptionFieldType : uint8_t {
     U8,
     I8,
     I16,
@@ -21,23 +21,23 @@ enum class FieldType : uint8_t {
     BYTES
 };
 
-struct Field {
+struct OptionField {
     void* data;
-    FieldType type;
+    OptionFieldType type;
     uint8_t count;  // bytes, for BYTES
 };
 
-int read_field(const Field& f);
+int read_field(const OptionField& f);
 // Every caller hands a value that fits the field.
-void write_field(const Field& f, int v);
+void write_field(const OptionField& f, int v);
 
-struct NameTable {
+struct OptionNames {
     const char* const* names;
     int count;
 };
 
 // How the value part is made.
-enum class Show : uint8_t {
+enum class OptionShow : uint8_t {
     COM_PORT,   // "COM Port1" for 0, "COM Port2" otherwise
     DIGITS,     // one digit per byte, as 0x30 + byte
     SERIAL_ID,  // serial_id_text
@@ -48,7 +48,7 @@ enum class Show : uint8_t {
     HEX,        // fmt of the value, unsigned
 };
 
-enum class Edit : uint8_t {
+enum class OptionEditing : uint8_t {
     SHOWN_ONLY,
     TOGGLE,
     CYCLE,
@@ -64,13 +64,13 @@ constexpr uint16_t NOT_IN_OPTION_IMAGE = 0xFFFF;
 struct OptionRow {
     const char* label;
     const char* name = nullptr;  // the machine name: --set, JSON
-    Field field;
-    Show show;
-    Edit edit;
+    OptionField field;
+    OptionShow show;
+    OptionEditing edit;
     const char* fmt = nullptr;  // numbers: x = (v + add) * mul
     bool zero_off = false;      // 0 shows "Off"
     int16_t add = 0, mul = 1;
-    NameTable names = {nullptr, 0};
+    OptionNames names = {nullptr, 0};
     int16_t low = 0, high = 0, step = 1;            // cycle 0..high; signed step within low..high
     const uint8_t* others[2] = {nullptr, nullptr};  // the other function switches
     // Where the variable lives: its name, image offset and coding, start-up value.

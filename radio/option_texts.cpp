@@ -12,30 +12,30 @@
 void option_text_for(const OptionRow& r, int v, char* text, size_t size) {
     const int x = (v + r.add) * r.mul;
     switch (r.show) {
-    case Show::COM_PORT:
+    case OptionShow::COM_PORT:
         std::snprintf(text, size, "%s", v == 0 ? "COM Port1" : "COM Port2");
         return;
-    case Show::NAME:
+    case OptionShow::NAME:
         if (v >= 0 && v < r.names.count)
             std::snprintf(text, size, "%s", r.names.names[v]);
         else
             std::snprintf(text, size, "%s", "????????????????");
         return;
-    case Show::NUMBER:
+    case OptionShow::NUMBER:
         break;
-    case Show::TENTHS:
+    case OptionShow::TENTHS:
         if (v == 0 && r.zero_off) break;
         std::snprintf(text, size, r.fmt, x / 10, x % 10);
         return;
-    case Show::MIN_SEC:
+    case OptionShow::MIN_SEC:
         if (v == 0 && r.zero_off) break;
         std::snprintf(text, size, r.fmt, x / 60, x % 60);
         return;
-    case Show::HEX:
+    case OptionShow::HEX:
         std::snprintf(text, size, r.fmt, static_cast<unsigned>(v));
         return;
-    case Show::DIGITS:
-    case Show::SERIAL_ID:
+    case OptionShow::DIGITS:
+    case OptionShow::SERIAL_ID:
         text[0] = '\0';
         return;
     }
@@ -48,7 +48,7 @@ void option_text_for(const OptionRow& r, int v, char* text, size_t size) {
 long unit_tenths(const OptionRow& r, int v) {
     if (v == 0 && r.zero_off) return 0;
     const long x = static_cast<long>(v + r.add) * r.mul;
-    return r.show == Show::TENTHS ? x : x * 10;
+    return r.show == OptionShow::TENTHS ? x : x * 10;
 }
 
 std::string plain_of(long tenths) {
@@ -69,12 +69,12 @@ std::string text_for(const OptionRow& r, int v) {
 void value_part(const OptionRow& r, char (&part)[OPTION_VALUE_WIDTH]) {
     std::memset(part, ' ', sizeof part);
     const uint8_t* bytes = static_cast<const uint8_t*>(r.field.data);
-    if (r.show == Show::SERIAL_ID) {
+    if (r.show == OptionShow::SERIAL_ID) {
         const std::string id = serial_id_text(bytes);
         std::memcpy(part + 1, id.data(), id.size());
         return;
     }
-    if (r.show == Show::DIGITS) {
+    if (r.show == OptionShow::DIGITS) {
         for (int i = 0; i < r.field.count && i < OPTION_VALUE_WIDTH - 2; ++i)
             part[1 + i] = static_cast<char>(0x30 + bytes[i]);
         return;
@@ -119,11 +119,11 @@ std::string trimmed(const char* text) {
 // step makes (COM port byte 5, a name past the table) shows as another.
 bool shows_as_itself(const OptionRow& r, int v) {
     switch (r.show) {
-    case Show::COM_PORT:
+    case OptionShow::COM_PORT:
         return v == 0 || v == 1;
-    case Show::NAME:
+    case OptionShow::NAME:
         return v >= 0 && v < r.names.count;
-    case Show::SERIAL_ID:
+    case OptionShow::SERIAL_ID:
         for (int i = 0; i < r.field.count; ++i)
             if (static_cast<const uint8_t*>(r.field.data)[i] > 15) return false;
         return true;
@@ -150,25 +150,25 @@ bool option_value_range(int item, std::string& lowest, std::string& highest) {
     if (r == nullptr) return false;
     int low = 0, high = 0;
     switch (r->edit) {
-    case Edit::SHOWN_ONLY:
+    case OptionEditing::SHOWN_ONLY:
         return false;
-    case Edit::TYPED_DIGITS:
+    case OptionEditing::TYPED_DIGITS:
         lowest.assign(r->field.count, '0');
         highest.assign(r->field.count, '9');
         return true;
-    case Edit::TOGGLE:
+    case OptionEditing::TOGGLE:
         high = 1;
         break;
-    case Edit::CYCLE:
+    case OptionEditing::CYCLE:
         high = r->high;
         break;
-    case Edit::FREE_BYTE:
+    case OptionEditing::FREE_BYTE:
         high = 0xFF;
         break;
-    case Edit::FUNCTION_SWITCH:
+    case OptionEditing::FUNCTION_SWITCH:
         high = FUNCTION_LAST;
         break;
-    case Edit::SIGNED_STEP:
+    case OptionEditing::SIGNED_STEP:
         low = r->low;
         high = r->high;
         break;
@@ -202,7 +202,7 @@ std::string option_value_word(int item) {
     if (r == nullptr) return "";
     const int v = read_field(r->field);
     if (shows_as_itself(*r, v)) return option_value_shown(item);
-    if (r->field.type != FieldType::BYTES) return std::to_string(v);
+    if (r->field.type != OptionFieldType::BYTES) return std::to_string(v);
     std::string s;
     for (int i = 0; i < r->field.count; ++i)
         s += (i ? "," : "") + std::to_string(static_cast<const uint8_t*>(r->field.data)[i]);
@@ -218,24 +218,24 @@ OptionJson option_json_value(int item) {
     if (!shows_as_itself(r, v)) return {OptionJson::NONE, ""};
     const std::string shown = option_value_shown(item);
     switch (r.show) {
-    case Show::NAME:
+    case OptionShow::NAME:
         if (is_switch(r)) return {OptionJson::BOOLEAN, v ? "true" : "false"};
         return {OptionJson::TEXT, shown};
-    case Show::NUMBER:
-    case Show::TENTHS:
-    case Show::MIN_SEC:
-        if (r.edit == Edit::FREE_BYTE || r.edit == Edit::SIGNED_STEP)
+    case OptionShow::NUMBER:
+    case OptionShow::TENTHS:
+    case OptionShow::MIN_SEC:
+        if (r.edit == OptionEditing::FREE_BYTE || r.edit == OptionEditing::SIGNED_STEP)
             return {OptionJson::NUMBER, std::to_string(v)};
         return {OptionJson::NUMBER, plain_of(unit_tenths(r, v))};
-    case Show::DIGITS: {
+    case OptionShow::DIGITS: {
         const uint8_t* bytes = static_cast<const uint8_t*>(r.field.data);
         for (int i = 0; i < r.field.count; ++i)
             if (bytes[i] > 9) return {OptionJson::NONE, ""};
         break;
     }
-    case Show::COM_PORT:
-    case Show::HEX:
-    case Show::SERIAL_ID:
+    case OptionShow::COM_PORT:
+    case OptionShow::HEX:
+    case OptionShow::SERIAL_ID:
         break;
     }
     return {OptionJson::TEXT, shown};

@@ -44,8 +44,8 @@ bool tenths_of(const std::string& s, long& out) {
 
 const char* unit_of(const OptionRow& r) {
     switch (r.show) {
-    case Show::TENTHS:
-    case Show::MIN_SEC:
+    case OptionShow::TENTHS:
+    case OptionShow::MIN_SEC:
         return " seconds";
     default:
         return "";
@@ -75,7 +75,8 @@ int value_among(const OptionRow& r, int last, const std::string& text) {
     const bool plain = tenths_of(number, t);
     for (int v = 0; v <= last; ++v) {
         if (same_word(text, text_for(r, v).c_str())) return v;
-        if (plain && r.show != Show::NAME && r.show != Show::COM_PORT && unit_tenths(r, v) == t)
+        if (plain && r.show != OptionShow::NAME && r.show != OptionShow::COM_PORT &&
+            unit_tenths(r, v) == t)
             return v;
     }
     return -1;
@@ -100,17 +101,17 @@ int hex_digit(char c) {
 
 // What only the radio sets, taken back from a record of it.
 std::string restore_shown_only(const OptionRow& r, const std::string& text) {
-    if (r.show == Show::NAME) {
+    if (r.show == OptionShow::NAME) {
         const int v = value_among(r, r.names.count - 1, text);
         if (v < 0) return names_text(r, r.names.count - 1);
         write_field(r.field, v);
         return "";
     }
-    const size_t n = r.show == Show::HEX ? 4 : r.field.count;
+    const size_t n = r.show == OptionShow::HEX ? 4 : r.field.count;
     bool good = text.size() == n;
     for (const char c : text) good = good && hex_digit(c) >= 0;
     if (!good) return std::to_string(n) + " hexadecimal digits";
-    if (r.show == Show::HEX) {
+    if (r.show == OptionShow::HEX) {
         int v = 0;
         for (const char c : text) v = v * 16 + hex_digit(c);
         write_field(r.field, v);
@@ -153,38 +154,39 @@ std::string set_option_value(int item, const std::string& text, bool restore) {
     const OptionRow* row = option_row(item);
     if (row == nullptr) return "no such item";
     const OptionRow& r = *row;
-    if (r.show == Show::DIGITS) return set_digits(r, text);
+    if (r.show == OptionShow::DIGITS) return set_digits(r, text);
     if (const char* name = switch_name_of(text); name && is_switch(r))
         return set_option_value(item, name, restore);
     int v = -1;
     std::string allowed;
     switch (r.edit) {
-    case Edit::TYPED_DIGITS:
+    case OptionEditing::TYPED_DIGITS:
         return set_digits(r, text);
-    case Edit::SHOWN_ONLY:
+    case OptionEditing::SHOWN_ONLY:
         if (!restore) return "shown only: it cannot be set";
         return restore_shown_only(r, text);
-    case Edit::TOGGLE:
+    case OptionEditing::TOGGLE:
         v = value_among(r, 1, text);
-        if (v < 0 && r.show == Show::COM_PORT && (text == "1" || text == "2")) v = text[0] - '1';
+        if (v < 0 && r.show == OptionShow::COM_PORT && (text == "1" || text == "2"))
+            v = text[0] - '1';
         allowed = names_text(r, 1);
         break;
-    case Edit::CYCLE:
+    case OptionEditing::CYCLE:
         v = value_among(r, r.high, text);
-        allowed = r.show == Show::NAME
+        allowed = r.show == OptionShow::NAME
                       ? names_text(r, r.high)
                       : text_for(r, 0) + " .. " + text_for(r, r.high) + " (" +
                             plain_of(unit_tenths(r, 0)) + ".." + plain_of(unit_tenths(r, r.high)) +
                             unit_of(r) + " in steps of " +
-                            plain_of(r.show == Show::TENTHS ? r.mul : r.mul * 10) + ")";
+                            plain_of(r.show == OptionShow::TENTHS ? r.mul : r.mul * 10) + ")";
         break;
-    case Edit::FREE_BYTE:
+    case OptionEditing::FREE_BYTE:
         v = value_among(r, 255, text);
         allowed = "0..255";
         break;
-    case Edit::SIGNED_STEP:
+    case OptionEditing::SIGNED_STEP:
         return set_signed(r, text);
-    case Edit::FUNCTION_SWITCH:
+    case OptionEditing::FUNCTION_SWITCH:
         v = value_among(r, FUNCTION_LAST, text);
         allowed = names_text(r, FUNCTION_LAST, true) + "; none used by another switch but Off";
         if (v == FUNCTION_PA || (v > 0 && (v == *r.others[0] || v == *r.others[1]))) v = -1;

@@ -39,21 +39,21 @@ std::string cased(std::string s, int (*to)(int)) {
 // Both ends of what the item's keys reach, and one value inside.
 std::vector<int> values_of(const OptionRow& r) {
     switch (r.edit) {
-    case Edit::TOGGLE:
+    case OptionEditing::TOGGLE:
         return {0, 1};
-    case Edit::CYCLE:
+    case OptionEditing::CYCLE:
         return {0, r.high / 2, r.high};
-    case Edit::FREE_BYTE:
+    case OptionEditing::FREE_BYTE:
         return {0, 128, 255};
-    case Edit::SIGNED_STEP:
+    case OptionEditing::SIGNED_STEP:
         return {r.low, r.step * 7, r.high};
-    case Edit::FUNCTION_SWITCH:
+    case OptionEditing::FUNCTION_SWITCH:
         return {0, 7, FUNCTION_LAST};
-    case Edit::SHOWN_ONLY:
-        if (r.show == Show::NAME) return {0, 1};
-        if (r.show == Show::HEX) return {0, 0x8A0F, 0xFFFF};
+    case OptionEditing::SHOWN_ONLY:
+        if (r.show == OptionShow::NAME) return {0, 1};
+        if (r.show == OptionShow::HEX) return {0, 0x8A0F, 0xFFFF};
         return {};
-    case Edit::TYPED_DIGITS:
+    case OptionEditing::TYPED_DIGITS:
         return {};
     }
     return {};
@@ -77,7 +77,7 @@ TEST_F(OptionWords, EveryItemsTextsReadBackToItsValue) {
     for (int item = 0; item < OPTION_COUNT; ++item) {
         const OptionRow& r = *option_row(item);
         SCOPED_TRACE(option_name(item));
-        const bool shown_only = r.edit == Edit::SHOWN_ONLY;
+        const bool shown_only = r.edit == OptionEditing::SHOWN_ONLY;
         for (const int v : values_of(r)) {
             // The other function switches out of the way.
             FUNC1SW = FUNC2SW = FUNC3SW = 0;
@@ -88,9 +88,9 @@ TEST_F(OptionWords, EveryItemsTextsReadBackToItsValue) {
                 EXPECT_EQ(read_field(r.field), v) << text;
             }
         }
-        if (r.show != Show::DIGITS && r.show != Show::SERIAL_ID) continue;
+        if (r.show != OptionShow::DIGITS && r.show != OptionShow::SERIAL_ID) continue;
         // Digit strings and the serial ID: all low, all high and mixed.
-        const uint8_t top = r.show == Show::DIGITS ? 9 : 15;
+        const uint8_t top = r.show == OptionShow::DIGITS ? 9 : 15;
         auto* bytes = static_cast<uint8_t*>(r.field.data);
         for (const uint8_t fill : {uint8_t{0}, uint8_t{5}, top}) {
             for (int i = 0; i < r.field.count; ++i)
