@@ -295,4 +295,4 @@ const OptionRow* option_row(int item) {
     return item < 0 || item >= OPTION_COUNT ? nullptr : &rows()[static_cast<size_t>(item)];
 }
 
-bool is_switch(const OptionRow& r) { return r.names.names == OFF_ON; }
+bool option_is_switch(const OptionRow& r) { return r.names.names == OFF_ON; }

@@ -89,11 +89,11 @@ const OptionRow* option_row(int item);
 // touching the variable; empty for the digit and serial ID items.
 void option_text_for(const OptionRow& r, int v, char* text, size_t size);
 // A value of a number item in the item's unit (seconds, Hz), as tenths.
-long unit_tenths(const OptionRow& r, int v);
+long option_unit_tenths(const OptionRow& r, int v);
 // Tenths as a plain decimal number: "5", "0.5", "-100".
-std::string plain_of(long tenths);
+std::string option_tenths_text(long tenths);
 
 // Off and On: the names of a switch.
-bool is_switch(const OptionRow& r);
+bool option_is_switch(const OptionRow& r);
 constexpr int FUNCTION_PA = 8;
 constexpr int FUNCTION_LAST = 14;

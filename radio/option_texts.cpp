@@ -45,13 +45,13 @@ void option_text_for(const OptionRow& r, int v, char* text, size_t size) {
         std::snprintf(text, size, r.fmt, x);
 }
 
-long unit_tenths(const OptionRow& r, int v) {
+long option_unit_tenths(const OptionRow& r, int v) {
     if (v == 0 && r.zero_off) return 0;
     const long x = static_cast<long>(v + r.add) * r.mul;
     return r.show == OptionShow::TENTHS ? x : x * 10;
 }
 
-std::string plain_of(long tenths) {
+std::string option_tenths_text(long tenths) {
     std::string s = std::to_string(tenths / 10);
     if (tenths % 10) s += "." + std::to_string((tenths < 0 ? -tenths : tenths) % 10);
     return s;
@@ -219,14 +219,14 @@ OptionJson option_json_value(int item) {
     const std::string shown = option_value_shown(item);
     switch (r.show) {
     case OptionShow::NAME:
-        if (is_switch(r)) return {OptionJson::BOOLEAN, v ? "true" : "false"};
+        if (option_is_switch(r)) return {OptionJson::BOOLEAN, v ? "true" : "false"};
         return {OptionJson::TEXT, shown};
     case OptionShow::NUMBER:
     case OptionShow::TENTHS:
     case OptionShow::MIN_SEC:
         if (r.edit == OptionEditing::FREE_BYTE || r.edit == OptionEditing::SIGNED_STEP)
             return {OptionJson::NUMBER, std::to_string(v)};
-        return {OptionJson::NUMBER, plain_of(unit_tenths(r, v))};
+        return {OptionJson::NUMBER, option_tenths_text(option_unit_tenths(r, v))};
     case OptionShow::DIGITS: {
         const uint8_t* bytes = static_cast<const uint8_t*>(r.field.data);
         for (int i = 0; i < r.field.count; ++i)

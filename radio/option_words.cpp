@@ -76,7 +76,7 @@ int value_among(const OptionRow& r, int last, const std::string& text) {
     for (int v = 0; v <= last; ++v) {
         if (same_word(text, text_for(r, v).c_str())) return v;
         if (plain && r.show != OptionShow::NAME && r.show != OptionShow::COM_PORT &&
-            unit_tenths(r, v) == t)
+            option_unit_tenths(r, v) == t)
             return v;
     }
     return -1;
@@ -155,7 +155,7 @@ std::string set_option_value(int item, const std::string& text, bool restore) {
     if (row == nullptr) return "no such item";
     const OptionRow& r = *row;
     if (r.show == OptionShow::DIGITS) return set_digits(r, text);
-    if (const char* name = switch_name_of(text); name && is_switch(r))
+    if (const char* name = switch_name_of(text); name && option_is_switch(r))
         return set_option_value(item, name, restore);
     int v = -1;
     std::string allowed;
@@ -176,9 +176,11 @@ std::string set_option_value(int item, const std::string& text, bool restore) {
         allowed = r.show == OptionShow::NAME
                       ? names_text(r, r.high)
                       : text_for(r, 0) + " .. " + text_for(r, r.high) + " (" +
-                            plain_of(unit_tenths(r, 0)) + ".." + plain_of(unit_tenths(r, r.high)) +
-                            unit_of(r) + " in steps of " +
-                            plain_of(r.show == OptionShow::TENTHS ? r.mul : r.mul * 10) + ")";
+                            option_tenths_text(option_unit_tenths(r, 0)) + ".." +
+                            option_tenths_text(option_unit_tenths(r, r.high)) + unit_of(r) +
+                            " in steps of " +
+                            option_tenths_text(r.show == OptionShow::TENTHS ? r.mul : r.mul * 10) +
+                            ")";
         break;
     case OptionEditing::FREE_BYTE:
         v = value_among(r, 255, text);
