@@ -9,7 +9,9 @@ namespace {
 
 using Value = JsonValue;
 
-const Value* member(const Value& object, std::string_view key) { return json_member(object, key); }
+const Value* member(const Value& object, const std::string& key) {
+    return json_member(object, key);
+}
 
 // A scalar as the word --set takes; false for an object or array.
 bool scalar_text(const Value& v, const std::string& name, std::string& out) {
@@ -86,10 +88,7 @@ bool set_words_of_json(const std::string& text, std::vector<std::string>& words,
             }
             words.push_back("factory." + name + "=" + t);
         }
-    const Value* channels = member(root, "channels");
-    // A word a field: the vector grows once.
-    if (channels) words.reserve(words.size() + 16 * channels->members.size());
-    if (channels)
+    if (const Value* channels = member(root, "channels"))
         for (const auto& [number, fields] : channels->members) {
             if (fields.kind != Value::OBJECT) {
                 fault = "channels: \"" + number + "\" is no object";
@@ -110,9 +109,7 @@ bool set_words_of_json(const std::string& text, std::vector<std::string>& words,
                     return false;
                 }
                 if (v.kind == Value::BOOLEAN) t = t == "true" ? "on" : "off";
-                std::string& w = words.emplace_back();
-                w.reserve(number.size() + name.size() + t.size() + 2);
-                w.append(number).append(1, '.').append(name).append(1, '=').append(t);
+                words.push_back(number + "." + name + "=" + t);
             }
             // Tx off gives no transmit frequency: it follows the receive one.
             if (tx_off && tx_off->text == "true" && tx && tx->kind == Value::NUL)

@@ -1,7 +1,6 @@
 #include "fleet/json_value.h"
 
 #include <cstdint>
-#include <string_view>
 
 #include "fleet/output_text.h"
 
@@ -12,8 +11,6 @@ constexpr int MAX_DEPTH = 8;
 class Parser {
 public:
     explicit Parser(const std::string& s) : s_(s) {}
-    // The scans below read through locals: a write to a value's text could
-    // otherwise be taken to change the text being read.
 
     bool parse(JsonValue& v, std::string& fault) {
         if (!value(v, 0) || (skip(), i_ != s_.size())) {
@@ -25,35 +22,28 @@ public:
 
 private:
     void skip() {
-        const char* d = s_.data();
-        const size_t n = s_.size();
-        size_t i = i_;
-        while (i < n && (d[i] == ' ' || d[i] == '\t' || d[i] == '\n' || d[i] == '\r')) ++i;
-        i_ = i;
+        while (i_ < s_.size() &&
+               (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r'))
+            ++i_;
     }
-    bool word(std::string_view w) {
-        if (s_.compare(i_, w.size(), w) != 0) return false;
-        i_ += w.size();
+    bool word(const char* w) {
+        const std::string ws = w;
+        if (s_.compare(i_, ws.size(), ws) != 0) return false;
+        i_ += ws.size();
         return true;
     }
     bool string(std::string& out) {
         if (i_ >= s_.size() || s_[i_] != '"') return false;
         ++i_;
         while (i_ < s_.size() && s_[i_] != '"') {
-            // The plain run up to the next quote or escape goes in at once.
-            const char* d = s_.data();
-            const size_t n = s_.size();
-            size_t end = i_;
-            while (end < n && d[end] != '"' && d[end] != '\\') {
-                if (static_cast<uint8_t>(d[end]) < 0x20) return false;
-                ++end;
+            char c = s_[i_++];
+            if (static_cast<uint8_t>(c) < 0x20) return false;
+            if (c != '\\') {
+                out.push_back(c);
+                continue;
             }
-            out.append(d + i_, end - i_);
-            i_ = end;
-            if (i_ >= s_.size() || s_[i_] == '"') break;
-            ++i_;
             if (i_ >= s_.size()) return false;
-            const char c = s_[i_++];
+            c = s_[i_++];
             switch (c) {
             case '"':
             case '\\':
@@ -103,28 +93,24 @@ private:
         return true;
     }
     bool number(std::string& out) {
-        const char* d = s_.data();
-        const size_t n = s_.size();
         const size_t start = i_;
-        size_t i = i_;
-        if (i < n && d[i] == '-') ++i;
+        if (i_ < s_.size() && s_[i_] == '-') ++i_;
         size_t digits = 0;
         auto run = [&] {
-            while (i < n && d[i] >= '0' && d[i] <= '9') ++i, ++digits;
+            while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') ++i_, ++digits;
         };
         run();
-        if (i < n && d[i] == '.') {
-            ++i;
+        if (i_ < s_.size() && s_[i_] == '.') {
+            ++i_;
             run();
         }
-        if (i < n && (d[i] == 'e' || d[i] == 'E')) {
-            ++i;
-            if (i < n && (d[i] == '+' || d[i] == '-')) ++i;
+        if (i_ < s_.size() && (s_[i_] == 'e' || s_[i_] == 'E')) {
+            ++i_;
+            if (i_ < s_.size() && (s_[i_] == '+' || s_[i_] == '-')) ++i_;
             run();
         }
-        i_ = i;
         if (digits == 0) return false;
-        out.assign(d + start, i - start);
+        out = s_.substr(start, i_ - start);
         return true;
     }
     bool value(JsonValue& v, int depth) {
@@ -137,16 +123,15 @@ private:
             ++i_;
             skip();
             if (i_ < s_.size() && s_[i_] == '}') return ++i_, true;
-            // A channel's fields fit, without a move on the way.
-            v.members.reserve(16);
             for (;;) {
                 skip();
-                // Read in place: a member is never moved once made.
-                auto& [key, member] = v.members.emplace_back();
+                std::string key;
                 if (!string(key)) return false;
                 skip();
                 if (i_ >= s_.size() || s_[i_++] != ':') return false;
+                JsonValue member;
                 if (!value(member, depth + 1)) return false;
+                v.members.emplace_back(std::move(key), std::move(member));
                 skip();
                 if (i_ < s_.size() && s_[i_] == ',') {
                     ++i_;
@@ -162,7 +147,9 @@ private:
             skip();
             if (i_ < s_.size() && s_[i_] == ']') return ++i_, true;
             for (;;) {
-                if (!value(v.items.emplace_back(), depth + 1)) return false;
+                JsonValue item;
+                if (!value(item, depth + 1)) return false;
+                v.items.push_back(std::move(item));
                 skip();
                 if (i_ < s_.size() && s_[i_] == ',') {
                     ++i_;
@@ -172,19 +159,12 @@ private:
                 return false;
             }
         }
-        switch (c) {
-        case '"':
-            return v.kind = JsonValue::STRING, string(v.text);
-        case 't':
-            return word("true") && (v.kind = JsonValue::BOOLEAN, v.text = "true", true);
-        case 'f':
-            return word("false") && (v.kind = JsonValue::BOOLEAN, v.text = "false", true);
-        case 'n':
-            return word("null") && (v.kind = JsonValue::NUL, true);
-        default:
-            v.kind = JsonValue::NUMBER;
-            return number(v.text);
-        }
+        if (c == '"') return v.kind = JsonValue::STRING, string(v.text);
+        if (word("true")) return v.kind = JsonValue::BOOLEAN, v.text = "true", true;
+        if (word("false")) return v.kind = JsonValue::BOOLEAN, v.text = "false", true;
+        if (word("null")) return v.kind = JsonValue::NUL, true;
+        v.kind = JsonValue::NUMBER;
+        return number(v.text);
     }
 
     const std::string& s_;
@@ -197,7 +177,7 @@ bool parse_json(const std::string& text, JsonValue& root, std::string& fault) {
     return Parser(text).parse(root, fault);
 }
 
-const JsonValue* json_member(const JsonValue& object, std::string_view key) {
+const JsonValue* json_member(const JsonValue& object, const std::string& key) {
     for (const auto& m : object.members)
         if (m.first == key) return &m.second;
     return nullptr;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,4 +23,4 @@ struct JsonValue {
 // The value of the whole text, or false with the fault.
 bool parse_json(const std::string& text, JsonValue& root, std::string& fault);
 // An object's member of that key, or null.
-const JsonValue* json_member(const JsonValue& object, std::string_view key);
+const JsonValue* json_member(const JsonValue& object, const std::string& key);

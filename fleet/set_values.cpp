@@ -82,10 +82,11 @@ std::string mhz_text(int32_t hz) {
 }
 
 std::string set_frequency(int32_t& member, bool rx, const std::string& text) {
+    const int32_t low = rx ? rx_lower_limit() : tx_lower_limit();
+    const std::string allowed = mhz_text(low) + ".." + mhz_text(FREQ_MAX) +
+                                " MHz (or Hz) in steps of " + std::to_string(FREQ_STEP) + " Hz";
     const std::optional<int32_t> hz = frequency_of(text);
-    if (!hz || *hz % FREQ_STEP != 0 || !(rx ? rx_in_range(*hz) : tx_in_range(*hz)))
-        return mhz_text(rx ? rx_lower_limit() : tx_lower_limit()) + ".." + mhz_text(FREQ_MAX) +
-               " MHz (or Hz) in steps of " + std::to_string(FREQ_STEP) + " Hz";
+    if (!hz || *hz % FREQ_STEP != 0 || !(rx ? rx_in_range(*hz) : tx_in_range(*hz))) return allowed;
     member = *hz;
     return "";
 }
@@ -320,8 +321,7 @@ std::vector<std::string> apply_set_words(const std::vector<std::string>& words, 
             faults.push_back(w + ": not NAME=VALUE");
             continue;
         }
-        const std::string fault =
-            set_one(std::string_view(w).substr(0, eq), w.substr(eq + 1), level, restore);
+        const std::string fault = set_one(w.substr(0, eq), w.substr(eq + 1), level, restore);
         if (!fault.empty()) faults.push_back(w + ": " + fault);
     }
     return faults;

@@ -15,7 +15,6 @@ LoadResult read_data_stream(std::FILE* file, long length, uint8_t* image) {
     if (std::fread(id, 1, MODEL_ID_SIZE, file) != MODEL_ID_SIZE ||
         std::memcmp(id, MODEL_ID, MODEL_ID_SIZE) != 0)
         return LoadResult::WRONG_IDENTIFICATION;
-    // In one read: the image is most of the file.
     if (std::fread(image, 1, IMAGE_SIZE, file) != IMAGE_SIZE) return LoadResult::ENDS_EARLY;
     const int check = std::getc(file);
     if (check == EOF) return LoadResult::ENDS_EARLY;

@@ -166,7 +166,7 @@ OptionRow memory(MemoryTexts& texts, int m, const char* label, const char* name,
 const std::array<OptionRow, OPTION_COUNT>& rows() {
     static const std::array<OptionRow, OPTION_COUNT> table = [] {
         std::array<OptionRow, OPTION_COUNT> t{};
-        int n = 0;
+        size_t n = 0;
         t[n++] = item("com_port", "RSCOMPORT", 0x3E80,
                       {.label = "RS232C COM Port:",
                        .field = word_field(RSCOMPORT),
