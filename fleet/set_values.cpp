@@ -23,17 +23,6 @@ namespace {
 // Bytes of a word that a fault echoes.
 constexpr size_t SHOWN_BYTES = 40;
 
-std::optional<long> whole_number(const std::string& s, long low, long high) {
-    if (s.empty() || s.size() > 9) return std::nullopt;
-    long v = 0;
-    for (const char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    if (v < low || v > high) return std::nullopt;
-    return v;
-}
-
 // The channel fields by name, sorted once for a binary search.
 const std::vector<std::pair<std::string_view, ChannelFieldId>>& channel_fields_by_name() {
     static const auto names = [] {
@@ -77,7 +66,7 @@ std::string set_factory(const FactoryField& f, const std::string& text, bool res
         const size_t end = std::min(text.find(',', at), text.size());
         std::string word = text.substr(at, end - at);
         const bool minus = !word.empty() && word[0] == '-';
-        const std::optional<long> v = whole_number(minus ? word.substr(1) : word, 0, 255);
+        const std::optional<int> v = number_in_range(minus ? word.substr(1) : word, 0, 255);
         if (!v) return allowed;
         values.push_back(minus ? -*v : *v);
         at = end + 1;
