@@ -1,5 +1,7 @@
 #include "editor/main_loop.h"
 
+#include <algorithm>
+
 #include "editor/channel_block.h"
 #include "editor/channel_columns.h"
 #include "editor/channel_screen.h"
@@ -19,6 +21,7 @@
 #include "radio_screens/hex_dump.h"
 #include "screen/list_loop.h"
 #include "screen/message_box.h"
+#include "screen/relayout.h"
 #include "screen/toolkit.h"
 #include "settings/settings_editors.h"
 
@@ -35,7 +38,7 @@ EditorCursor table_cursor() {
     c.left = 1;
     c.first_row = TABLE_FIRST_SCREEN_ROW;
     c.right = 80;
-    c.rows = TABLE_ROWS;
+    c.rows = table_rows();
     c.count = CHANNEL_COUNT;
     c.draw = draw_channel_line;
     c.home_end = false;  // plain Home does nothing, Shift+Home sorts
@@ -95,6 +98,7 @@ uint16_t alt_to_function_key(uint16_t k) {
 // The cursor row highlighted and its cell in the cursor attribute; the mark
 // taken away leaves the row highlighted until the cursor leaves it.
 void mark_cursor(const ListView&, bool on) {
+    cur.marked = on;
     if (on) dsp_row(cur.line, cur.top, 1);
     dsp_cell(cur.col, cur.line, cur.top, on ? 1 : 0);
 }
@@ -230,7 +234,36 @@ bool confirm_quit() {
     return check_box(question, 1) != 0;
 }
 
+namespace {
+
+// As many table rows as the screen leaves; the cursor's channel stays, on
+// its row where the table still has it.
+void fit_table(EditorCursor& c) {
+    const int rows = table_rows();
+    if (rows == c.rows) return;
+    const int channel = list_current(c);
+    c.rows = rows;
+    const int top = std::clamp(channel - std::min(c.line, rows - 1), 0, list_max_top(c));
+    c.top = top;
+    c.line = channel - top;
+}
+
+}  // namespace
+
+void paint_editor_screen() {
+    fit_table(cur);
+    dsp_frame();
+    if (!cur.shown) return;
+    dsp_status();
+    dsp_header();
+    list_draw_page(cur);
+    if (cur.marked) dsp_cell(cur.col, cur.line, cur.top, 1);
+}
+
 void show_editor_screen() {
+    cur.shown = true;
+    set_screen_painter(paint_editor_screen);
+    fit_table(cur);
     reset_cursor();
     dsp_funckey(MAIN_KEYS);
     dsp_status();

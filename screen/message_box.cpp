@@ -95,7 +95,7 @@ int16_t check_box(const char* text, int16_t mode) {
     const int R = L + lay.width - 1;
     const int B = T + lay.lines;
 
-    TEXT_SAVE* bar = save_text(1, 25, 79, 25);
+    TEXT_SAVE* bar = save_text(1, key_bar_row(), 79, key_bar_row());
     dsp_funckey(BLANK_KEYS);
     TEXT_SAVE* area = save_text(L - 4, T - 2, R + 5, B + 3);
     cursor_disp(0);
@@ -108,7 +108,7 @@ int16_t check_box(const char* text, int16_t mode) {
     con::gotoxy(1, 1);
     con::textattr(ATTR_REVERSE);
     con::cputs(text);
-    con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
+    con::full_window();
     discard_keys();
 
     const int16_t result = mode == 0 ? answer_message(B) : answer_question(B);
