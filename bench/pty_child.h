@@ -1,4 +1,4 @@
-// The real program on an 80x25 pseudo-terminal, for the benches that time it.
+// The real program on a pseudo-terminal (80x25 unless told), for the benches that time it.
 #pragma once
 
 #include <poll.h>
@@ -54,10 +54,11 @@ struct Child {
 
 // Starts `program` with the settings file `conf` and `home` as its home.
 inline bool start_child(Child& c, const std::string& program, const std::string& home,
-                        const std::string& conf) {
+                        const std::string& conf, unsigned short cols = 80,
+                        unsigned short rows = 25) {
     winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
+    ws.ws_row = rows;
+    ws.ws_col = cols;
     c.pid = forkpty(&c.fd, nullptr, nullptr, &ws);
     if (c.pid < 0) {
         std::perror("forkpty");
