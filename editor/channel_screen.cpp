@@ -104,12 +104,15 @@ void dsp_cell(int col, int row, int top, int type) {
         top + row >= CHANNEL_COUNT)
         return;
     const uint8_t normal = in_marked_block(top + row) ? ATTR_MARKED : ATTR_SCREEN;
-    con::textattr(type == 1 ? ATTR_REVERSE : type == 2 ? ATTR_FIELD : normal);
+    con::textattr(type == CELL_CURSOR        ? ATTR_REVERSE
+                  : type == CELL_CURRENT_ROW ? ATTR_FIELD
+                                             : normal);
     DISPLAY_OPS[col](row, top);
 }
 
 void dsp_row(int row, int top, int hilite) {
-    for (int col = 0; col < COLUMN_COUNT; ++col) dsp_cell(col, row, top, hilite ? 2 : 0);
+    for (int col = 0; col < COLUMN_COUNT; ++col)
+        dsp_cell(col, row, top, hilite ? CELL_CURRENT_ROW : CELL_PLAIN);
 }
 
 void dsp_line(int row, int top) {
@@ -119,31 +122,34 @@ void dsp_line(int row, int top) {
     for (con::Cell& c : blank) c = {' ', ATTR_SCREEN};
     const int y = row + TABLE_FIRST_SCREEN_ROW;
     con::puttext(2, y, con::SCREEN_COLS - 1, y, blank);
-    for (int col = 0; col < COLUMN_COUNT; ++col) dsp_cell(col, row, top, 0);
+    for (int col = 0; col < COLUMN_COUNT; ++col) dsp_cell(col, row, top, CELL_PLAIN);
 }
 
 void dsp_page(int top) {
     for (int r = 0; r < table_rows(); ++r) dsp_line(r, top);
 }
 
-void format_file_name(const char* name, char out[32]) {
+void format_file_name(const char* name, char out[FILE_NAME_CELLS + 1]) {
     // One cell a character, so the shortening counts what is seen.
     const std::string shown = cp437::from_utf8(name);
-    if (shown.size() <= 31) {
-        std::snprintf(out, 32, "%-31.31s", shown.c_str());
+    if (shown.size() <= static_cast<size_t>(FILE_NAME_CELLS)) {
+        std::snprintf(out, FILE_NAME_CELLS + 1, "%-*.*s", FILE_NAME_CELLS, FILE_NAME_CELLS,
+                      shown.c_str());
         return;
     }
     // Leading parts go whole; a last part longer than the tail shows its end.
+    constexpr size_t TAIL = FILE_NAME_CELLS - 6;  // after "  /..."
     size_t start = 0;
-    while (shown.size() - start > 25) {
+    while (shown.size() - start > TAIL) {
         const size_t slash = shown.find('/', start);
         if (slash == std::string::npos) {
-            start = shown.size() - 25;
+            start = shown.size() - TAIL;
             break;
         }
         start = slash + 1;
     }
-    std::snprintf(out, 32, "  /...%-25.25s", shown.c_str() + start);
+    std::snprintf(out, FILE_NAME_CELLS + 1, "  /...%-*.*s", static_cast<int>(TAIL),
+                  static_cast<int>(TAIL), shown.c_str() + start);
 }
 
 void dsp_status() {
@@ -155,11 +161,13 @@ void dsp_status() {
     con::gotoxy(STATUS_COLUMN, TX_RANGE_ROW);
     con::cprintf("Tx Range: %s",
                  TXRENGE == 0 ? "03.000.00-30.000.00MHz" : "01.800.00-30.000.00MHz");
-    char file[40];
-    std::memcpy(file, "File: ", 6);
-    format_file_name(EDITNAME, file + 6);
+    static constexpr char LABEL[] = "File: ";
+    constexpr int LABEL_CELLS = sizeof LABEL - 1;
+    char file[LABEL_CELLS + FILE_NAME_CELLS + 1];
+    std::memcpy(file, LABEL, LABEL_CELLS);
+    format_file_name(EDITNAME, file + LABEL_CELLS);
     // A file may be named with any byte, and none of them may move the cursor.
-    dsp_fixed_text(FILE_NAME_COLUMN, RX_RANGE_ROW, file, 37);
+    dsp_fixed_text(FILE_NAME_COLUMN, RX_RANGE_ROW, file, LABEL_CELLS + FILE_NAME_CELLS);
     if (EXTEND != 0) {
         con::gotoxy(LEVEL_MARK_COLUMN, FRAME_SEPARATOR_ROW);
         con::cputs(EXTEND >= 2 ? "[Factory Mode]" : "[Service Mode]");

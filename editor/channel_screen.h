@@ -27,6 +27,11 @@ constexpr int FILE_NAME_COLUMN = 42;
 constexpr int COPYRIGHT_COLUMN = 42;
 constexpr int LEVEL_MARK_COLUMN = 61;
 
+// How dsp_cell draws a cell (its `type`).
+constexpr int CELL_PLAIN = 0;
+constexpr int CELL_CURSOR = 1;
+constexpr int CELL_CURRENT_ROW = 2;
+
 // Table rows on the screen as it is now.
 int table_rows();
 int frame_bottom_row();
@@ -54,5 +59,6 @@ void dsp_selcall(int row, int top);
 void dsp_clksft(int row, int top);
 void dsp_tudata(int row, int top);
 
-// The 31-column file name field of the status line.
-void format_file_name(const char* name, char out[32]);
+// The file name field of the status line.
+constexpr int FILE_NAME_CELLS = 31;
+void format_file_name(const char* name, char out[FILE_NAME_CELLS + 1]);

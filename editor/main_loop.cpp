@@ -100,7 +100,7 @@ uint16_t alt_to_function_key(uint16_t k) {
 void mark_cursor(const ListView&, bool on) {
     cur.marked = on;
     if (on) dsp_row(cur.line, cur.top, 1);
-    dsp_cell(cur.col, cur.line, cur.top, on ? 1 : 0);
+    dsp_cell(cur.col, cur.line, cur.top, on ? CELL_CURSOR : CELL_PLAIN);
 }
 
 // After Up, Down, PgUp or PgDn a block being marked ends at the cursor.
@@ -257,7 +257,7 @@ void paint_editor_screen() {
     dsp_status();
     dsp_header();
     list_draw_page(cur);
-    if (cur.marked) dsp_cell(cur.col, cur.line, cur.top, 1);
+    if (cur.marked) dsp_cell(cur.col, cur.line, cur.top, CELL_CURSOR);
 }
 
 void show_editor_screen() {

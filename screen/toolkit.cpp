@@ -166,22 +166,25 @@ void cursor_disp(int type) {
 }
 
 void dsp_funckey(const char* const labels[4]) {
+    // Each label between two blue gaps.
+    constexpr int SLOT = con::SCREEN_COLS / 4;
+    constexpr int LABEL = SLOT - 2;
     cursor_disp(0);
     con::Cell row[con::SCREEN_COLS];
     for (int k = 0; k < 4; ++k) {
-        con::Cell* cell = row + 20 * k;
+        con::Cell* cell = row + SLOT * k;
         cell[0] = {' ', ATTR_SCREEN};
-        cell[19] = {' ', ATTR_SCREEN};
+        cell[SLOT - 1] = {' ', ATTR_SCREEN};
         // Labels shorter than 18 characters are filled with blanks.
-        char label[19];
-        std::memset(label, ' ', 18);
-        label[18] = '\0';
+        char label[LABEL + 1];
+        std::memset(label, ' ', LABEL);
+        label[LABEL] = '\0';
         if (labels[k]) {
-            const size_t n = strnlen(labels[k], 18);
+            const size_t n = strnlen(labels[k], LABEL);
             std::memcpy(label, labels[k], n);
         }
-        for (int i = 0; i < 18; ++i) {
-            const bool hot = i > 0 && i < 17 && label[i - 1] == '(' && label[i + 1] == ')';
+        for (int i = 0; i < LABEL; ++i) {
+            const bool hot = i > 0 && i < LABEL - 1 && label[i - 1] == '(' && label[i + 1] == ')';
             cell[1 + i] = {static_cast<uint8_t>(label[i]), hot ? ATTR_BOX_TITLE : ATTR_BOX_BRIGHT};
         }
     }

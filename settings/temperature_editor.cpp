@@ -61,7 +61,7 @@ void dsp_temp_line(int line, int top, int mode) {
 }
 
 void dsp_temp_headings() {
-    con::textattr(0x3C);
+    con::textattr(ATTR_BOX_HEADING);
     for (int i = 0; i < TEMP_POINTS; ++i) {
         char text[8];
         std::snprintf(text, sizeof text, "%+03d", -20 + 10 * i);
