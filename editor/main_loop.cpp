@@ -37,12 +37,28 @@ EditorCursor table_cursor() {
     EditorCursor c;
     c.left = 1;
     c.first_row = TABLE_FIRST_SCREEN_ROW;
-    c.right = 80;
+    c.right = con::SCREEN_COLS;
     c.rows = table_rows();
     c.count = CHANNEL_COUNT;
     c.draw = draw_channel_line;
     c.home_end = false;  // plain Home does nothing, Shift+Home sorts
     return c;
+}
+
+// As many table rows as the screen leaves; the cursor's channel stays, on
+// its row where the table still has it.  While a column editor has its
+// field open on the cursor's row, that row stays as long as the table has
+// it, the first channel too.  True when anything changed.
+bool fit_table(EditorCursor& c) {
+    const int rows = table_rows();
+    if (rows == c.rows && c.top <= list_max_top(c)) return false;
+    c.rows = rows;
+    if (c.editing && c.line < rows) return true;
+    const int channel = list_current(c);
+    const int top = std::clamp(channel - std::min(c.line, rows - 1), 0, list_max_top(c));
+    c.top = top;
+    c.line = channel - top;
+    return true;
 }
 
 }  // namespace
@@ -218,7 +234,11 @@ bool act_on_key(uint16_t k) {
         }
         break;
     default:
+        cur.editing = true;
         COLUMN_EDITORS[cur.col].edit(k, cur.line, cur.top);
+        cur.editing = false;
+        // The window changed while the field was open: the table fits it now.
+        if (fit_table(cur)) list_draw_page(cur);
         break;
     }
     if (bar) dsp_funckey(MAIN_KEYS);
@@ -233,22 +253,6 @@ bool confirm_quit() {
                                : "Quit frequency programming. OK?";
     return check_box(question, 1) != 0;
 }
-
-namespace {
-
-// As many table rows as the screen leaves; the cursor's channel stays, on
-// its row where the table still has it.
-void fit_table(EditorCursor& c) {
-    const int rows = table_rows();
-    if (rows == c.rows) return;
-    const int channel = list_current(c);
-    c.rows = rows;
-    const int top = std::clamp(channel - std::min(c.line, rows - 1), 0, list_max_top(c));
-    c.top = top;
-    c.line = channel - top;
-}
-
-}  // namespace
 
 void paint_editor_screen() {
     fit_table(cur);

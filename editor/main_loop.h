@@ -9,8 +9,9 @@
 // line the table row of the cursor (0..rows-1); col is the current column.
 struct EditorCursor : ListView {
     int16_t col = 0;
-    bool shown = false;   // the table is on the screen (after start-up)
-    bool marked = false;  // the cursor cell shows, as while the loop waits for a key
+    bool shown = false;    // the table is on the screen (after start-up)
+    bool marked = false;   // the cursor cell shows, as while the loop waits for a key
+    bool editing = false;  // a column editor has its field open on the cursor's row
 };
 
 extern EditorCursor EDIT_CURSOR;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/channel_screen.h"
+#include "editor/channel_table.h"
 #include "editor/main_loop.h"
 #include "platform/console.h"
 #include "platform/key_words.h"
@@ -296,4 +297,48 @@ TEST_F(ScreenSizeTest, PageKeysMoveByTheRowsShown) {
             EXPECT_EQ(ch(1, 49), 0xC8);
         });
     });
+}
+
+TEST_F(ScreenSizeTest, AFieldOpenInTheTableOutlivesAResize) {
+    struct Case {
+        int from_rows, top, line, to_rows, top_after, line_after;
+    };
+    const Case CASES[] = {
+        {40, 0, 20, 50, 0, 20},     // the field's row stays on the table
+        {40, 0, 20, 25, 5, 15},     // the table no longer has its row
+        {25, 484, 5, 40, 469, 20},  // the last page fills the taller table after the entry
+    };
+    for (const Case& c : CASES) {
+        const int channel = c.top + c.line;
+        const std::string what = std::to_string(c.from_rows) + " to " + std::to_string(c.to_rows) +
+                                 " rows, channel " + std::to_string(channel + 1);
+        run_at({80, c.from_rows}, [&] {
+            headless::at_wait([&] {
+                CHDATA[channel] = CHDATA[0];
+                EDIT_CURSOR.top = c.top;
+                EDIT_CURSOR.line = c.line;
+                list_draw_page(EDIT_CURSOR);
+            });
+            headless::key(key::RIGHT);
+            headless::text("14");
+            headless::resize_at_wait(80, c.to_rows);
+            headless::at_wait([&] {
+                if (c.line >= c.to_rows - 9) return;
+                const int y = TABLE_FIRST_SCREEN_ROW + c.line;
+                EXPECT_EQ(text(3, y, 13), channel_number(channel + 1) + "  14.     ") << what;
+                EXPECT_EQ(attr(8, y), ATTR_FIELD) << what << ": the field";
+            });
+            headless::text("12345");
+            headless::key(key::ENTER);
+            headless::at_wait([&] {
+                EXPECT_EQ(+CHDATA[channel].rxfreq, 14123450) << what;
+                EXPECT_EQ(EDIT_CURSOR.top, c.top_after) << what;
+                EXPECT_EQ(EDIT_CURSOR.line, c.line_after) << what;
+                const int y = TABLE_FIRST_SCREEN_ROW + c.line_after;
+                EXPECT_EQ(text(3, y, 13), channel_number(channel + 1) + "  14.12345") << what;
+                EXPECT_EQ(attr(8, y), ATTR_REVERSE) << what << ": the cursor cell";
+            });
+            headless::key(key::LEFT);
+        });
+    }
 }
