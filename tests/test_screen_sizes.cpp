@@ -219,7 +219,8 @@ TEST_F(ScreenSizeTest, AResizeWithABoxOpenDrawsTheScreenAsIfItHadOpenedThere) {
             const Size to = change.second;
             if (!direct.count(to.rows)) direct[to.rows] = pictures_at(to, d);
         }
-        for (const auto& [from, to] : CHANGES) {
+        for (const auto& change : CHANGES) {
+            const Size from = change.first, to = change.second;
             const std::string what =
                 std::string(d.name) + " from " + size_name(from) + " to " + size_name(to);
             Pictures p;
