@@ -16,31 +16,9 @@
 namespace {
 
 using bench::Child;
-using bench::read_some;
-using bench::wait_for;
 
 constexpr char DOWN[] = "\x1b[B";
 constexpr char PGDN[] = "\x1b[6~";
-constexpr int QUIET_MS = 150;
-
-size_t settle(Child& c) {
-    size_t total = 0;
-    for (;;) {
-        const size_t n = read_some(c, QUIET_MS);
-        if (n == 0) return total;
-        total += n;
-    }
-}
-
-void send(Child& c, const char* bytes) {
-    if (write(c.fd, bytes, std::strlen(bytes)) < 0) std::perror("write");
-}
-
-size_t bytes_for(Child& c, const char* key) {
-    settle(c);
-    send(c, key);
-    return settle(c);
-}
 
 struct Figures {
     size_t startup = 0, page = 0, scroll = 0, grown = 0;
@@ -59,32 +37,32 @@ Figures measure(const std::string& program, const bench::BenchHome& dirs, unsign
     Figures f;
     Child c;
     if (!bench::start_child(c, program, dirs.home, dirs.conf, cols, rows)) return f;
-    if (!wait_for(c, "Version 1.05", 10000)) {
+    if (!bench::wait_for(c, "Version 1.05", 10000)) {
         std::fprintf(stderr, "%ux%u: the title never showed\n", cols, rows);
         end_child(c);
         return f;
     }
     const size_t title_bytes = c.seen.size();
-    send(c, " ");
-    if (!wait_for(c, "F2/File & Quit(", 10000)) {
+    bench::send(c, " ");
+    if (!bench::wait_for(c, "F2/File & Quit(", 10000)) {
         std::fprintf(stderr, "%ux%u: the editor screen never showed\n", cols, rows);
         end_child(c);
         return f;
     }
-    settle(c);
+    bench::settle(c);
     f.startup = c.seen.size() - title_bytes;
-    f.page = bytes_for(c, PGDN);
+    f.page = bench::bytes_for(c, PGDN);
     // Down to the last table row, then once more: a one-row scroll.
     const int table_rows = (rows < 25 ? 25 : rows) - 9;
-    for (int row = 1; row < table_rows; ++row) bytes_for(c, DOWN);
-    f.scroll = bytes_for(c, DOWN);
+    for (int row = 1; row < table_rows; ++row) bench::bytes_for(c, DOWN);
+    f.scroll = bench::bytes_for(c, DOWN);
     if (rows == 25) {
         winsize ws{};
         ws.ws_row = 40;
         ws.ws_col = cols;
-        settle(c);
+        bench::settle(c);
         ioctl(c.fd, TIOCSWINSZ, &ws);
-        f.grown = settle(c);
+        f.grown = bench::settle(c);
     }
     end_child(c);
     f.ok = true;
