@@ -116,8 +116,8 @@ const std::vector<Dialog>& dialogs() {
 
 class ScreenSizeTest : public ProgramTest {
 protected:
-    // A run of the program at the factory level on a terminal of `size`:
-    // `script` is given the keys after the title, and Quit ends the run.
+    // A run of the program at the access level of `code_` on a terminal of
+    // `size`: `script` is given the keys after the title, and Quit ends the run.
     template <class Script>
     void run_at(Size size, Script script) {
         headless::start();
@@ -126,7 +126,7 @@ protected:
         headless::key(key::ENTER);  // past the title
         script();
         headless::keys({key::F2, letter('q'), letter('y')});
-        EXPECT_EQ(run({"/4830"}), 0) << size_name(size);
+        EXPECT_EQ(code_ ? run({code_}) : run(), 0) << size_name(size);
         EXPECT_EQ(headless::pending(), 0u) << size_name(size);
     }
 
@@ -149,34 +149,42 @@ protected:
         });
         return p;
     }
+
+    // The access levels: normal, service, factory (the last stays set).
+    static constexpr const char* LEVEL_CODES[] = {nullptr, "/s", "/4830"};
+    const char* code_ = "/4830";
+    std::string level() const { return code_ ? std::string(" with ") + code_ : ""; }
 };
 
 }  // namespace
 
 TEST_F(ScreenSizeTest, TheTableTakesEveryRowTheFrameAndKeyBarLeave) {
-    Picture at_25;
-    for (const Size size : SIZES) {
-        const int rows = std::max(size.rows, con::SCREEN_ROWS);
-        const int channels = rows - 9;
-        Picture p;
-        run_at(size, [&] { headless::at_wait([&] { p = picture(); }); });
-        const std::string what = size_name(size);
-        ASSERT_EQ(p.size(), static_cast<size_t>(rows)) << what;
-        for (int n = 1; n <= channels; ++n) {
-            const std::string number = channel_number(n);
-            EXPECT_EQ(shown(p, TABLE_FIRST_SCREEN_ROW + n - 1).substr(2, 3), number) << what;
-        }
-        const std::string bottom = shown(p, TABLE_FIRST_SCREEN_ROW + channels);
-        EXPECT_EQ(static_cast<uint8_t>(bottom[0]), 0xC8) << what << ": " << bottom;
-        EXPECT_EQ(static_cast<uint8_t>(bottom[79]), 0xBC) << what;
-        EXPECT_EQ(shown(p, rows).substr(1, 18), "F1/Help (H)       ") << what;
-        EXPECT_EQ(con::first_shown_row(), size.rows < con::SCREEN_ROWS ? 2 : 1) << what;
-        if (size.rows == con::SCREEN_ROWS) at_25 = p;
-        if (size.rows <= con::SCREEN_ROWS) {
-            EXPECT_EQ(p, at_25) << what;
-            expect_only_frame_top(p, what);
-        } else {
-            expect_like_80x25(p, at_25, what);
+    for (const char* code : LEVEL_CODES) {
+        code_ = code;
+        Picture at_25;
+        for (const Size size : SIZES) {
+            const int rows = std::max(size.rows, con::SCREEN_ROWS);
+            const int channels = rows - 9;
+            Picture p;
+            run_at(size, [&] { headless::at_wait([&] { p = picture(); }); });
+            const std::string what = size_name(size) + level();
+            ASSERT_EQ(p.size(), static_cast<size_t>(rows)) << what;
+            for (int n = 1; n <= channels; ++n) {
+                const std::string number = channel_number(n);
+                EXPECT_EQ(shown(p, TABLE_FIRST_SCREEN_ROW + n - 1).substr(2, 3), number) << what;
+            }
+            const std::string bottom = shown(p, TABLE_FIRST_SCREEN_ROW + channels);
+            EXPECT_EQ(static_cast<uint8_t>(bottom[0]), 0xC8) << what << ": " << bottom;
+            EXPECT_EQ(static_cast<uint8_t>(bottom[79]), 0xBC) << what;
+            EXPECT_EQ(shown(p, rows).substr(1, 18), "F1/Help (H)       ") << what;
+            EXPECT_EQ(con::first_shown_row(), size.rows < con::SCREEN_ROWS ? 2 : 1) << what;
+            if (size.rows == con::SCREEN_ROWS) at_25 = p;
+            if (size.rows <= con::SCREEN_ROWS) {
+                EXPECT_EQ(p, at_25) << what;
+                expect_only_frame_top(p, what);
+            } else {
+                expect_like_80x25(p, at_25, what);
+            }
         }
     }
 }
@@ -192,20 +200,26 @@ TEST_F(ScreenSizeTest, AFiftyRowWindowShowsFortyOneChannels) {
 }
 
 TEST_F(ScreenSizeTest, EveryBoxStandsWhereItStandsOn80x25) {
-    for (const Dialog& d : dialogs()) {
-        const Pictures at_25 = pictures_at({80, 25}, d);
-        ASSERT_EQ(at_25.open.size(), 25u) << d.name;
-        for (const Size size : SIZES) {
-            if (size.rows == con::SCREEN_ROWS) continue;
-            const std::string what = std::string(d.name) + " at " + size_name(size);
-            const Pictures p = pictures_at(size, d);
-            if (size.rows < con::SCREEN_ROWS) {
-                EXPECT_EQ(p.open, at_25.open) << what;
-                expect_only_frame_top(p.open, what);
-            } else {
-                expect_like_80x25(p.open, at_25.open, what);
+    for (const char* code : LEVEL_CODES) {
+        code_ = code;
+        for (const Dialog& d : dialogs()) {
+            const Pictures at_25 = pictures_at({80, 25}, d);
+            ASSERT_EQ(at_25.open.size(), 25u) << d.name;
+            // At the factory level every one of them opens.
+            if (code_ == LEVEL_CODES[2] && !d.open.empty())
+                EXPECT_NE(at_25.open, at_25.closed) << d.name << " did not open";
+            for (const Size size : SIZES) {
+                if (size.rows == con::SCREEN_ROWS) continue;
+                const std::string what = std::string(d.name) + " at " + size_name(size) + level();
+                const Pictures p = pictures_at(size, d);
+                if (size.rows < con::SCREEN_ROWS) {
+                    EXPECT_EQ(p.open, at_25.open) << what;
+                    expect_only_frame_top(p.open, what);
+                } else {
+                    expect_like_80x25(p.open, at_25.open, what);
+                }
+                expect_like_80x25(p.closed, at_25.closed, what + ", closed again");
             }
-            expect_like_80x25(p.closed, at_25.closed, what + ", closed again");
         }
     }
 }
