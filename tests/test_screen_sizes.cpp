@@ -206,8 +206,9 @@ TEST_F(ScreenSizeTest, EveryBoxStandsWhereItStandsOn80x25) {
             const Pictures at_25 = pictures_at({80, 25}, d);
             ASSERT_EQ(at_25.open.size(), 25u) << d.name;
             // At the factory level every one of them opens.
-            if (code_ == LEVEL_CODES[2] && !d.open.empty())
+            if (code_ == LEVEL_CODES[2] && !d.open.empty()) {
                 EXPECT_NE(at_25.open, at_25.closed) << d.name << " did not open";
+            }
             for (const Size size : SIZES) {
                 if (size.rows == con::SCREEN_ROWS) continue;
                 const std::string what = std::string(d.name) + " at " + size_name(size) + level();
