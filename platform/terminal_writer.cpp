@@ -191,8 +191,7 @@ void TerminalWriter::draw_row(const con::Cell* want, int y, bool every_cell, std
             const int n = run - x;
             const std::string& ech = at(caps_.erase, n);
             const bool to_eol = run == COLS && !caps_.clear_eol.empty();
-            if (to_eol ||
-                (!ech.empty() && ech.size() + move(run, y).size() < static_cast<size_t>(n))) {
+            if (to_eol || (!ech.empty() && ech.size() + move(run, y).size() < static_cast<size_t>(n))) {
                 set_pen(out, look_[want[x].attr], true, false);
                 out += to_eol ? caps_.clear_eol : ech;
                 for (int i = x; i < run; ++i) have[i] = want[x];
