@@ -15,9 +15,6 @@ ScreenPainter g_painter = nullptr;
 TEXT_SAVE* g_open[OPEN_SAVES_MAX];
 size_t g_open_count = 0;
 
-// Every resize goes through here, whoever started the console.
-const bool g_hooked = (con::set_resize_hook(relayout_screen), true);
-
 using Cells = std::vector<con::Cell>;
 
 Cells whole_screen() {
@@ -77,7 +74,10 @@ void move_save(TEXT_SAVE& save, const Cells& backdrop, const Cells& fresh, int o
 
 }  // namespace
 
-void set_screen_painter(ScreenPainter painter) { g_painter = painter; }
+void set_screen_painter(ScreenPainter painter) {
+    g_painter = painter;
+    con::set_resize_hook(relayout_screen);
+}
 ScreenPainter screen_painter() { return g_painter; }
 
 void note_open_save(TEXT_SAVE* save) {
@@ -96,7 +96,6 @@ void forget_open_save(TEXT_SAVE* save) {
 void forget_open_saves() { g_open_count = 0; }
 
 void relayout_screen(int rows) {
-    (void)g_hooked;
     const int old_rows = con::screen_rows();
     con::TextInfo info;
     con::gettextinfo(&info);

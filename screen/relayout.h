@@ -10,7 +10,8 @@ struct TEXT_SAVE;
 // now; it may change nothing but the screen (and what it shows, such as the
 // table's place).  The key bar is not its to draw.
 using ScreenPainter = void (*)();
-// nullptr: the blue back.
+// nullptr: the blue back.  From the first call on, every change of the
+// terminal's rows goes through relayout_screen.
 void set_screen_painter(ScreenPainter painter);
 ScreenPainter screen_painter();
 
