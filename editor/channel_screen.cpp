@@ -149,6 +149,12 @@ void dsp_status() {
     format_file_name(EDITNAME, file + 6);
     // A file may be named with any byte, and none of them may move the cursor.
     dsp_fixed_text(42, 3, file, 37);
+    // The count of the marked channels, beside the transmit range.
+    char marked[40] = "";
+    if (has_marked_channels())
+        std::snprintf(marked, sizeof marked, "Marked: %d channel%s", marked_count(),
+                      marked_count() == 1 ? "" : "s");
+    dsp_fixed_text(42, 4, marked, 37);
     if (EXTEND != 0) {
         con::gotoxy(61, 5);
         con::cputs(EXTEND >= 2 ? "[Factory Mode]" : "[Service Mode]");

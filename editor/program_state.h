@@ -20,8 +20,9 @@
 //                        (screen/help_hook.cpp)
 //   EDIT_CURSOR          the channel table's place (editor/main_loop.h)
 //   the undo history     its steps and its mark (editor/undo_history.cpp)
-//   CHANNEL_BLOCK, COPIED_CHANNELS, FIND_TEXT   the marked block, the copied
-//                        channels and the last text looked for
+//   CHANNEL_BLOCK, COPIED_CHANNELS, FIND_TEXT, MARK_TEXT   the marked
+//                        channels, the copied channels and the last texts
+//                        looked for and marked by
 //                        (editor/channel_block.h, editor/table_keys.h)
 // The console and the keyboard are the platform's, started by their backend.
 #pragma once
