@@ -175,10 +175,9 @@ void edit_rxfreq(uint16_t key, int row, int top) {
         check_box(OVER_RANGE, 0);
         return;
     }
-    r->rxfreq = v;
-    // Simplex from now on, but never below what the radio may transmit on.
-    r->txfreq = v < tx_lower_limit() ? tx_lower_limit() : v;
-    ch_enable(row, top);
+    const bool was_empty = r->empty != 0;
+    set_rx_frequency(*r, v);
+    if (was_empty) dsp_line(row, top);
     dsp_cell(2, row, top, 0);
 }
 
@@ -200,6 +199,7 @@ void edit_txfreq(uint16_t key, int row, int top) {
         check_box(OVER_RANGE, 0);
         return;
     }
-    r->txfreq = v;
-    ch_enable_tx(row, top);
+    const bool redraw = r->empty || r->tx_off;
+    set_tx_frequency(*r, v);
+    if (redraw) dsp_line(row, top);
 }

@@ -4,6 +4,7 @@
 
 #include "fleet/json_format.h"
 #include "fleet/json_value.h"
+#include "radio/channel_fields.h"
 
 namespace {
 
@@ -28,6 +29,15 @@ bool scalar_text(const Value& v, const std::string& name, std::string& out) {
     }
     (void)name;
 }
+
+const ChannelField* field_named(const std::string& name) {
+    for (const ChannelField& f : CHANNEL_FIELDS)
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
+// A field whose rule sets other fields.
+bool leads(const ChannelField& f) { return f.kind == FieldKind::FREQUENCY || f.turns_on >= 0; }
 
 }  // namespace
 
@@ -99,23 +109,20 @@ bool set_words_of_json(const std::string& text, std::vector<std::string>& words,
                 words.push_back(number + ".in_use=" + (in_use->text == "true" ? "yes" : "no"));
                 if (in_use->text == "false") continue;
             }
-            const Value* tx_off = member(fields, "tx_off");
-            const Value* tx = member(fields, "tx_frequency");
-            for (const auto& [name, v] : fields.members) {
-                if (name == "in_use" || v.kind == Value::NUL) continue;
-                std::string t;
-                if (!scalar_text(v, name, t)) {
-                    fault = "channels: \"" + number + "\": \"" + name + "\" is no single value";
-                    return false;
+            // The fields whose rule sets others go first, so that what the record
+            // states of those others stays.
+            for (const bool leading : {true, false})
+                for (const auto& [name, v] : fields.members) {
+                    if (name == "in_use" || v.kind == Value::NUL) continue;
+                    const ChannelField* f = field_named(name);
+                    if (f && leads(*f) != leading) continue;
+                    std::string t;
+                    if (!scalar_text(v, name, t)) {
+                        fault = "channels: \"" + number + "\": \"" + name + "\" is no single value";
+                        return false;
+                    }
+                    words.push_back(number + "." + name + "=" + t);
                 }
-                if (v.kind == Value::BOOLEAN) t = t == "true" ? "on" : "off";
-                words.push_back(number + "." + name + "=" + t);
-            }
-            // Tx off gives no transmit frequency: it follows the receive one.
-            if (tx_off && tx_off->text == "true" && tx && tx->kind == Value::NUL)
-                if (const Value* rx = member(fields, "rx_frequency");
-                    rx && rx->kind == Value::NUMBER)
-                    words.push_back(number + ".tx_frequency=" + rx->text);
         }
     return true;
 }

@@ -67,6 +67,22 @@ inline constexpr const char* SWITCH_WORDS[] = {"off", "on"};
 inline constexpr const char* SCRAMBLER_CELLS[] = {"Off"};        // on, the cell shows the code
 inline constexpr const char* TX_OFF_CELLS[] = {"", "Tx off  "};  // off, the frequency
 
+// How a field's value is written and read back on every surface.
+enum class FieldKind : uint8_t {
+    USED,       // in_use: yes/no, JSON true/false
+    FREQUENCY,  // Hz; words in MHz ("7.1") or Hz, JSON a number of Hz
+    TAG,        // up to 8 tag characters, JSON a string
+    NAMED,      // one of the value names (cells or words), JSON the cell's name
+    SWITCH,     // off/on, JSON false/true
+    CODE,       // a number shown with an offset (the scrambler's 1..16)
+    NUMBER,     // a plain number in low..high
+    TUNER,      // "LLCCZ" in hexadecimal, JSON a string
+};
+
+// The access levels (EXTEND).
+constexpr uint8_t SERVICE_LEVEL = 1;
+constexpr uint8_t FACTORY_LEVEL = 2;
+
 struct ChannelField {
     // The machine name: JSON, --set, and (blanks for '_') the differences.
     const char* name;
@@ -85,6 +101,18 @@ struct ChannelField {
     const char* csv_column;    // CHIRP's column for it, or null
     const char* comment_key;   // its key=value word in CHIRP's Comment, or null
     const char* comment_rule;  // what the import says a bad Comment value must be
+    FieldKind kind;
+    uint8_t level;      // the access level that reaches it
+    bool editor_edits;  // a column editor changes it (spare is carried, never edited)
+    // CODE and NUMBER: what is shown is the stored byte + shown_offset, in low..high.
+    uint8_t shown_offset = 0;
+    int low = 0, high = 0;
+    // The field whose set value shows instead of this one (Tx off hides the
+    // transmit frequency), or -1.
+    int hidden_by = -1;
+    // The switch that setting this field turns on (a scrambler code entered
+    // switches the scrambler on), or -1.
+    int turns_on = -1;
 };
 
 inline constexpr ChannelField CHANNEL_FIELDS[CHANNEL_FIELD_COUNT] = {
@@ -102,9 +130,12 @@ inline constexpr ChannelField CHANNEL_FIELDS[CHANNEL_FIELD_COUNT] = {
      {},
      nullptr,
      nullptr,
-     nullptr},
+     nullptr,
+     FieldKind::USED,
+     0,
+     true},
     {"mode", offsetof(CH_REC, mode), 1, SLOT_MODE, 1, FieldCoding::BYTES, COLUMN_MODE, "", "Mode",
-     4, MODE_CELLS, MODE_WORDS, "Mode", nullptr, nullptr},
+     4, MODE_CELLS, MODE_WORDS, "Mode", nullptr, nullptr, FieldKind::NAMED, 0, true},
     {"rx_frequency",
      offsetof(CH_REC, rxfreq),
      4,
@@ -119,7 +150,10 @@ inline constexpr ChannelField CHANNEL_FIELDS[CHANNEL_FIELD_COUNT] = {
      {},
      "Frequency",
      nullptr,
-     nullptr},
+     nullptr,
+     FieldKind::FREQUENCY,
+     0,
+     true},
     {"tx_frequency",
      offsetof(CH_REC, txfreq),
      4,
@@ -134,7 +168,14 @@ inline constexpr ChannelField CHANNEL_FIELDS[CHANNEL_FIELD_COUNT] = {
      {},
      "Offset",
      nullptr,
-     nullptr},
+     nullptr,
+     FieldKind::FREQUENCY,
+     0,
+     true,
+     0,
+     0,
+     0,
+     FIELD_TX_OFF},
     {"alpha_tag",
      offsetof(CH_REC, alpha_tag),
      8,
@@ -149,9 +190,13 @@ inline constexpr ChannelField CHANNEL_FIELDS[CHANNEL_FIELD_COUNT] = {
      {},
      "Name",
      nullptr,
-     nullptr},
+     nullptr,
+     FieldKind::TAG,
+     0,
+     true},
     {"power", offsetof(CH_REC, power), 1, SLOT_FLAGS + 0, 1, FieldCoding::BYTES, COLUMN_POWER, "Tx",
-     "Pwr", 3, POWER_CELLS, POWER_WORDS, nullptr, "power", "power is hi or low"},
+     "Pwr", 3, POWER_CELLS, POWER_WORDS, nullptr, "power", "power is hi or low", FieldKind::NAMED,
+     0, true},
     {"spare",
      offsetof(CH_REC, spare),
      1,
@@ -166,12 +211,19 @@ inline constexpr ChannelField CHANNEL_FIELDS[CHANNEL_FIELD_COUNT] = {
      {},
      nullptr,
      "spare",
-     "spare is 0..255"},
+     "spare is 0..255",
+     FieldKind::NUMBER,
+     0,
+     false,
+     0,
+     0,
+     255},
     {"selcall", offsetof(CH_REC, selcall), 1, SLOT_FLAGS + 2, 1, FieldCoding::BYTES, COLUMN_SELCALL,
-     "Sel", "Call", 3, SWITCH_CELLS, SWITCH_WORDS, nullptr, "selcall", "selcall is on or off"},
+     "Sel", "Call", 3, SWITCH_CELLS, SWITCH_WORDS, nullptr, "selcall", "selcall is on or off",
+     FieldKind::SWITCH, 0, true},
     {"scrambler_on", offsetof(CH_REC, scmb_on), 1, SLOT_FLAGS + 3, 1, FieldCoding::BYTES,
      COLUMN_SCMBCODE, nullptr, nullptr, 0, SCRAMBLER_CELLS, SWITCH_WORDS, nullptr, "scrambler",
-     "scrambler is on or off"},
+     "scrambler is on or off", FieldKind::SWITCH, 0, true},
     {"scrambler_code",
      offsetof(CH_REC, scmb_code),
      1,
@@ -186,28 +238,24 @@ inline constexpr ChannelField CHANNEL_FIELDS[CHANNEL_FIELD_COUNT] = {
      {},
      nullptr,
      "code",
-     "the scrambler code is 1..16"},
+     "the scrambler code is 1..16",
+     FieldKind::CODE,
+     0,
+     true,
+     1,
+     1,
+     16,
+     -1,
+     FIELD_SCMB_ON},
     {"tuner_mode", offsetof(CH_REC, tunermode), 1, SLOT_FLAGS + 5, 1, FieldCoding::BYTES,
      COLUMN_TUNERMODE, "Tun", "Mode", 3, TUNER_CELLS, TUNER_WORDS, nullptr, "tuner",
-     "tuner is aut, on or off"},
+     "tuner is aut, on or off", FieldKind::NAMED, 0, true},
     {"clock_shift", offsetof(CH_REC, clksft), 1, SLOT_FLAGS + 6, 1, FieldCoding::BYTES,
      COLUMN_CLKSFT, "Ck", "Sft", 3, SWITCH_CELLS, SWITCH_WORDS, nullptr, "clock_shift",
-     "clock_shift is on or off"},
-    {"tx_off",
-     offsetof(CH_REC, tx_off),
-     1,
-     SLOT_FLAGS + 7,
-     1,
-     FieldCoding::BYTES,
-     COLUMN_TXFREQ,
-     nullptr,
-     nullptr,
-     0,
-     TX_OFF_CELLS,
-     {},
-     "Duplex",
-     nullptr,
-     nullptr},
+     "clock_shift is on or off", FieldKind::SWITCH, 0, true},
+    {"tx_off", offsetof(CH_REC, tx_off), 1, SLOT_FLAGS + 7, 1, FieldCoding::BYTES, COLUMN_TXFREQ,
+     nullptr, nullptr, 0, TX_OFF_CELLS, SWITCH_WORDS, "Duplex", nullptr, nullptr, FieldKind::SWITCH,
+     0, true},
     {"tuner_data",
      offsetof(CH_REC, tudata),
      2,
@@ -222,7 +270,10 @@ inline constexpr ChannelField CHANNEL_FIELDS[CHANNEL_FIELD_COUNT] = {
      {},
      nullptr,
      "tuner_data",
-     "the tuner data are LLCCZ in hexadecimal (C at most 3F, Z 0 or 1)"},
+     "the tuner data are LLCCZ in hexadecimal (C at most 3F, Z 0 or 1)",
+     FieldKind::TUNER,
+     FACTORY_LEVEL,
+     true},
 };
 
 // The field whose title and width its column shows.
