@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "editor/channel_block.h"
-#include "fleet/set_values.h"
 #include "help/help_viewer.h"
 #include "platform/console.h"
 #include "platform/key_words.h"
@@ -28,41 +27,44 @@ constexpr int VALUE_COLUMN = LINE_COLUMN + 21;
 const char* const BULK_KEYS[4] = {"F1/Help           ", "F2/Apply (Enter)  ", "F3/               ",
                                   "F4/Cancel (Esc)   "};
 
-enum class LineKind : uint8_t {
-    CHOICE,
-    CODE,
-    TAG,
-    TUNER_DATA
-};
-
 // The lines of the box, top to bottom: the fields of the table's columns
-// that are changed by value, not by frequency or use.
+// that are changed by value, not by frequency or use.  Each row of the
+// field table says how its value is stepped or typed and who may change it.
 struct BulkLine {
     ChannelFieldId field;
     const char* label;
-    LineKind kind;
-    int level;  // the access level that sees it
 };
 
 constexpr BulkLine LINES[] = {
-    {FIELD_MODE, "Mode:", LineKind::CHOICE, 0},
-    {FIELD_POWER, "Tx Power:", LineKind::CHOICE, 0},
-    {FIELD_TUNERMODE, "Tuner Mode:", LineKind::CHOICE, 0},
-    {FIELD_SCMB_ON, "Scrambler:", LineKind::CHOICE, 0},
-    {FIELD_SCMB_CODE, "Scrambler Code:", LineKind::CODE, 0},
-    {FIELD_SELCALL, "Sel Call:", LineKind::CHOICE, 0},
-    {FIELD_CLKSFT, "Clock Shift:", LineKind::CHOICE, 0},
-    {FIELD_TX_OFF, "Tx Off:", LineKind::CHOICE, 0},
-    {FIELD_TUDATA, "Tuner Data:", LineKind::TUNER_DATA, 2},
-    {FIELD_ALPHA_TAG, "Alpha Tag:", LineKind::TAG, 0},
+    {FIELD_MODE, "Mode:"},
+    {FIELD_POWER, "Tx Power:"},
+    {FIELD_TUNERMODE, "Tuner Mode:"},
+    {FIELD_SCMB_ON, "Scrambler:"},
+    {FIELD_SCMB_CODE, "Scrambler Code:"},
+    {FIELD_SELCALL, "Sel Call:"},
+    {FIELD_CLKSFT, "Clock Shift:"},
+    {FIELD_TX_OFF, "Tx Off:"},
+    {FIELD_TUDATA, "Tuner Data:"},
+    {FIELD_ALPHA_TAG, "Alpha Tag:"},
 };
 
-// The names a choice line steps through: the cells, or off and on for a
-// switch whose cell shows something else.
-ValueNames choice_names(ChannelFieldId id) {
-    const ChannelField& f = CHANNEL_FIELDS[id];
-    if (f.cells.size() >= 2 && f.cells[0][0] != '\0') return f.cells;
-    return ValueNames(SWITCH_CELLS);
+const ChannelField& field_of(const BulkLine& line) { return CHANNEL_FIELDS[line.field]; }
+
+bool stepped(const BulkLine& line) {
+    const FieldKind k = field_of(line).kind;
+    return k == FieldKind::NAMED || k == FieldKind::SWITCH || k == FieldKind::CODE;
+}
+
+// The names a stepped line goes through: the cells, off and on for a switch.
+ValueNames choice_names(const BulkLine& line) {
+    const ChannelField& f = field_of(line);
+    return f.kind == FieldKind::SWITCH ? ValueNames(SWITCH_CELLS) : f.cells;
+}
+
+int choice_count(const BulkLine& line) {
+    const ChannelField& f = field_of(line);
+    return f.kind == FieldKind::CODE ? f.high - f.low + 1
+                                     : static_cast<int>(choice_names(line).size());
 }
 
 std::string trimmed(const char* s) {
@@ -86,49 +88,40 @@ struct BulkBox {
 
 BulkBox* BOX = nullptr;  // for the list's draw callback
 
+// The value as the line shows it; a code as its cell does ("05").
 std::string shown_value(const BulkLine& line, const LineValue& v) {
-    switch (line.kind) {
-    case LineKind::CHOICE:
-        return v.choice < 0 ? KEEP
-                            : trimmed(choice_names(line.field)[static_cast<size_t>(v.choice)]);
-    case LineKind::CODE: {
-        if (v.choice < 0) return KEEP;
-        char b[16];
-        std::snprintf(b, sizeof b, "%02d", v.choice + 1);
-        return b;
-    }
-    case LineKind::TAG:
-    case LineKind::TUNER_DATA:
-        return v.text.empty() ? KEEP : v.text;
-    }
-    return KEEP;
+    if (!stepped(line)) return v.text.empty() ? KEEP : v.text;
+    if (v.choice < 0) return KEEP;
+    if (field_of(line).kind != FieldKind::CODE)
+        return trimmed(choice_names(line)[static_cast<size_t>(v.choice)]);
+    char b[16];
+    std::snprintf(b, sizeof b, "%02d", field_of(line).low + v.choice);
+    return b;
+}
+
+// The value as --set takes it.
+std::string value_word(const BulkLine& line, const LineValue& v) {
+    if (stepped(line) && field_of(line).kind == FieldKind::CODE)
+        return std::to_string(field_of(line).low + v.choice);
+    return shown_value(line, v);
+}
+
+bool changed(const BulkLine& line, const LineValue& v) {
+    return stepped(line) ? v.choice >= 0 : !v.text.empty();
 }
 
 std::vector<BulkChange> changes_of(const BulkBox& box) {
     std::vector<BulkChange> out;
-    for (size_t k = 0; k < box.lines.size(); ++k) {
-        const BulkLine& line = *box.lines[k];
-        const LineValue& v = box.values[k];
-        if (line.kind == LineKind::CODE && v.choice >= 0)
-            out.push_back({line.field, std::to_string(v.choice + 1)});
-        else if (line.kind == LineKind::CHOICE && v.choice >= 0)
-            out.push_back({line.field, shown_value(line, v)});
-        else if (!v.text.empty())
-            out.push_back({line.field, v.text});
-    }
+    for (size_t k = 0; k < box.lines.size(); ++k)
+        if (changed(*box.lines[k], box.values[k]))
+            out.push_back({box.lines[k]->field, value_word(*box.lines[k], box.values[k])});
     return out;
 }
 
-// Until the field model's own rule for one record: the --set rule on a
-// stand-in slot of the table.
-std::string set_field(CH_REC& r, int index, const BulkChange& c, int level) {
-    const CH_REC kept = CHDATA[index];
-    CHDATA[index] = r;
-    const std::vector<std::string> faults = apply_set_words(
-        {std::to_string(index + 1) + "." + CHANNEL_FIELDS[c.field].name + "=" + c.word}, level);
-    r = CHDATA[index];
-    CHDATA[index] = kept;
-    return faults.empty() ? "" : faults.front();
+// The changes in order through the field rules; a value the box took is
+// one they take, so none is refused here.
+void apply_changes(CH_REC& r, const std::vector<BulkChange>& changes, int level) {
+    for (const BulkChange& c : changes) set_field_word(r, c.field, c.word, level);
 }
 
 // How many of the channels the changes would change.
@@ -137,7 +130,7 @@ int changed_count(const BulkBox& box) {
     int n = 0;
     for (const int i : box.channels) {
         CH_REC r = CHDATA[i];
-        for (const BulkChange& c : changes) set_field(r, i, c, box.level);
+        apply_changes(r, changes, box.level);
         if (std::memcmp(&r, &CHDATA[i], sizeof r) != 0) ++n;
     }
     return n;
@@ -163,9 +156,7 @@ void draw_line(const ListView&, int line, int entry, bool current) {
 }
 
 void step(const BulkLine& line, LineValue& v, bool forward) {
-    const int count = line.kind == LineKind::CODE
-                          ? SCMB_CODES
-                          : static_cast<int>(choice_names(line.field).size());
+    const int count = choice_count(line);
     // (keep) stands before the first value and after the last.
     int c = v.choice + 1 + (forward ? 1 : -1);
     if (c < 0) c = count;
@@ -175,52 +166,54 @@ void step(const BulkLine& line, LineValue& v, bool forward) {
 
 int tag_filter(uint16_t k) { return tag_char_of(key::char_of(k)); }
 
-void out_of_range(const char* what) {
-    const std::string text = std::string("Out of range. ") + what + ".";
-    check_box(text.c_str(), 0);
-}
-
 // A typed value on the line's row, opened by k; the value is kept only when
-// it is good.
+// the field's rule takes it.
 void typed_value(const BulkLine& line, LineValue& v, uint16_t k, int row) {
+    const ChannelField& f = field_of(line);
     const int y = FIRST_ROW + row;
-    if (line.kind == LineKind::CODE) {
-        DigitField field(VALUE_COLUMN, y, 2, 2, DigitField::DECIMAL);
-        field.open(k);
-        if (run_entry(field, "bulk_edit") != EntryEnd::ACCEPTED || field.typed() == 0) return;
-        if (field.value() < 1 || field.value() > SCMB_CODES) return out_of_range("1 to 16");
-        v.choice = field.value() - 1;
-    } else if (line.kind == LineKind::TUNER_DATA) {
-        DigitField field(VALUE_COLUMN, y, 5, 5, DigitField::HEX, '0');
-        field.open(k);
-        if (run_entry(field, "bulk_edit") != EntryEnd::ACCEPTED || field.typed() == 0) return;
-        uint16_t tudata = 0;
-        if (!tudata_of_text(field.digits_text(), tudata))
-            return out_of_range("LLCCZ, C at most 3F, Z 0 or 1");
-        v.text = field.digits_text();
-    } else {
+    std::string typed;
+    if (f.kind == FieldKind::TAG) {
         TextField field(VALUE_COLUMN, y, TAG_LEN, TAG_LEN, tag_filter);
         field.attr = ATTR_FIELD;
         field.text = std::string(1, static_cast<char>(tag_filter(k)));
         field.cursor = field.text.size();
         if (run_entry(field, "bulk_edit") != EntryEnd::ACCEPTED) return;
-        v.text = field.text;
+        typed = field.text;
+    } else {
+        const bool hex = f.kind == FieldKind::TUNER;
+        const int digits = hex ? 5 : 2;
+        DigitField field(VALUE_COLUMN, y, digits, digits,
+                         hex ? DigitField::HEX : DigitField::DECIMAL, hex ? '0' : 0);
+        field.open(k);
+        if (run_entry(field, "bulk_edit") != EntryEnd::ACCEPTED || field.typed() == 0) return;
+        typed = std::to_string(field.value());
+        if (hex) typed = field.digits_text();
     }
+    CH_REC probe = blank_channel(1);
+    const std::string fault = set_field_word(probe, line.field, typed, FACTORY_LEVEL);
+    if (!fault.empty()) {
+        const std::string text = "Out of range. " + fault + ".";
+        check_box(text.c_str(), 0);
+        return;
+    }
+    if (stepped(line))
+        v.choice = std::stoi(typed) - f.low;
+    else
+        v.text = typed;
 }
 
 bool opens_typed_value(const BulkLine& line, uint16_t k) {
     const uint8_t c = key::char_of(k);
-    switch (line.kind) {
-    case LineKind::CODE:
+    switch (field_of(line).kind) {
+    case FieldKind::CODE:
         return c >= '0' && c <= '9';
-    case LineKind::TUNER_DATA:
+    case FieldKind::TUNER:
         return (c >= '0' && c <= '9') || (upper_case(c) >= 'A' && upper_case(c) <= 'F');
-    case LineKind::TAG:
+    case FieldKind::TAG:
         return c != ' ' && tag_char_of(c) >= 0;
-    case LineKind::CHOICE:
+    default:
         return false;
     }
-    return false;
 }
 
 // One key on the cursor's line.
@@ -233,7 +226,7 @@ void edit_line(BulkBox& box, int entry, int row, uint16_t k) {
     }
     const bool back = k == key::BACKSPACE || (key::is_space(k) && shift_key_with(k));
     if (!back && !key::is_space(k)) return;
-    if (line.kind == LineKind::CHOICE || line.kind == LineKind::CODE)
+    if (stepped(line))
         step(line, v, !back);
     else if (back)
         v = LineValue{};  // a typed value goes back to (keep)
@@ -247,7 +240,7 @@ int apply_bulk_changes(const std::vector<int>& channels, const std::vector<BulkC
     for (const int i : channels) {
         if (i < 0 || i >= CHANNEL_COUNT || CHDATA[i].empty != 0) continue;
         CH_REC r = CHDATA[i];
-        for (const BulkChange& c : changes) set_field(r, i, c, level);
+        apply_changes(r, changes, level);
         if (std::memcmp(&r, &CHDATA[i], sizeof r) == 0) continue;
         CHDATA[i] = r;
         ++changed;
@@ -265,7 +258,7 @@ void bulk_edit(int cursor_channel) {
         return;
     }
     for (const BulkLine& l : LINES)
-        if (l.level <= box.level) box.lines.push_back(&l);
+        if (field_of(l).level <= box.level && field_of(l).editor_edits) box.lines.push_back(&l);
     box.values.resize(box.lines.size());
     BOX = &box;
 

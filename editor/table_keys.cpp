@@ -26,7 +26,6 @@ constexpr int FIELD_ROW = 12;
 constexpr int FIELD_COLUMN = 45;
 constexpr size_t FIND_CELLS = 14;
 constexpr size_t FIND_LIMIT = 60;
-constexpr int FREQ_DECIMALS = 5;  // 10 Hz steps
 
 int read_channel_number() {
     TEXT_SAVE* saved = open_titled_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 23, " Go to ");
@@ -87,27 +86,6 @@ void mark_by_condition(EditorCursor& cursor) {
 }
 
 }  // namespace
-
-int32_t typed_frequency(const std::string& what) {
-    int64_t hz = 0;
-    int decimals = -1;  // -1 before the dot
-    bool digits = false;
-    for (char c : what) {
-        if (c == '.' && decimals < 0) {
-            decimals = 0;
-        } else if (c >= '0' && c <= '9' && decimals < FREQ_DECIMALS) {
-            hz = hz * 10 + (c - '0');
-            digits = true;
-            if (decimals >= 0) ++decimals;
-            if (hz > 1000000000) return -1;
-        } else {
-            return -1;
-        }
-    }
-    if (!digits) return -1;
-    for (int d = std::max(decimals, 0); d < FREQ_DECIMALS; ++d) hz *= 10;
-    return static_cast<int32_t>(hz * 10);
-}
 
 int find_channel(const std::string& what, int from) {
     ChannelCondition condition;

@@ -20,9 +20,6 @@ void go_to_channel(EditorCursor& cursor, int i);
 // meets the condition `what` (radio/channel_condition.h); -1 when none does
 // or `what` is no condition.
 int find_channel(const std::string& what, int from);
-// Hz of a frequency typed as in the frequency columns ("8.291", "08.29100");
-// -1 when what is none.
-int32_t typed_frequency(const std::string& what);
 // Pastes the copied channels at channel index at, overwriting down to channel
 // 500 at most; asks first when a used channel would be overwritten.  False
 // when nothing was pasted.

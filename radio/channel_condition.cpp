@@ -1,11 +1,12 @@
 #include "radio/channel_condition.h"
 
 #include <algorithm>
-#include <cstring>
+#include <optional>
 
 #include "program/letter_case.h"
 #include "radio/channel_fields.h"
 #include "radio/channel_rules.h"
+#include "radio/frequency_text.h"
 
 const char CONDITION_WORDS[] =
     "MHz (8.291), a range of MHz (8-9), a mode, a power or a part of an alpha tag";
@@ -27,22 +28,11 @@ int named(ChannelFieldId id, std::string_view word) {
     return -1;
 }
 
-// Until the one frequency reader: MHz with at most two digits before the
-// point and five after it.
+// MHz as the columns show it; a whole number counts in MHz.
 bool typed_mhz(std::string_view word, int32_t& hz) {
-    const size_t dot = std::min(word.find('.'), word.size());
-    if (dot == 0 && word.size() <= 1) return false;
-    if (dot > 2 || word.size() - dot > 6) return false;
-    int32_t v = 0;
-    int decimals = 0;
-    for (size_t k = 0; k < word.size(); ++k) {
-        if (k == dot) continue;
-        if (word[k] < '0' || word[k] > '9') return false;
-        v = v * 10 + (word[k] - '0');
-        if (k > dot) ++decimals;
-    }
-    for (; decimals < 5; ++decimals) v *= 10;
-    hz = v * 10;
+    const std::optional<int32_t> v = frequency_of_text(word, WholeNumber::MHZ);
+    if (!v) return false;
+    hz = *v;
     return true;
 }
 
@@ -57,22 +47,28 @@ bool tag_text(std::string_view word, std::string& out) {
     return !out.empty() && out.size() <= TAG_LEN;
 }
 
-bool frequency_words(std::string_view word, ConditionTerm& t) {
+enum class FrequencyWord : uint8_t {
+    NONE,
+    TAKEN,
+    REVERSED
+};
+
+FrequencyWord frequency_words(std::string_view word, ConditionTerm& t) {
     const size_t dash = word.find('-');
     int32_t low = 0, high = 0;
     if (dash == std::string_view::npos) {
-        if (!typed_mhz(word, low)) return false;
+        if (!typed_mhz(word, low)) return FrequencyWord::NONE;
         high = low;
-    } else if (!typed_mhz(word.substr(0, dash), low) || !typed_mhz(word.substr(dash + 1), high) ||
-               high < low) {
-        return false;
+    } else if (!typed_mhz(word.substr(0, dash), low) || !typed_mhz(word.substr(dash + 1), high)) {
+        return FrequencyWord::NONE;
     }
+    if (high < low) return FrequencyWord::REVERSED;
     t.kind = ConditionTerm::FREQUENCY;
     t.low = low;
     t.high = high;
     // Digits (and a dash) a tag may hold as well.
     if (!tag_text(word, t.tag)) t.tag.clear();
-    return true;
+    return FrequencyWord::TAKEN;
 }
 
 bool tag_holds(const CH_REC& r, const std::string& what) {
@@ -136,7 +132,9 @@ std::string parse_condition(std::string_view text, ChannelCondition& out) {
         } else if (const int power = named(FIELD_POWER, word); power >= 0) {
             t.kind = ConditionTerm::POWER;
             t.value = static_cast<uint8_t>(power);
-        } else if (!frequency_words(word, t)) {
+        } else if (const FrequencyWord f = frequency_words(word, t); f == FrequencyWord::REVERSED) {
+            return "'" + shown(word) + "': the range's first frequency is above its second";
+        } else if (f == FrequencyWord::NONE) {
             if (!tag_text(word, t.tag)) return "'" + shown(word) + "': not " + CONDITION_WORDS;
             t.kind = ConditionTerm::TAG;
         }
