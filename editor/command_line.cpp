@@ -4,6 +4,7 @@
 
 #include "platform/config_file.h"
 #include "program/program_globals.h"
+#include "radio/channel_condition.h"
 #include "radio/settings_block.h"
 
 namespace {
@@ -106,6 +107,16 @@ bool take_option(CommandLine& cmd, int& i, int argc, const char* const* argv) {
         // The NAME=VALUE words that follow belong to it.
         while (i + 1 < argc && argv[i + 1][0] != '-' && std::strchr(argv[i + 1], '='))
             cmd.fleet.set_words.push_back(argv[++i]);
+    } else if (word == "--where") {
+        const char* v = value_after(i, argc, argv);
+        ChannelCondition condition;
+        const std::string fault = v ? parse_condition(v, condition) : "no condition given";
+        if (!fault.empty()) {
+            cmd.error = "--where: " + fault;
+            return false;
+        }
+        // Two of them are both to be met, as words of one are.
+        cmd.fleet.where += (cmd.fleet.where.empty() ? "" : " ") + std::string(v);
     } else if (word == "--strict") {
         cmd.fleet.strict = true;
     } else if (word == "--allow-empty") {
@@ -179,6 +190,8 @@ CommandLine scan_command_line(int argc, const char* const* argv) {
     else if (!cmd.fleet.set_words.empty() && a != FleetAction::WRITE_RADIO &&
              a != FleetAction::VERIFY && a != FleetAction::EDIT)
         cmd.error = "--set goes with --write-radio, --verify FILE or --edit";
+    else if (!cmd.fleet.where.empty() && cmd.fleet.set_words.empty())
+        cmd.error = "--where goes with --set or --edit";
     else if (a == FleetAction::EDIT && cmd.fleet.set_words.empty())
         cmd.error = "--edit needs NAME=VALUE words after the file";
     else if (cmd.fleet.strict && a != FleetAction::IMPORT_CSV)

@@ -7,14 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "fleet/channel_words.h"
 #include "fleet/chirp_csv.h"
 #include "fleet/image_compare.h"
 #include "fleet/image_dump.h"
 #include "fleet/json_format.h"
 #include "fleet/named_differences.h"
 #include "fleet/output_text.h"
-#include "fleet/set_values.h"
 #include "fleet/port_listing.h"
+#include "fleet/set_values.h"
 #include "fleet/stderr_report.h"
 #include "link/clone_read.h"
 #include "link/clone_write.h"
@@ -54,6 +55,15 @@ const char FLEET_USAGE[] =
     "                       compared has VALUE in NAME, the file stays; repeatable\n"
     "  --edit FILE NAME=VALUE...  sets each NAME in FILE, which is replaced whole\n"
     "                       once every value is good\n"
+    "                       A channel field is named after a channel (12.power),\n"
+    "                       a range (20-40.power), a list (1,5,9-12.power) or all\n"
+    "                       (all.power): a range, a list and all name the used\n"
+    "                       channels among them, taken from FILE before any word\n"
+    "                       is applied; one that names none is an error\n"
+    "  --where CONDITION    with --set or --edit: only the channels that meet\n"
+    "                       CONDITION, in the words of the editor's Ctrl+F and\n"
+    "                       Ctrl+K (USB 8-9 HARB: MHz, a range of MHz, a mode, a\n"
+    "                       power, a part of an alpha tag, all to be met)\n"
     "  --ports              every serial port here, who may open it and who holds it\n"
     "                       (--json too); exit code 0 when one can be used\n"
     "  --port COM1|COM2|auto|PATH  the port: COM1 and COM2 as in the settings\n"
@@ -131,7 +141,13 @@ int save_image(StderrReport& report, const std::string& file, const std::vector<
 // False, each fault said, when any value is bad.
 bool apply_sets(StderrReport& report, const FleetRequest& r, std::vector<uint8_t>& image) {
     if (r.set_words.empty()) return true;
-    const std::vector<std::string> faults = apply_set_words(r.set_words, EXTEND);
+    ChannelCondition where;
+    // The command line has read the condition already; a bad one cannot reach here.
+    const bool limited = !r.where.empty() && parse_condition(r.where, where).empty();
+    std::vector<std::string> faults;
+    const std::vector<std::string> words =
+        expand_channel_words(r.set_words, limited ? &where : nullptr, r.where, faults);
+    if (faults.empty()) faults = apply_set_words(words, EXTEND);
     for (const std::string& f : faults) report.say(f);
     if (!faults.empty()) return false;
     build_image(image.data());
@@ -148,8 +164,9 @@ bool finished(StderrReport& report, TransferResult result) {
 // stdout may be a full disk or a closed pipe: a cut output is no success.
 int finish_output(StderrReport& report) {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return FLEET_DONE;
-    report.say("standard output: cannot be written (a closed pipe, a full disk or the file size "
-               "limit)");
+    report.say(
+        "standard output: cannot be written (a closed pipe, a full disk or the file size "
+        "limit)");
     return FLEET_FAILED;
 }
 
@@ -223,26 +240,25 @@ int diff_files(const FleetRequest& r) {
     // Files hold the whole image, the factory area too.
     std::vector<ImageDifference> diffs =
         compare_images(first.data(), second.data(), CompareScope::WHOLE_IMAGE);
-    const std::vector<JsonValues> values = name_setting_differences(diffs, first.data(), second.data());
+    const std::vector<JsonValues> values =
+        name_setting_differences(diffs, first.data(), second.data());
     if (r.json) {
         std::printf("{\"equal\": %s, \"differences\": [", diffs.empty() ? "true" : "false");
         const char* sep = "\n";
         for (size_t k = 0; k < diffs.size(); ++k) {
             const ImageDifference& d = diffs[k];
-            const std::string where =
-                d.channel ? "\"channel\": " + std::to_string(d.channel) +
-                                (d.empty_channel ? ", \"empty\": true" : "")
-                          : std::string("\"channel\": null");
+            const std::string where = d.channel ? "\"channel\": " + std::to_string(d.channel) +
+                                                      (d.empty_channel ? ", \"empty\": true" : "")
+                                                : std::string("\"channel\": null");
             const std::string name =
                 values[k].name.empty() ? "" : ", \"name\": " + json_string(values[k].name);
-            const std::string given =
-                values[k].first.empty() ? ""
-                                        : ", \"first_value\": " + values[k].first +
-                                              ", \"second_value\": " + values[k].second;
+            const std::string given = values[k].first.empty()
+                                          ? ""
+                                          : ", \"first_value\": " + values[k].first +
+                                                ", \"second_value\": " + values[k].second;
             std::printf("%s  {%s%s, \"field\": %s, \"first\": %s, \"second\": %s%s}", sep,
                         where.c_str(), name.c_str(), json_string(d.field).c_str(),
-                        json_string(d.first).c_str(), json_string(d.second).c_str(),
-                        given.c_str());
+                        json_string(d.first).c_str(), json_string(d.second).c_str(), given.c_str());
             sep = ",\n";
         }
         std::printf("%s]}\n", diffs.empty() ? "" : "\n");
