@@ -192,7 +192,7 @@ void typed_value(const BulkLine& line, LineValue& v, uint16_t k, int row) {
     CH_REC probe = blank_channel(1);
     const std::string fault = set_field_word(probe, line.field, typed, FACTORY_LEVEL);
     if (!fault.empty()) {
-        const std::string text = "Out of range. " + fault + ".";
+        const std::string text = "Out of range. " + allowed_words(line.field) + ".";
         check_box(text.c_str(), 0);
         return;
     }

@@ -169,6 +169,11 @@ CommandLine scan_command_line(int argc, const char* const* argv) {
                 cmd.slash_words[cmd.slash_count++] = word;
             continue;
         }
+        // --edit's NAME=VALUE words may also stand after its other options.
+        if (!options_ended && cmd.fleet.action == FleetAction::EDIT && std::strchr(word, '=')) {
+            cmd.fleet.set_words.push_back(word);
+            continue;
+        }
         // A cut path would name another file: refuse what does not fit.
         const size_t n = std::strlen(word);
         if (n >= PATH_BUF) {
