@@ -35,16 +35,7 @@ e2e_keys Enter
 e2e_wait_text_gone " Bulk edit "
 e2e_wait_row 8 "USB   Low" "channel 1 did not go to Low power"
 
-e2e_press_until "F2 opened no menu" e2e_screen_has "Save CH Data(S)" -- F2
-e2e_keys s
-e2e_wait_text " Save CH Data"
-e2e_keys Enter
-e2e_wait_text "The same file name already exists. Overwrite?"
-e2e_keys y
-e2e_wait_text_gone " Save CH Data"
-e2e_quit
-e2e_poll 100 0.1 test -n "$(tmux -L "$E2E_SOCKET" list-panes -F '#{pane_current_command}' | grep -x sleep)" ||
-    e2e_fail "the editor did not end"
+e2e_save_over_and_quit
 
 cmp plan.q47 expected.q47 || e2e_fail "the saved file differs from what --edit makes"
 echo "PASS"
