@@ -1,6 +1,5 @@
 #include "editor/bulk_edit.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -86,8 +85,6 @@ struct BulkBox {
     int level = 0;
 };
 
-BulkBox* BOX = nullptr;  // for the list's draw callback
-
 // The value as the line shows it; a code as its cell does ("05").
 std::string shown_value(const BulkLine& line, const LineValue& v) {
     if (!stepped(line)) return v.text.empty() ? KEEP : v.text;
@@ -145,8 +142,8 @@ void draw_count(const BulkBox& box) {
     dsp_fixed_text(LINE_COLUMN, FIRST_ROW + static_cast<int>(box.lines.size()) + 1, b, LINE_WIDTH);
 }
 
-void draw_line(const ListView&, int line, int entry, bool current) {
-    const BulkBox& box = *BOX;
+void draw_line(const ListView& list, int line, int entry, bool current) {
+    const BulkBox& box = *static_cast<const BulkBox*>(list.context);
     const BulkLine& l = *box.lines[static_cast<size_t>(entry)];
     char b[LINE_WIDTH + 1];
     std::snprintf(b, sizeof b, " %-20.20s %-16.16s ", l.label,
@@ -260,7 +257,6 @@ void bulk_edit(int cursor_channel) {
     for (const BulkLine& l : LINES)
         if (field_of(l).level <= box.level && field_of(l).editor_edits) box.lines.push_back(&l);
     box.values.resize(box.lines.size());
-    BOX = &box;
 
     const int rows = static_cast<int>(box.lines.size());
     TEXT_SAVE* saved =
@@ -272,6 +268,7 @@ void bulk_edit(int cursor_channel) {
     list.rows = rows;
     list.count = rows;
     list.draw = draw_line;
+    list.context = &box;
     list_draw_page(list);
     draw_count(box);
     dsp_funckey(BULK_KEYS);
@@ -300,6 +297,5 @@ void bulk_edit(int cursor_channel) {
         return ListStep::GO_ON;
     });
     load_text(saved);
-    BOX = nullptr;
     if (apply) apply_bulk_changes(box.channels, changes_of(box), box.level);
 }
