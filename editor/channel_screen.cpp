@@ -74,21 +74,40 @@ void dsp_frame() {
     put_text(42, 2, COPYRIGHT_LINE);
 }
 
-void dsp_chno(int row, int top) { put_field(COLUMN_CHNO, row, texts(row, top).chno); }
-void dsp_rxfreq(int row, int top) { put_field(COLUMN_RXFREQ, row, texts(row, top).rxfreq); }
-void dsp_txfreq(int row, int top) { put_field(COLUMN_TXFREQ, row, texts(row, top).txfreq); }
-void dsp_mode(int row, int top) { put_field(COLUMN_MODE, row, texts(row, top).mode); }
-void dsp_power(int row, int top) { put_field(COLUMN_POWER, row, texts(row, top).power); }
-void dsp_comment(int row, int top) { put_field(COLUMN_ALPHA_TAG, row, texts(row, top).alpha_tag); }
-void dsp_tunermode(int row, int top) {
-    put_field(COLUMN_TUNERMODE, row, texts(row, top).tunermode);
+void dsp_chno(int row, int top) {
+    put_field(COLUMN_CHNO, row, column_text(texts(row, top), COLUMN_CHNO));
 }
-void dsp_scmbcode(int row, int top) { put_field(COLUMN_SCMBCODE, row, texts(row, top).scmbcode); }
-void dsp_selcall(int row, int top) { put_field(COLUMN_SELCALL, row, texts(row, top).selcall); }
-void dsp_clksft(int row, int top) { put_field(COLUMN_CLKSFT, row, texts(row, top).clksft); }
+void dsp_rxfreq(int row, int top) {
+    put_field(COLUMN_RXFREQ, row, column_text(texts(row, top), COLUMN_RXFREQ));
+}
+void dsp_txfreq(int row, int top) {
+    put_field(COLUMN_TXFREQ, row, column_text(texts(row, top), COLUMN_TXFREQ));
+}
+void dsp_mode(int row, int top) {
+    put_field(COLUMN_MODE, row, column_text(texts(row, top), COLUMN_MODE));
+}
+void dsp_power(int row, int top) {
+    put_field(COLUMN_POWER, row, column_text(texts(row, top), COLUMN_POWER));
+}
+void dsp_comment(int row, int top) {
+    put_field(COLUMN_ALPHA_TAG, row, column_text(texts(row, top), COLUMN_ALPHA_TAG));
+}
+void dsp_tunermode(int row, int top) {
+    put_field(COLUMN_TUNERMODE, row, column_text(texts(row, top), COLUMN_TUNERMODE));
+}
+void dsp_scmbcode(int row, int top) {
+    put_field(COLUMN_SCMBCODE, row, column_text(texts(row, top), COLUMN_SCMBCODE));
+}
+void dsp_selcall(int row, int top) {
+    put_field(COLUMN_SELCALL, row, column_text(texts(row, top), COLUMN_SELCALL));
+}
+void dsp_clksft(int row, int top) {
+    put_field(COLUMN_CLKSFT, row, column_text(texts(row, top), COLUMN_CLKSFT));
+}
 
 void dsp_tudata(int row, int top) {
-    put_field(COLUMN_TUDATA, row, EXTEND >= 2 ? texts(row, top).tudata : "     ");
+    put_field(COLUMN_TUDATA, row,
+              EXTEND >= 2 ? column_text(texts(row, top), COLUMN_TUDATA) : "     ");
 }
 
 void dsp_cell(int col, int row, int top, int type) {

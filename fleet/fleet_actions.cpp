@@ -250,15 +250,17 @@ int diff_files(const FleetRequest& r) {
             const std::string where = d.channel ? "\"channel\": " + std::to_string(d.channel) +
                                                       (d.empty_channel ? ", \"empty\": true" : "")
                                                 : std::string("\"channel\": null");
-            const std::string name =
-                values[k].name.empty() ? "" : ", \"name\": " + json_string(values[k].name);
-            const std::string given = values[k].first.empty()
-                                          ? ""
-                                          : ", \"first_value\": " + values[k].first +
-                                                ", \"second_value\": " + values[k].second;
-            std::printf("%s  {%s%s, \"field\": %s, \"first\": %s, \"second\": %s%s}", sep,
-                        where.c_str(), name.c_str(), json_string(d.field).c_str(),
-                        json_string(d.first).c_str(), json_string(d.second).c_str(), given.c_str());
+            // Every entry has every key; null where a byte has no name or value.
+            const JsonValues& v = values[k];
+            const std::string name = v.name.empty() ? "null" : json_string(v.name);
+            const std::string first_value = v.first.empty() ? "null" : v.first;
+            const std::string second_value = v.second.empty() ? "null" : v.second;
+            std::printf(
+                "%s  {%s, \"name\": %s, \"field\": %s, \"first\": %s, \"second\": %s, "
+                "\"first_value\": %s, \"second_value\": %s}",
+                sep, where.c_str(), name.c_str(), json_string(d.field).c_str(),
+                json_string(d.first).c_str(), json_string(d.second).c_str(), first_value.c_str(),
+                second_value.c_str());
             sep = ",\n";
         }
         std::printf("%s]}\n", diffs.empty() ? "" : "\n");
@@ -371,21 +373,32 @@ int import_json(const FleetRequest& r) {
         report.say(r.second_file + " not written");
         return FLEET_FAILED;
     }
-    std::vector<std::string> words;
+    JsonWords record;
     std::string fault;
-    if (!set_words_of_json(json, words, fault)) {
+    if (!set_words_of_json(json, record, fault)) {
         report.say(source + ": " + fault);
         report.say(r.second_file + " not written");
         return FLEET_FAILED;
     }
-    // What the record leaves out keeps FILE's value, or the default.
+    // What the record leaves out keeps FILE's value, or the start-up data.
     std::vector<uint8_t> image(IMAGE_SIZE, 0);
     if (fsys::kind_of(r.second_file.c_str()) != fsys::EntryKind::NONE) {
         if (!load_image(report, r.second_file, image)) return FLEET_FAILED;
     } else {
+        // The start-up data: channel 1 in use, the others empty.
         for (int i = 0; i < CHANNEL_COUNT; ++i) CHDATA[i] = blank_channel(i + 1);
+        CHDATA[0].empty = 0;
     }
-    const std::vector<std::string> faults = apply_set_words(words, EXTEND, true);
+    // A record dumped below the level of the range settings holds its
+    // channels as the radio had them: they are kept, as a CSV line that
+    // says range=wide is.
+    const uint8_t rx_range = RXRENGE, tx_range = TXRENGE;
+    if (!record.states_ranges) RXRENGE = TXRENGE = 1;
+    const std::vector<std::string> faults = apply_set_words(record.words, EXTEND, true);
+    if (!record.states_ranges) {
+        RXRENGE = rx_range;
+        TXRENGE = tx_range;
+    }
     for (const std::string& f : faults) report.say(source + ": " + f);
     if (!faults.empty()) {
         report.say(r.second_file + " not written");

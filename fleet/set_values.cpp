@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/config_file.h"
 #include "program/channel_record.h"
 #include "radio/channel_fields.h"
 #include "radio/channel_rules.h"
@@ -14,6 +15,9 @@
 #include "radio/settings_block.h"
 
 namespace {
+
+// Bytes of a word that a fault echoes.
+constexpr size_t SHOWN_BYTES = 40;
 
 std::optional<long> whole_number(const std::string& s, long low, long high) {
     if (s.empty() || s.size() > 9) return std::nullopt;
@@ -129,12 +133,14 @@ std::vector<std::string> apply_set_words(const std::vector<std::string>& words, 
     std::vector<std::string> faults;
     for (const std::string& w : words) {
         const size_t eq = w.find('=');
+        // A fault echoes the word cut, as every other echo of the command line.
+        const std::string shown = escape_for_terminal(w, SHOWN_BYTES);
         if (eq == std::string::npos || eq == 0) {
-            faults.push_back(w + ": not NAME=VALUE");
+            faults.push_back(shown + ": not NAME=VALUE");
             continue;
         }
         const std::string fault = set_one(w.substr(0, eq), w.substr(eq + 1), level, restore);
-        if (!fault.empty()) faults.push_back(w + ": " + fault);
+        if (!fault.empty()) faults.push_back(shown + ": " + fault);
     }
     return faults;
 }

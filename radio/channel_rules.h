@@ -52,5 +52,8 @@ void set_tx_frequency(CH_REC& r, int32_t hz);
 // "" when set, else the fault as --set reports it ("allowed: 1..16",
 // "needs the factory access code"); r is then unchanged.
 std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, int level);
+// A field whose rule sets other fields: a surface that states a whole record
+// sets these first, so that what it states of the others stays.
+bool leads_others(const ChannelField& f);
 // What field id of a record allows, as set_field_word names it after "allowed: ".
 std::string allowed_words(ChannelFieldId id);

@@ -67,6 +67,10 @@ void set_tx_frequency(CH_REC& r, int32_t hz) {
     r.tx_off = 0;
 }
 
+bool leads_others(const ChannelField& f) {
+    return f.kind == FieldKind::FREQUENCY || f.turns_on >= 0;
+}
+
 std::string allowed_words(ChannelFieldId id) {
     const ChannelField& f = CHANNEL_FIELDS[id];
     switch (f.kind) {
