@@ -13,19 +13,11 @@ const char CONDITION_WORDS[] =
 
 namespace {
 
-// The value a field's cell or file word names, letter case aside; -1 for none.
+// The value a field's word names, as --set reads it; -1 for none.
 int named(ChannelFieldId id, std::string_view word) {
-    const ChannelField& f = CHANNEL_FIELDS[id];
-    const auto same = [&](std::string_view name) {
-        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-        return name.size() == word.size() &&
-               std::equal(name.begin(), name.end(), word.begin(),
-                          [](char a, char b) { return upper_case(a) == upper_case(b); });
-    };
-    for (size_t v = 0; v < f.cells.size(); ++v)
-        if (same(f.cells[v]) || (v < f.words.size() && same(f.words[v])))
-            return static_cast<int>(v);
-    return -1;
+    CH_REC probe = blank_channel(1);
+    if (!set_field_word(probe, id, word, FACTORY_LEVEL).empty()) return -1;
+    return byte_of(probe, CHANNEL_FIELDS[id]);
 }
 
 // MHz as the columns show it; a whole number counts in MHz.
