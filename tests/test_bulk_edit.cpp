@@ -339,6 +339,26 @@ TEST_F(BulkEdit, MarkByConditionMarksTheUsedChannelsThatMeetIt) {
     }
 }
 
+// The box asks in the find box's words, and opens with the last condition.
+TEST_F(BulkEdit, TheMarkBoxAsksForAConditionAndOpensWithTheLast) {
+    EXPECT_EQ(run_on_start(
+                  "",
+                  [&] {
+                      script("{^K}");
+                      headless::at_wait([] {
+                          EXPECT_EQ(text(23, 11, 6), " Mark ");
+                          EXPECT_EQ(attr(23, 11), 0x3B);
+                          EXPECT_EQ(text(22, 12, 22), "MHz, mode, power, tag:");
+                          EXPECT_EQ(attr(45, 12), 0x1F);  // the field
+                      });
+                      script("usb\r{^K}");
+                      headless::at_wait([] { EXPECT_EQ(text(45, 12, 14), "usb           "); });
+                      script("{ESC}");
+                      headless::at_wait([] { EXPECT_EQ(text(42, 4, 19), "Marked: 4 channels "); });
+                  }),
+              0);
+}
+
 // A set of channels copied, another file loaded, and the set pasted one
 // after another from the cursor; a cut empties just the set.
 TEST_F(BulkEdit, ASetIsCopiedAndPastedInOrderAndCutAlone) {
