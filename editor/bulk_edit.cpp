@@ -142,8 +142,7 @@ void draw_count(const BulkBox& box) {
     dsp_fixed_text(LINE_COLUMN, FIRST_ROW + static_cast<int>(box.lines.size()) + 1, b, LINE_WIDTH);
 }
 
-void draw_line(const ListView& list, int line, int entry, bool current) {
-    const BulkBox& box = *static_cast<const BulkBox*>(list.context);
+void draw_line(const BulkBox& box, int line, int entry, bool current) {
     const BulkLine& l = *box.lines[static_cast<size_t>(entry)];
     char b[LINE_WIDTH + 1];
     std::snprintf(b, sizeof b, " %-20.20s %-16.16s ", l.label,
@@ -267,8 +266,9 @@ void bulk_edit(int cursor_channel) {
     list.first_row = FIRST_ROW;
     list.rows = rows;
     list.count = rows;
-    list.draw = draw_line;
-    list.context = &box;
+    list.draw = [&box](const ListView&, int line, int entry, bool current) {
+        draw_line(box, line, entry, current);
+    };
     list_draw_page(list);
     draw_count(box);
     dsp_funckey(BULK_KEYS);
@@ -289,6 +289,7 @@ void bulk_edit(int cursor_channel) {
         case key::RIGHT:
             return ListStep::GO_ON;
         default:
+            if (list_takes(list, k)) return ListStep::PASS;
             edit_line(box, list_current(list), list.line, k);
             draw_count(box);
             break;

@@ -27,10 +27,11 @@ struct FleetRequest {
         second_file;    // --diff's second file, the CSV of --export-csv, the FILE of --import-csv
     bool json = false;  // --dump, --diff and --ports write JSON
     bool verify_after_write = false;
-    bool strict = false;                 // --import-csv: an unknown Comment key is an error
+    bool strict = false;       // --import-csv: an unknown Comment key is an error
     std::vector<std::string> set_words;  // --set and --edit's NAME=VALUE words, in order
-    std::string where;                   // --where: the condition the channels of a range must meet
-    bool allow_empty = false;            // --import-csv may take a CSV without channel lines
+    // --where: the condition the channels of a channel word must meet.
+    std::string where;
+    bool allow_empty = false;  // --import-csv may take a CSV without channel lines
     std::string port;  // "COM1", "COM2" or a device path; empty: the editor's port
     int speed = -1;    // 0 = 9600, 1 = 2400 bit/s; -1: the editor's speed
 };
@@ -44,7 +45,3 @@ constexpr int FLEET_BAD_USE = 2;
 int run_fleet(const FleetRequest& request);
 // The port word's number (0 COM1, 1 COM2), or -1 when it names a device path.
 int port_number(const std::string& word);
-// The actions' part of the usage text.
-extern const char FLEET_USAGE[];
-// FLEET_USAGE and the names --set takes, made from the tables.
-std::string fleet_usage();

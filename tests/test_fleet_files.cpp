@@ -513,6 +513,9 @@ TEST_F(FleetFiles, JsonDumpImportsBackToTheSameFile) {
          "9.scrambler_code=17: allowed: 1..16"},
         {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"tuner_data": "23211"}}})",
          "9.tuner_data=23211: needs the factory access code"},
+        // A leading zero is no JSON number: the byte after the 0 is named.
+        {"{\"format\": \"cq47-data\", \"version\": 1, \"options\": {\"vox_gain\": 050}}",
+         "no valid JSON at byte 64"},
     };
     const std::string before = slurp(path("part.q47"));
     for (const auto& b : bad) {

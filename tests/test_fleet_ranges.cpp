@@ -157,6 +157,8 @@ TEST_F(FleetRanges, AFaultyRangeOrConditionIsBadUseAndWritesNothing) {
          "cq47: --where: '9-8': the range's first frequency is above its second\nTry 'cq47 "
          "--help'.\n"},
         {{"--dump", "plan.q47", "--where", "USB"},
+         "cq47: --where goes with --write-radio, --verify FILE or --edit\nTry 'cq47 --help'.\n"},
+        {{"--write-radio", "plan.q47", "--where", "USB", "--port", "/nonexistent"},
          "cq47: --where goes with --set or --edit\nTry 'cq47 --help'.\n"},
         {{"--write-radio", "plan.q47", "--set", "41-60.power=Low", "--port", "/nonexistent"},
          "cq47: 41-60.power=Low: names no used channel\n"},
