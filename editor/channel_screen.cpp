@@ -9,7 +9,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "program/program_globals.h"
-#include "radio/channel_texts.h"
+#include "radio/field_values.h"
 #include "radio/settings_block.h"
 #include "screen/copyright.h"
 #include "screen/toolkit.h"
@@ -35,7 +35,11 @@ void put_field(int col, int row, const char* text) {
     con::gotoxy(c.screen_col + c.width, y);
 }
 
-ChannelTexts texts(int row, int top) { return channel_texts(CHDATA[top + row], top + row + 1); }
+std::string cell(int row, int top, int column) {
+    return cell_text(CHDATA[top + row], top + row + 1, column);
+}
+
+void put_cell(int col, int row, int top) { put_field(col, row, cell(row, top, col).c_str()); }
 
 void put_text(int x, int y, const char* s) {
     con::gotoxy(x, y);
@@ -74,40 +78,19 @@ void dsp_frame() {
     put_text(42, 2, COPYRIGHT_LINE);
 }
 
-void dsp_chno(int row, int top) {
-    put_field(COLUMN_CHNO, row, column_text(texts(row, top), COLUMN_CHNO));
-}
-void dsp_rxfreq(int row, int top) {
-    put_field(COLUMN_RXFREQ, row, column_text(texts(row, top), COLUMN_RXFREQ));
-}
-void dsp_txfreq(int row, int top) {
-    put_field(COLUMN_TXFREQ, row, column_text(texts(row, top), COLUMN_TXFREQ));
-}
-void dsp_mode(int row, int top) {
-    put_field(COLUMN_MODE, row, column_text(texts(row, top), COLUMN_MODE));
-}
-void dsp_power(int row, int top) {
-    put_field(COLUMN_POWER, row, column_text(texts(row, top), COLUMN_POWER));
-}
-void dsp_comment(int row, int top) {
-    put_field(COLUMN_ALPHA_TAG, row, column_text(texts(row, top), COLUMN_ALPHA_TAG));
-}
-void dsp_tunermode(int row, int top) {
-    put_field(COLUMN_TUNERMODE, row, column_text(texts(row, top), COLUMN_TUNERMODE));
-}
-void dsp_scmbcode(int row, int top) {
-    put_field(COLUMN_SCMBCODE, row, column_text(texts(row, top), COLUMN_SCMBCODE));
-}
-void dsp_selcall(int row, int top) {
-    put_field(COLUMN_SELCALL, row, column_text(texts(row, top), COLUMN_SELCALL));
-}
-void dsp_clksft(int row, int top) {
-    put_field(COLUMN_CLKSFT, row, column_text(texts(row, top), COLUMN_CLKSFT));
-}
+void dsp_chno(int row, int top) { put_cell(COLUMN_CHNO, row, top); }
+void dsp_rxfreq(int row, int top) { put_cell(COLUMN_RXFREQ, row, top); }
+void dsp_txfreq(int row, int top) { put_cell(COLUMN_TXFREQ, row, top); }
+void dsp_mode(int row, int top) { put_cell(COLUMN_MODE, row, top); }
+void dsp_power(int row, int top) { put_cell(COLUMN_POWER, row, top); }
+void dsp_comment(int row, int top) { put_cell(COLUMN_ALPHA_TAG, row, top); }
+void dsp_tunermode(int row, int top) { put_cell(COLUMN_TUNERMODE, row, top); }
+void dsp_scmbcode(int row, int top) { put_cell(COLUMN_SCMBCODE, row, top); }
+void dsp_selcall(int row, int top) { put_cell(COLUMN_SELCALL, row, top); }
+void dsp_clksft(int row, int top) { put_cell(COLUMN_CLKSFT, row, top); }
 
 void dsp_tudata(int row, int top) {
-    put_field(COLUMN_TUDATA, row,
-              EXTEND >= 2 ? column_text(texts(row, top), COLUMN_TUDATA) : "     ");
+    put_field(COLUMN_TUDATA, row, EXTEND >= 2 ? cell(row, top, COLUMN_TUDATA).c_str() : "     ");
 }
 
 void dsp_cell(int col, int row, int top, int type) {

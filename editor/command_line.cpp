@@ -118,6 +118,23 @@ void apply_command_line(const CommandLine& cmd) {
     if (cmd.fleet.speed >= 0) RSSPEED = static_cast<int16_t>(cmd.fleet.speed);
 }
 
+std::vector<std::string> codes_opening_no_level(const CommandLine& cmd) {
+    std::vector<std::string> out;
+    for (int k = 0; k < cmd.slash_count; ++k) {
+        const std::string rest = cmd.slash_words[k].substr(1);
+        if (is_port_word(rest.c_str()) || rest == CONFIG.factory_code || rest == CONFIG.service_code)
+            continue;
+        const char* why = "it matches neither code";
+        if (valid_factory_code(rest) && CONFIG.factory_code.empty())
+            why = "the settings file sets no factory_code";
+        else if (valid_service_code(rest) && CONFIG.service_code.empty())
+            why = "the settings file sets no service_code";
+        out.push_back(escape_for_terminal(cmd.slash_words[k], SHOWN_BYTES) +
+                      " opens no access level (" + why + ")");
+    }
+    return out;
+}
+
 CommandLine parse_command_line(int argc, const char* const* argv) {
     CommandLine cmd = scan_command_line(argc, argv);
     if (cmd.error.empty()) apply_command_line(cmd);

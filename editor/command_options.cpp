@@ -179,11 +179,13 @@ const CommandOption OPTIONS[] = {
     {"--import-json", nullptr, "JSON FILE", A::IMPORT_JSON, ANY_ACTION,
      "a JSON file (or -) and a data file name",
      "the values a --dump --json record names into FILE (made when missing; - reads stdin); "
-     "the rest stays",
+     "a key left out keeps FILE's value, in a new FILE the start-up data; an unknown key or a "
+     "value of the wrong type is refused",
      take_two_file_action},
     {"--set", nullptr, "NAME=VALUE", A::NONE, WITH_SET, "NAME=VALUE",
      "with --write-radio or --verify FILE: what is sent or compared has VALUE in NAME, the file "
-     "stays; repeatable",
+     "stays; repeatable, applied in order as the editor applies each entry: a receive "
+     "frequency alone makes the channel simplex",
      take_set},
     {"--edit", nullptr, "FILE NAME=VALUE...", A::EDIT, ANY_ACTION, "a file name",
      "sets each NAME in FILE, which is replaced whole once every value is good. A channel "
@@ -312,7 +314,7 @@ std::string usage_text(const std::string& program) {
         "            one beginning with / needs a further / or a .: /home/me/a.q47)\n"
         "  /C1 /C2   serial port for transfers (devices set in the settings file)\n"
         "  /CODE     access code of the service or factory level; a / word that\n"
-        "            matches nothing has no effect\n";
+        "            matches nothing has no effect (an action below says so)\n";
     out += command_options_help();
     out +=
         "Exit codes of the actions: 0 done (verify, diff: no difference), 1 failed (the\n"

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "editor/channel_columns.h"
 #include "editor/channel_screen.h"
 #include "editor/entry_field.h"
 #include "platform/console.h"
 #include "platform/key_words.h"
+#include "radio/frequency_text.h"
 #include "radio/settings_block.h"
 #include "screen/attributes.h"
 #include "screen/entry_engine.h"
@@ -55,13 +57,11 @@ public:
     }
 
     int32_t hz() const {
-        int32_t tens_of_hz = 0;
-        for (int p = 0; p < FIELD_LEN; ++p) {
-            if (p == POINT) continue;
-            const uint8_t c = static_cast<uint8_t>(field_[p]);
-            tens_of_hz = tens_of_hz * 10 + (is_decimal_digit(c) ? c - '0' : 0);
-        }
-        return tens_of_hz * 10;
+        // A place left blank counts as 0.
+        std::string text(field_, FIELD_LEN);
+        for (char& c : text)
+            if (c == ' ') c = '0';
+        return frequency_of_text(text, WholeNumber::MHZ).value_or(0);
     }
 
     void draw() const override {

@@ -1,5 +1,7 @@
 #include "editor/table_keys.h"
 
+#include "radio/frequency_text.h"
+
 #include <algorithm>
 #include <cstdio>
 

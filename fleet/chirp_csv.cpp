@@ -98,17 +98,6 @@ std::optional<int32_t> hz_of_mhz(const std::string& s) {
     return frequency_of_text(s, WholeNumber::MHZ);
 }
 
-std::optional<int> small_number(const std::string& s, int low, int high) {
-    if (s.empty() || s.size() > 3) return std::nullopt;
-    int v = 0;
-    for (const char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    if (v < low || v > high) return std::nullopt;
-    return v;
-}
-
 // A value as a message echoes it: escaped and, when long, cut.
 std::string shown(const std::string& value) { return escape_for_terminal(value, SHOWN_BYTES); }
 
@@ -192,7 +181,7 @@ std::string read_comment(const std::string& comment, CH_REC& r, std::vector<std:
 // Builds a channel from one line; the first fault found, or "".
 std::string read_channel(const LineReader& in, int& number, CH_REC& r,
                          std::vector<std::string>& unknown) {
-    const std::optional<int> loc = small_number(in.get(LOCATION), 1, CHANNEL_COUNT);
+    const std::optional<int> loc = number_in_range(in.get(LOCATION), 1, CHANNEL_COUNT);
     if (!loc) return LOCATION + " '" + shown(in.get(LOCATION)) + "' is no channel number 1..500";
     number = *loc;
     r = blank_channel(number);

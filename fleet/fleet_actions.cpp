@@ -92,6 +92,15 @@ int save_image(StderrReport& report, const std::string& file, const std::vector<
     return FLEET_FAILED;
 }
 
+// A fault of a level not reached, with the code words that were given and
+// why they did not open it.
+std::string with_code_notes(const std::string& fault, const FleetRequest& r) {
+    if (fault.find(": needs the ") == std::string::npos) return fault;
+    std::string s = fault;
+    for (const std::string& note : r.code_notes) s += "; " + note;
+    return s;
+}
+
 // The --set words applied to what load_image gave; image made afresh.
 // False, each fault said, when any value is bad.
 bool apply_sets(StderrReport& report, const FleetRequest& r, std::vector<uint8_t>& image) {
@@ -103,10 +112,18 @@ bool apply_sets(StderrReport& report, const FleetRequest& r, std::vector<uint8_t
     const std::vector<std::string> words =
         expand_channel_words(r.set_words, limited ? &where : nullptr, r.where, faults);
     if (faults.empty()) faults = apply_set_words(words, EXTEND);
-    for (const std::string& f : faults) report.say(f);
+    for (const std::string& f : faults) report.say(with_code_notes(f, r));
     if (!faults.empty()) return false;
     build_image(image.data());
     return true;
+}
+
+// A value the write would not send would be reported as sent: false, each
+// such word said, when there is one.
+bool sends_every_value(StderrReport& report, const FleetRequest& r, const char* action) {
+    const std::vector<std::string> left_out = words_a_write_leaves_out(r.set_words, action);
+    for (const std::string& f : left_out) report.say(f);
+    return left_out.empty();
 }
 
 // A read or write that has closed the line again; false when it failed.
@@ -166,6 +183,8 @@ int read_to_file(const FleetRequest& r, const Line& line) {
 
 int write_from_file(const FleetRequest& r, const Line& line) {
     StderrReport report("write", stderr_bar());
+    // A value the write would not send would be reported as sent.
+    if (!sends_every_value(report, r, "--write-radio sends")) return FLEET_BAD_USE;
     std::vector<uint8_t> image;
     if (!load_image(report, r.file, image)) return FLEET_FAILED;
     if (!apply_sets(report, r, image)) return FLEET_BAD_USE;
@@ -354,7 +373,7 @@ int import_json(const FleetRequest& r) {
         RXRENGE = rx_range;
         TXRENGE = tx_range;
     }
-    for (const std::string& f : faults) report.say(source + ": " + f);
+    for (const std::string& f : faults) report.say(source + ": " + with_code_notes(f, r));
     if (!faults.empty()) {
         report.say(r.second_file + " not written");
         return FLEET_FAILED;
@@ -382,6 +401,7 @@ int run_fleet(const FleetRequest& r) {
                                     " are one file: an action never writes over its own input");
         return FLEET_BAD_USE;
     }
+    for (const std::string& note : r.code_notes) StderrReport("", false).say(note);
     const Line line = line_of(r);
     set_chg_buff();
     switch (r.action) {
@@ -391,6 +411,8 @@ int run_fleet(const FleetRequest& r) {
         return write_from_file(r, line);
     case FleetAction::VERIFY: {
         StderrReport report("verify", stderr_bar());
+        // What a write sends is compared: a value it leaves out never is.
+        if (!sends_every_value(report, r, "--verify compares")) return FLEET_BAD_USE;
         std::vector<uint8_t> image;
         if (!load_image(report, r.file, image)) return FLEET_FAILED;
         if (!apply_sets(report, r, image)) return FLEET_BAD_USE;

@@ -34,6 +34,9 @@ struct FleetRequest {
     bool allow_empty = false;  // --import-csv may take a CSV without channel lines
     std::string port;  // "COM1", "COM2" or a device path; empty: the editor's port
     int speed = -1;    // 0 = 9600, 1 = 2400 bit/s; -1: the editor's speed
+    // The code words given that open no access level, each as the line
+    // that says why; said first, and again where an action needs a level.
+    std::vector<std::string> code_notes;
 };
 
 // Exit codes of the actions.

@@ -152,11 +152,9 @@ bool read_channel(const std::string& number, const Value& fields, std::vector<st
             return false;
         }
     }
+    // An empty channel keeps what the record states of it: emptied last.
     const Value* in_use = json_member(fields, "in_use");
-    if (in_use) {
-        words.push_back(number + ".in_use=" + in_use->text);
-        if (in_use->text == "false") return true;
-    }
+    if (in_use && in_use->text == "true") words.push_back(number + ".in_use=true");
     // The fields whose rule sets others go first, so that what the record
     // states of those others stays.
     for (const bool leading : {true, false})
@@ -166,6 +164,7 @@ bool read_channel(const std::string& number, const Value& fields, std::vector<st
                 continue;
             words.push_back(number + "." + name + "=" + v.text);
         }
+    if (in_use && in_use->text == "false") words.push_back(number + ".in_use=false");
     return true;
 }
 

@@ -70,7 +70,7 @@ std::vector<JsonValues> name_setting_differences(std::vector<ImageDifference>& d
     unpack_image(a, 1);
     for (size_t k = 0; k < diffs.size(); ++k) {
         if (items[k] >= 0) {
-            diffs[k].first = option_value_shown(items[k]);
+            diffs[k].first = option_value_word(items[k]);
             json[k].first = json_of(items[k]);
         }
         if (factory[k]) json[k].first = factory_json_value(*factory[k]);
@@ -85,7 +85,7 @@ std::vector<JsonValues> name_setting_differences(std::vector<ImageDifference>& d
             json[k].second = channel_value_of(diffs[k], id);
         if (factory[k]) json[k].second = factory_json_value(*factory[k]);
         if (items[k] >= 0) {
-            diffs[k].second = option_value_shown(items[k]);
+            diffs[k].second = option_value_word(items[k]);
             json[k].second = json_of(items[k]);
             diffs[k].field = option_name(items[k]);
         }

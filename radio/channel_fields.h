@@ -115,13 +115,16 @@ struct ChannelField {
     int turns_on = -1;
     // Its place among the key=value words of CHIRP's Comment (1 first), or 0.
     uint8_t comment_place = 0;
+    // Setting it puts an empty channel in use (a scrambler code typed on an
+    // empty channel is kept, and the channel stays empty).
+    bool puts_in_use = true;
 };
 
 // clang-format off
 inline constexpr ChannelField CHANNEL_FIELDS[CHANNEL_FIELD_COUNT] = {
     // name, member, size, slot offset, size, coding, column, titles, width, cells, words,
     // CSV column, Comment key and rule; kind, level, editor_edits, shown offset, low, high,
-    // hidden_by, turns_on, Comment place
+    // hidden_by, turns_on, Comment place, puts_in_use
     {"in_use", offsetof(CH_REC, empty), 1, SLOT_MARKER, 1, FieldCoding::USED_MARK, COLUMN_CHNO,
      "", "Ch", 3, {}, {}, nullptr, nullptr, nullptr,
      FieldKind::USED, 0, true},
@@ -151,7 +154,7 @@ inline constexpr ChannelField CHANNEL_FIELDS[CHANNEL_FIELD_COUNT] = {
      FieldKind::SWITCH, 0, true, 0, 0, 0, -1, -1, 3},
     {"scrambler_code", offsetof(CH_REC, scmb_code), 1, SLOT_FLAGS + 4, 1, FieldCoding::BYTES, COLUMN_SCMBCODE,
      "Scmb", "Code", 3, {}, {}, nullptr, "code", "the scrambler code is 1..16",
-     FieldKind::CODE, 0, true, 1, 1, 16, -1, FIELD_SCMB_ON, 4},
+     FieldKind::CODE, 0, true, 1, 1, 16, -1, FIELD_SCMB_ON, 4, false},
     {"tuner_mode", offsetof(CH_REC, tunermode), 1, SLOT_FLAGS + 5, 1, FieldCoding::BYTES, COLUMN_TUNERMODE,
      "Tun", "Mode", 3, TUNER_CELLS, TUNER_WORDS, nullptr, "tuner", "tuner is aut, on or off",
      FieldKind::NAMED, 0, true, 0, 0, 0, -1, -1, 2},

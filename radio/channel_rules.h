@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,8 @@ int32_t tx_lower_limit();
 // as they are, letters upper-cased; -1 for anything else.
 int tag_char_of(uint8_t c);
 
+// A whole number of decimal digits only (at most nine), in low..high.
+std::optional<int> number_in_range(std::string_view word, int low, int high);
 // Frequencies (Hz) a channel may receive and transmit on.
 bool rx_in_range(int32_t hz);
 bool tx_in_range(int32_t hz);
@@ -48,7 +51,8 @@ void set_tx_frequency(CH_REC& r, int32_t hz);
 
 // Sets field id of r from a value word as --set takes it (the dump's words
 // too, letter case aside), checked as its column editor checks it and applied
-// through the rules above; a field set on an empty channel puts it in use.
+// through the rules above; a field set on an empty channel puts it in use
+// (but for a scrambler code, as its column editor keeps it).
 // "" when set, else the fault as --set reports it ("allowed: 1..16",
 // "needs the factory access code"); r is then unchanged.
 std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, int level);

@@ -8,13 +8,6 @@
 
 namespace {
 
-std::string trimmed(const char* text) {
-    std::string s = text;
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-    return s;
-}
-
 // Cut or blank-filled to the cell's width.
 std::string fitted(std::string s, int width) {
     s.resize(static_cast<size_t>(width), ' ');
@@ -86,6 +79,13 @@ uint32_t field_number(const CH_REC& r, const ChannelField& f) {
     return v;
 }
 
+std::string trimmed_name(const char* cell) {
+    std::string s = cell;
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+    return s;
+}
+
 std::string tudata_text(uint16_t tudata) {
     char b[8];
     std::snprintf(b, sizeof b, "%02X%02X%01X", tudata & 0xFF, (tudata >> 8) & 0x3F,
@@ -138,10 +138,10 @@ std::string field_text(const CH_REC& r, ChannelFieldId id) {
     switch (f.kind) {
     case FieldKind::NAMED: {
         const char* c = name_of(f.cells, v);
-        return *c ? trimmed(c) : std::to_string(v);
+        return *c ? trimmed_name(c) : std::to_string(v);
     }
     case FieldKind::SWITCH:
-        return v < 2 ? trimmed(SWITCH_CELLS[v]) : std::to_string(v);
+        return v < 2 ? trimmed_name(SWITCH_CELLS[v]) : std::to_string(v);
     case FieldKind::CODE:
         return shown_number(f, v);
     case FieldKind::TUNER:

@@ -20,5 +20,7 @@ std::string field_word(const CH_REC& r, ChannelFieldId id);
 std::string field_text(const CH_REC& r, ChannelFieldId id);
 // The value of field id as a number (its stored bytes, unsigned).
 uint32_t field_number(const CH_REC& r, const ChannelField& f);
+// A value name as words and differences write it: without the cell's padding.
+std::string trimmed_name(const char* cell);
 // The tuner data as the table shows them: "LLCCZ".
 std::string tudata_text(uint16_t tudata);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "radio/channel_rules.h"
+#include "radio/field_values.h"
 #include "radio/frequency_text.h"
 
 namespace {
@@ -12,13 +13,6 @@ namespace {
 // Letter case aside.
 bool same_word(std::string_view a, const char* b) {
     return a.size() == std::strlen(b) && strncasecmp(a.data(), b, a.size()) == 0;
-}
-
-std::string trimmed(const char* text) {
-    std::string s = text;
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-    return s;
 }
 
 // The words of a yes/no value, the JSON booleans beside them.
@@ -34,13 +28,17 @@ std::optional<int> switch_value(std::string_view w) {
 // A value by its cell or its file word.
 std::optional<int> named_value(const ChannelField& f, std::string_view w) {
     for (size_t v = 0; v < f.cells.size(); ++v)
-        if (same_word(w, trimmed(f.cells[v]).c_str()) ||
+        if (same_word(w, trimmed_name(f.cells[v]).c_str()) ||
             (v < f.words.size() && same_word(w, f.words[v])))
             return static_cast<int>(v);
     return std::nullopt;
 }
 
-std::optional<int> number_in(std::string_view w, int low, int high) {
+const char TAG_RULE[] = "at most 8 of letters, digits and \" $%&()*+-/\"";
+
+}  // namespace
+
+std::optional<int> number_in_range(std::string_view w, int low, int high) {
     if (w.empty() || w.size() > 9) return std::nullopt;
     int v = 0;
     for (const char c : w) {
@@ -50,10 +48,6 @@ std::optional<int> number_in(std::string_view w, int low, int high) {
     if (v < low || v > high) return std::nullopt;
     return v;
 }
-
-const char TAG_RULE[] = "at most 8 of letters, digits and \" $%&()*+-/\"";
-
-}  // namespace
 
 void set_rx_frequency(CH_REC& r, int32_t hz) {
     r.rxfreq = hz;
@@ -96,7 +90,7 @@ std::string allowed_words(ChannelFieldId id) {
     }
     std::string s;
     for (size_t v = 0; v < f.cells.size(); ++v) {
-        std::string c = trimmed(f.cells[v]);
+        std::string c = trimmed_name(f.cells[v]);
         if (v < f.words.size() && !same_word(c, f.words[v])) c += "|" + std::string(f.words[v]);
         s += (s.empty() ? "" : ", ") + c;
     }
@@ -108,7 +102,8 @@ std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, 
     if (level < f.level)
         return f.level >= FACTORY_LEVEL ? "needs the factory access code"
                                         : "needs the service or factory access code";
-    const std::string refused = "allowed: " + allowed_words(id);
+    // Made only for a refusal: the words of a whole file pass through here.
+    const auto refused = [id] { return "allowed: " + allowed_words(id); };
     // The record is packed: members are set by value, never through a reference.
     CH_REC c = r;
     switch (f.kind) {
@@ -116,7 +111,7 @@ std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, 
         std::optional<int> v;
         for (int k = 0; k < 2; ++k)
             if (same_word(word, USED_WORDS[k][0]) || same_word(word, USED_WORDS[k][1])) v = k;
-        if (!v) return refused;
+        if (!v) return refused();
         // An empty channel keeps what it holds, as the editor keeps it.
         c.empty = *v ? 0 : 1;
         r = c;
@@ -126,7 +121,7 @@ std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, 
         const bool rx = id == FIELD_RXFREQ;
         const std::optional<int32_t> hz = frequency_of_text(word, WholeNumber::HZ);
         if (!hz || *hz % FREQ_STEP != 0 || !(rx ? rx_in_range(*hz) : tx_in_range(*hz)))
-            return refused;
+            return refused();
         if (rx)
             set_rx_frequency(c, *hz);
         else
@@ -134,11 +129,11 @@ std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, 
         break;
     }
     case FieldKind::TAG: {
-        if (word.size() > TAG_LEN) return refused;
+        if (word.size() > TAG_LEN) return refused();
         std::memset(c.alpha_tag, ' ', TAG_LEN);
         for (size_t k = 0; k < word.size(); ++k) {
             const int ch = tag_char_of(static_cast<uint8_t>(word[k]));
-            if (ch < 0) return refused;
+            if (ch < 0) return refused();
             c.alpha_tag[k] = static_cast<char>(ch);
         }
         break;
@@ -147,25 +142,25 @@ std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, 
     case FieldKind::SWITCH: {
         const std::optional<int> v =
             f.kind == FieldKind::SWITCH ? switch_value(word) : named_value(f, word);
-        if (!v) return refused;
+        if (!v) return refused();
         byte_of(c, f) = static_cast<uint8_t>(*v);
         break;
     }
     case FieldKind::CODE:
     case FieldKind::NUMBER: {
-        const std::optional<int> v = number_in(word, f.low, f.high);
-        if (!v) return refused;
+        const std::optional<int> v = number_in_range(word, f.low, f.high);
+        if (!v) return refused();
         byte_of(c, f) = static_cast<uint8_t>(*v - f.shown_offset);
         break;
     }
     case FieldKind::TUNER: {
         const std::string text(word);
-        if (text.size() != 5 || !tudata_of_text(text.c_str(), c.tudata)) return refused;
+        if (text.size() != 5 || !tudata_of_text(text.c_str(), c.tudata)) return refused();
         break;
     }
     }
     if (f.turns_on >= 0) byte_of(c, CHANNEL_FIELDS[f.turns_on]) = 1;
-    c.empty = 0;
+    if (f.puts_in_use) c.empty = 0;
     r = c;
     return "";
 }

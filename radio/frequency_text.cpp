@@ -19,7 +19,8 @@ std::optional<int32_t> frequency_of_text(std::string_view text, WholeNumber whol
         if (i >= MAX_WHOLE_DIGITS) return std::nullopt;
         number = number * 10 + (text[i] - '0');
     }
-    if (i == 0) return std::nullopt;
+    // ".5" is half a MHz; "." alone is nothing.
+    if (i == 0 && (text.size() < 2 || text[0] != '.')) return std::nullopt;
     int64_t hz = number;
     if (i < text.size() || whole == WholeNumber::MHZ) {
         hz = number * HZ_PER_MHZ;

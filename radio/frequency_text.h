@@ -14,7 +14,7 @@ enum class WholeNumber {
     MHZ,  // CSV and the find box: 7
 };
 
-// "14.07" or "14.070000" in MHz (at most six decimals), or a whole number
+// "14.07", "14.070000" or ".5" in MHz (at most six decimals), or a whole number
 // in the unit given; nothing else (no sign, blanks or exponent).  Any text is
 // safe: a value beyond what a channel can hold gives nothing.
 std::optional<int32_t> frequency_of_text(std::string_view text, WholeNumber whole);

@@ -389,8 +389,8 @@ TEST_F(FleetFiles, JsonDumpImportsBackToTheSameFile) {
     RXGAIN = 100;
     OVERHEAT1 = 200;
     for (int k = 0; k < TEMP_POINTS; ++k) {
-        TEMP_TABLES[0][k] = static_cast<int8_t>(k * 3 - 12);
-        TEMP_TABLES[TEMP_TABLE_COUNT - 1][k] = static_cast<int8_t>(-k);
+        TEMP_ITEMS[0].table[k] = static_cast<int8_t>(k * 3 - 12);
+        TEMP_ITEMS[TEMP_ROWS - 1].table[k] = static_cast<int8_t>(-k);
     }
     LCDTESTSW = 1;
     CLAROFF = -125;
@@ -540,6 +540,48 @@ TEST_F(FleetFiles, JsonDumpImportsBackToTheSameFile) {
     const CliResult self = run({"--import-json", "part.q47", "part.q47"});
     EXPECT_EQ(self.code, 2) << self.err;
     EXPECT_TRUE(slurp(path("part.q47")) == before);
+}
+
+// Channels below the normal ranges, dumped without the service code (the
+// record then holds no range setting), come back into a new file as they
+// were; a Tx-off channel's missing transmit frequency follows the receive one.
+TEST_F(FleetFiles, ARecordWithoutItsRangesImportsItsWideChannels) {
+    RXRENGE = 1;
+    TXRENGE = 1;
+    CHDATA[1] = channel(2, 1'000'000, 1'800'000, 1, "LOW");
+    CHDATA[2] = channel(3, 600'000, 2'000'000, 1, "LOWOFF");
+    CHDATA[2].tx_off = 1;
+    save("wide.q47");
+    const CliResult dump = run({"--dump", "wide.q47", "--json"});
+    ASSERT_EQ(dump.code, 0) << dump.err;
+    EXPECT_EQ(dump.out.find("rx_freq_range"), std::string::npos);
+    write_text("wide.json", dump.out);
+    const CliResult in = run({"--import-json", "wide.json", "new.q47"});
+    ASSERT_EQ(in.code, 0) << in.err;
+    const CliResult again = run({"--dump", "new.q47", "--json"});
+    EXPECT_EQ(again.out, dump.out);
+    std::vector<uint8_t> image(IMAGE_SIZE);
+    ASSERT_EQ(read_data_file(path("new.q47").c_str(), image.data()), LoadResult::LOADED);
+    unpack_image(image.data(), 0);
+    EXPECT_EQ(RXRENGE, 0);  // the new file's own settings stay
+    // Copies: the record is packed.
+    const int32_t rx2 = CHDATA[1].rxfreq, rx3 = CHDATA[2].rxfreq, tx3 = CHDATA[2].txfreq;
+    EXPECT_EQ(rx2, 1'000'000);
+    EXPECT_EQ(rx3, 600'000);
+    EXPECT_EQ(tx3, 1'800'000);
+    EXPECT_EQ(CHDATA[2].tx_off, 1);
+    // What a record leaves out takes the start-up data in a new file: channel 1 in use.
+    write_text("part.json", R"({"format": "cq47-data", "version": 1, "channels": )"
+                            R"({"2": {"rx_frequency": 7100000}}})");
+    ASSERT_EQ(run({"--import-json", "part.json", "part.q47"}).code, 0);
+    ASSERT_EQ(read_data_file(path("part.q47").c_str(), image.data()), LoadResult::LOADED);
+    unpack_image(image.data(), 0);
+    EXPECT_EQ(CHDATA[0].empty, 0);
+    const int32_t rx1 = CHDATA[0].rxfreq, tx2 = CHDATA[1].txfreq;
+    EXPECT_EQ(rx1, 3'000'000);
+    EXPECT_EQ(CHDATA[1].empty, 0);
+    EXPECT_EQ(tx2, 7'100'000);  // simplex
+    EXPECT_EQ(CHDATA[2].empty, 1);
 }
 
 // A misspelt Comment key would drop a setting unseen: it is named with its
