@@ -178,7 +178,7 @@ void edit_rxfreq(uint16_t key, int row, int top) {
     const bool was_empty = r->empty != 0;
     set_rx_frequency(*r, v);
     if (was_empty) dsp_line(row, top);
-    dsp_cell(2, row, top, 0);
+    dsp_cell(COLUMN_TXFREQ, row, top, CELL_PLAIN);
 }
 
 void edit_txfreq(uint16_t key, int row, int top) {

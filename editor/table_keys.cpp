@@ -24,15 +24,17 @@ namespace {
 
 // The small box the go-to and find fields stand in.
 constexpr int BOX_LEFT = 20, BOX_TOP = 11, BOX_RIGHT = 60, BOX_BOTTOM = 13;
+constexpr int TITLE_COLUMN = BOX_LEFT + 3, LABEL_COLUMN = BOX_LEFT + 2;
 constexpr int FIELD_ROW = 12;
 constexpr int FIELD_COLUMN = 45;
 constexpr size_t FIND_CELLS = 14;
 constexpr size_t FIND_LIMIT = 60;
 
 int read_channel_number() {
-    TEXT_SAVE* saved = open_titled_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 23, " Go to ");
+    TEXT_SAVE* saved =
+        open_titled_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, TITLE_COLUMN, " Go to ");
     con::textattr(ATTR_BOX_TEXT);
-    con::gotoxy(22, FIELD_ROW);
+    con::gotoxy(LABEL_COLUMN, FIELD_ROW);
     con::cputs("Channel number (1-500):");
     DigitField field(FIELD_COLUMN, FIELD_ROW, 3, 3, DigitField::DECIMAL);
     field.open(key::ENTER);
@@ -54,9 +56,10 @@ void copy_block(int cursor_channel, bool cut) {
 // The condition typed into a box titled title, kept in text; false when
 // none was given or it is not good (which is said).
 bool read_condition(const char* title, std::string& text, ChannelCondition& condition) {
-    TEXT_SAVE* saved = open_titled_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 23, title);
+    TEXT_SAVE* saved =
+        open_titled_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, TITLE_COLUMN, title);
     con::textattr(ATTR_BOX_TEXT);
-    con::gotoxy(22, FIELD_ROW);
+    con::gotoxy(LABEL_COLUMN, FIELD_ROW);
     con::cputs("MHz, mode, power, tag:");
     TextField field(FIELD_COLUMN, FIELD_ROW, FIND_CELLS, FIND_LIMIT, any_char);
     field.text = text;
