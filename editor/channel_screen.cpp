@@ -170,6 +170,12 @@ void dsp_status() {
     format_file_name(EDITNAME, file + LABEL_CELLS);
     // A file may be named with any byte, and none of them may move the cursor.
     dsp_fixed_text(FILE_NAME_COLUMN, RX_RANGE_ROW, file, LABEL_CELLS + FILE_NAME_CELLS);
+    // The count of the marked channels, beside the transmit range.
+    char marked[LABEL_CELLS + FILE_NAME_CELLS + 1] = "";
+    if (has_marked_channels())
+        std::snprintf(marked, sizeof marked, "Marked: %d channel%s", marked_count(),
+                      marked_count() == 1 ? "" : "s");
+    dsp_fixed_text(FILE_NAME_COLUMN, TX_RANGE_ROW, marked, LABEL_CELLS + FILE_NAME_CELLS);
     if (EXTEND != 0) {
         con::gotoxy(LEVEL_MARK_COLUMN, FRAME_SEPARATOR_ROW);
         con::cputs(EXTEND >= 2 ? "[Factory Mode]" : "[Service Mode]");

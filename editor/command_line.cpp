@@ -73,6 +73,11 @@ CommandLine scan_command_line(int argc, const char* const* argv) {
                 cmd.slash_words[cmd.slash_count++] = word;
             continue;
         }
+        // --edit's NAME=VALUE words may also stand after its other options.
+        if (!options_ended && cmd.fleet.action == FleetAction::EDIT && std::strchr(word, '=')) {
+            cmd.fleet.set_words.push_back(word);
+            continue;
+        }
         // A cut path would name another file: refuse what does not fit.
         const size_t n = std::strlen(word);
         if (n >= PATH_BUF) {
@@ -86,7 +91,9 @@ CommandLine scan_command_line(int argc, const char* const* argv) {
         }
     }
     if (!switches_go_with_the_action(cmd, given)) return cmd;
-    if (cmd.fleet.action == FleetAction::EDIT && cmd.fleet.set_words.empty())
+    if (!cmd.fleet.where.empty() && cmd.fleet.set_words.empty())
+        cmd.error = "--where goes with --set or --edit";
+    else if (cmd.fleet.action == FleetAction::EDIT && cmd.fleet.set_words.empty())
         cmd.error = "--edit needs NAME=VALUE words after the file";
     else if (cmd.name_given && cmd.fleet.action != FleetAction::NONE)
         cmd.error = "'" + escape_for_terminal(cmd.name, SHOWN_BYTES) +

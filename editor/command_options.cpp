@@ -4,6 +4,7 @@
 
 #include "fleet/set_values.h"
 #include "platform/config_file.h"
+#include "radio/channel_condition.h"
 
 namespace {
 
@@ -100,6 +101,21 @@ bool take_edit(CommandLine& cmd, const CommandOption& o, OptionWords& w) {
     return true;
 }
 
+// The condition is read at once, so a bad one is bad use before any file is.
+bool take_where(CommandLine& cmd, const CommandOption& o, OptionWords& w) {
+    const char* v = w.value();
+    if (!v) return missing(cmd, o);
+    ChannelCondition condition;
+    const std::string fault = parse_condition(v, condition);
+    if (!fault.empty()) {
+        cmd.error = std::string(o.name) + ": " + fault;
+        return false;
+    }
+    // Two of them are both to be met, as the words of one are.
+    cmd.fleet.where += (cmd.fleet.where.empty() ? "" : " ") + std::string(v);
+    return true;
+}
+
 bool take_port(CommandLine& cmd, const CommandOption& o, OptionWords& w) {
     const char* v = w.value();
     if (!v || !*v) return missing(cmd, o);
@@ -172,7 +188,16 @@ const CommandOption OPTIONS[] = {
      "frequency alone makes the channel simplex",
      take_set},
     {"--edit", nullptr, "FILE NAME=VALUE...", A::EDIT, ANY_ACTION, "a file name",
-     "sets each NAME in FILE, which is replaced whole once every value is good", take_edit},
+     "sets each NAME in FILE, which is replaced whole once every value is good. A channel "
+     "field is named after a channel (12.power), a range (20-40.power), a list "
+     "(1,5,9-12.power) or all (all.power): a range, a list and all name the used channels "
+     "among them, taken from FILE before any word is applied; one that names none is an error",
+     take_edit},
+    {"--where", nullptr, "CONDITION", A::NONE, WITH_SET, "a condition",
+     "with --set or --edit: only the channels that meet CONDITION, in the words of the "
+     "editor's Ctrl+F and Ctrl+K (USB 8-9 HARB: MHz, a range of MHz, a mode, a power, a part "
+     "of an alpha tag, all to be met)",
+     take_where},
     {"--ports", nullptr, "", A::PORTS, ANY_ACTION, "",
      "every serial port here, who may open it and who holds it (--json too); exit code 0 when "
      "one can be used",

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "fleet/channel_words.h"
 #include "fleet/chirp_csv.h"
 #include "fleet/image_compare.h"
 #include "fleet/image_dump.h"
@@ -104,7 +105,13 @@ std::string with_code_notes(const std::string& fault, const FleetRequest& r) {
 // False, each fault said, when any value is bad.
 bool apply_sets(StderrReport& report, const FleetRequest& r, std::vector<uint8_t>& image) {
     if (r.set_words.empty()) return true;
-    const std::vector<std::string> faults = apply_set_words(r.set_words, EXTEND);
+    ChannelCondition where;
+    // The command line has read the condition already; a bad one cannot reach here.
+    const bool limited = !r.where.empty() && parse_condition(r.where, where).empty();
+    std::vector<std::string> faults;
+    const std::vector<std::string> words =
+        expand_channel_words(r.set_words, limited ? &where : nullptr, r.where, faults);
+    if (faults.empty()) faults = apply_set_words(words, EXTEND);
     for (const std::string& f : faults) report.say(with_code_notes(f, r));
     if (!faults.empty()) return false;
     build_image(image.data());
