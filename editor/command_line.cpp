@@ -1,5 +1,6 @@
 #include "editor/command_line.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "platform/config_file.h"
@@ -92,6 +93,29 @@ bool take_option(CommandLine& cmd, int& i, int argc, const char* const* argv) {
             return false;
         }
         cmd.fleet.action = FleetAction::PORTS;
+    } else if (word == "--history") {
+        if (cmd.fleet.action != FleetAction::NONE) {
+            cmd.error = "--history goes with no other action";
+            return false;
+        }
+        cmd.fleet.action = FleetAction::HISTORY;
+        if (i + 1 < argc && argv[i + 1][0] != '-') {
+            std::string id = argv[++i];
+            for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (id.size() != 8 || id.find_first_not_of("0123456789ABCDEF") != std::string::npos) {
+                cmd.error = "--history: '" + escape_for_terminal(argv[i], SHOWN_BYTES) +
+                            "' is no serial ID (eight hex digits)";
+                return false;
+            }
+            cmd.fleet.serial_id = id;
+        }
+    } else if (word == "--as-received") {
+        const char* v = value_after(i, argc, argv);
+        if (!v || !*v) {
+            cmd.error = "--as-received needs a file name";
+            return false;
+        }
+        cmd.fleet.as_received = v;
     } else if (word == "--json") {
         cmd.fleet.json = true;
     } else if (word == "--set") {
@@ -174,8 +198,13 @@ CommandLine scan_command_line(int argc, const char* const* argv) {
     if (cmd.fleet.verify_after_write && a != FleetAction::WRITE_RADIO)
         cmd.error = "--verify needs a file name, or goes with --write-radio";
     else if (cmd.fleet.json && a != FleetAction::DUMP && a != FleetAction::DIFF &&
-             a != FleetAction::PORTS)
-        cmd.error = "--json goes with --dump, --diff or --ports";
+             a != FleetAction::PORTS && a != FleetAction::HISTORY)
+        cmd.error = "--json goes with --dump, --diff, --ports or --history";
+    else if (!cmd.fleet.as_received.empty() &&
+             (a != FleetAction::HISTORY || cmd.fleet.serial_id.empty()))
+        cmd.error = "--as-received goes with --history SERIAL_ID";
+    else if (!cmd.fleet.as_received.empty() && cmd.fleet.json)
+        cmd.error = "--as-received does not go with --json";
     else if (!cmd.fleet.set_words.empty() && a != FleetAction::WRITE_RADIO &&
              a != FleetAction::VERIFY && a != FleetAction::EDIT)
         cmd.error = "--set goes with --write-radio, --verify FILE or --edit";

@@ -3,10 +3,12 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "fleet/backup_history.h"
 #include "fleet/chirp_csv.h"
 #include "fleet/image_compare.h"
 #include "fleet/image_dump.h"
@@ -19,6 +21,7 @@
 #include "link/clone_read.h"
 #include "link/clone_write.h"
 #include "link/serial_driver.h"
+#include "link/transfer_backup.h"
 #include "platform/config_file.h"
 #include "platform/file_system.h"
 #include "platform/stream_terminal.h"
@@ -56,6 +59,12 @@ const char FLEET_USAGE[] =
     "                       once every value is good\n"
     "  --ports              every serial port here, who may open it and who holds it\n"
     "                       (--json too); exit code 0 when one can be used\n"
+    "  --history [SERIAL_ID]  the transfer backups of every radio (or of one),\n"
+    "                       newest first, each with what changed against that\n"
+    "                       radio's backup before it (--json too); a write's\n"
+    "                       backup is listed under the serial ID its data carry\n"
+    "  --as-received FILE   with --history SERIAL_ID: the radio's earliest read\n"
+    "                       into FILE\n"
     "  --port COM1|COM2|auto|PATH  the port: COM1 and COM2 as in the settings\n"
     "                       file, auto the one USB adapter plugged in, PATH a\n"
     "                       device, or tcp:HOST:PORT a serial server in front of\n"
@@ -63,7 +72,8 @@ const char FLEET_USAGE[] =
     "  --speed 9600|2400    the line speed\n"
     "Exit codes of these actions: 0 done (verify, diff: no difference), 1 failed (the\n"
     "port, the radio, a file, a bad CSV line, or a difference), 2 bad use of the\n"
-    "command line or a bad --set value.\n";
+    "command line or a bad --set value.  A backup of a transfer that cannot be\n"
+    "written is a warning on stderr: the exit code stays the transfer's.\n";
 
 namespace {
 
@@ -379,6 +389,50 @@ int import_json(const FleetRequest& r) {
     return save_image(report, r.second_file, image);
 }
 
+int show_history(const FleetRequest& r) {
+    StderrReport report("history", false);
+    const std::string dir = backup_directory();
+    if (dir.empty()) {
+        report.say("no backup folder: neither XDG_STATE_HOME nor HOME is set");
+        return FLEET_FAILED;
+    }
+    if (!r.as_received.empty() && !destination_ok(report, r.as_received)) return FLEET_FAILED;
+    std::vector<HistoryEntry> entries;
+    if (!read_history(dir, r.serial_id, entries)) {
+        report.say(dir + ": " +
+                   (fsys::is_missing(dir.c_str()) ? "no backups yet" : "cannot be read"));
+        return FLEET_FAILED;
+    }
+    const bool none = std::none_of(entries.begin(), entries.end(),
+                                   [](const HistoryEntry& e) { return e.problem.empty(); });
+    if (!r.serial_id.empty() && none) {
+        report.say("no backup of serial ID " + r.serial_id + " in " + dir);
+        return FLEET_FAILED;
+    }
+    if (!r.as_received.empty()) {
+        const HistoryEntry* first = earliest_read(entries);
+        if (!first) {
+            report.say("no read of serial ID " + r.serial_id + " in " + dir);
+            return FLEET_FAILED;
+        }
+        std::vector<uint8_t> image(IMAGE_SIZE);
+        if (read_data_file((dir + "/" + first->file).c_str(), image.data()) !=
+            LoadResult::LOADED) {
+            report.say(first->file + ": changed while it was read");
+            return FLEET_FAILED;
+        }
+        if (save_image(report, r.as_received, image) != FLEET_DONE) return FLEET_FAILED;
+        report.say(r.as_received + ": serial ID " + r.serial_id + " as read on " +
+                   history_time(first->name.stamp) + " (" + first->file + ")");
+        return FLEET_DONE;
+    }
+    if (r.json)
+        print_history_json(stdout, entries);
+    else
+        print_history_text(stdout, entries);
+    return finish_output(report);
+}
+
 }  // namespace
 
 std::string fleet_usage() {
@@ -438,6 +492,8 @@ int run_fleet(const FleetRequest& r) {
         StderrReport report("ports", false);
         return finish_output(report) == FLEET_DONE ? code : FLEET_FAILED;
     }
+    case FleetAction::HISTORY:
+        return show_history(r);
     case FleetAction::NONE:
         break;
     }

@@ -262,4 +262,42 @@ ReplaceResult replace_file(const char* path, const uint8_t* data, size_t size) {
     return ReplaceResult::REPLACED;
 }
 
+ReplaceResult create_new_file(const char* path, const uint8_t* data, size_t size, bool& taken) {
+    taken = false;
+    if (path == nullptr || path[0] == '\0') return ReplaceResult::NAME_INVALID;
+    const std::string dir_name = directory_of(path);
+    const std::string base = name_in_directory(path);
+    const int dir_fd = open(dir_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd < 0) return create_failure(errno);
+    remove_stale_temporaries(dir_fd);
+
+    bool unnamed_unsupported = false;
+    std::string temp;
+    int fd = open_unnamed(dir_fd, unnamed_unsupported);
+    const bool unnamed = fd >= 0;
+    if (!unnamed && unnamed_unsupported) fd = open_named(dir_fd, temp);
+    if (fd < 0) {
+        const int err = errno;
+        close(dir_fd);
+        return create_failure(err);
+    }
+    ReplaceResult result = fill(fd, nullptr, data, size);
+    // A link, unlike a rename, never takes the place of a file already there.
+    if (result == ReplaceResult::REPLACED) {
+        const bool linked = unnamed ? link_unnamed(fd, dir_fd, base)
+                                    : linkat(dir_fd, temp.c_str(), dir_fd, base.c_str(), 0) == 0;
+        if (!linked) {
+            taken = errno == EEXIST;
+            result = taken ? ReplaceResult::NAME_INVALID : create_failure(errno);
+        }
+    }
+    if (close(fd) != 0 && result == ReplaceResult::REPLACED) {
+        unlinkat(dir_fd, base.c_str(), 0);
+        result = ReplaceResult::WRITE_ERROR;
+    }
+    if (!temp.empty()) unlinkat(dir_fd, temp.c_str(), 0);
+    close(dir_fd);
+    return result;
+}
+
 }  // namespace fsys

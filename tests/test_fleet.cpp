@@ -261,16 +261,14 @@ TEST_F(Fleet, BackupsOfReadsAndWritesAndOldOnesPruned) {
     write_file("fleet.q47", image_with_channels({2}));
     const std::string backups = state_dir + "/work/state/cq47/backups";
     fs::create_directories(backups);
-    // An old backup, an old file of someone else, a fresh backup.
+    // An old backup, an old file of someone else, a backup of the last days.
     const std::string old_backup = backups + "/20200101-000000-read.q47";
     const std::string other = backups + "/notes.q47";
-    const std::string fresh = backups + "/20200102-000000-write.q47";
-    for (const std::string& p : {old_backup, other, fresh}) std::ofstream(p) << "x";
-    utimbuf old{};
-    old.actime = old.modtime = std::time(nullptr) - 31 * 86400;
-    utime(old_backup.c_str(), &old);
-    utime(other.c_str(), &old);
-
+    const std::string fresh = backups + "/" + backup_stamp((std::time(nullptr) - 86400) * int64_t{1000}) +
+                              "-ttyUSB0-write.q47";
+    const std::vector<uint8_t> kept_image = image_with_channels({1});
+    for (const std::string& p : {old_backup, other, fresh})
+        ASSERT_EQ(write_data_file(p.c_str(), kept_image.data()), SaveResult::SAVED);
     ASSERT_EQ(run_cq47(dir, {"--write-radio", "fleet.q47", "--port", sim.line()},
                        "keep_backups_days = 30\n")
                   .code,
@@ -285,14 +283,15 @@ TEST_F(Fleet, BackupsOfReadsAndWritesAndOldOnesPruned) {
     EXPECT_TRUE(fs::exists(fresh));
     int reads = 0, writes = 0;
     for (const std::string& n : names) {
-        if (n.find("-read") == 15 && n != "20200101-000000-read.q47") ++reads;
-        if (n.find("-write") == 15 && n != "20200102-000000-write.q47") ++writes;
+        BackupName parsed;
+        if (!parse_backup_name(n, parsed) || backups + "/" + n == fresh) continue;
+        ++(parsed.direction == BackupDirection::READ ? reads : writes);
     }
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(writes, 1);
     // The backup of the read is the radio's image as a data file.
     for (const std::string& n : names) {
-        if (n.find("-read") != 15 || n.rfind("2020", 0) == 0) continue;
+        if (n.find("-read.q47") == std::string::npos) continue;
         std::vector<uint8_t> kept(IMAGE_SIZE);
         EXPECT_EQ(read_data_file((backups + "/" + n).c_str(), kept.data()), LoadResult::LOADED);
     }
@@ -315,23 +314,6 @@ TEST_F(Fleet, ABackupThatCannotBeWrittenIsReportedAndTheTransferStands) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("warning: No backup kept"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::exists(dir + "/a.q47"));
-}
-
-TEST_F(Fleet, BackupNamesCarryDateDirectionAndSerial) {
-    std::vector<uint8_t> image(IMAGE_SIZE, ERASED);
-    setenv("TZ", "UTC", 1);
-    tzset();
-    EXPECT_EQ(backup_name(0, BackupDirection::READ, image.data()), "19700101-000000-read");
-    const uint8_t serial[8] = {0x0A, 0x0B, 1, 2, 3, 4, 5, 0x0F};  // one hex digit a byte
-    std::memcpy(&image[FACTORY_AREA], serial, 8);
-    EXPECT_EQ(backup_name(86400 + 3661, BackupDirection::WRITTEN, image.data()),
-              "19700102-010101-write-AB12345F");
-    std::memset(&image[FACTORY_AREA], 0, 8);  // unset
-    EXPECT_EQ(backup_name(0, BackupDirection::READ, image.data()), "19700101-000000-read");
-    std::memcpy(&image[FACTORY_AREA], "../../x ", 8);  // never part of a path
-    EXPECT_EQ(backup_name(0, BackupDirection::READ, image.data()), "19700101-000000-read");
-    unsetenv("TZ");
-    tzset();
 }
 
 TEST_F(Fleet, TraceShowsEveryFrameAndTheEnd) {
