@@ -37,8 +37,7 @@ bool load_backup(const std::string& path, const BackupName& name, std::vector<ui
     }
     if (serial_id(image.data()) != name.serial) {
         problem = "damaged: its name says serial ID " +
-                  (name.serial.empty() ? std::string("none") : name.serial) +
-                  ", its data carry " +
+                  (name.serial.empty() ? std::string("none") : name.serial) + ", its data carry " +
                   (serial_id(image.data()).empty() ? "none" : serial_id(image.data()));
         return false;
     }

@@ -9,13 +9,13 @@
 #include "link/transfer_backup.h"
 
 struct HistoryEntry {
-    std::string file;     // the name in the folder
+    std::string file;  // the name in the folder
     BackupName name;
     std::string problem;  // a damaged or foreign file: why it is no backup
     std::string serial;   // the serial ID the data carry
     // Against the radio's backup before this one; first when there is none.
     bool first = true;
-    std::string previous;             // that backup's file
+    std::string previous;  // that backup's file
     size_t change_count = 0;
     std::vector<std::string> changes;  // the first few, as --diff names them
 };

@@ -55,9 +55,12 @@ std::vector<std::string> dash_parts(const std::string& s) {
 }
 
 bool take_direction(const std::string& word, BackupDirection& d) {
-    if (word == "read") d = BackupDirection::READ;
-    else if (word == "write") d = BackupDirection::WRITTEN;
-    else return false;
+    if (word == "read")
+        d = BackupDirection::READ;
+    else if (word == "write")
+        d = BackupDirection::WRITTEN;
+    else
+        return false;
     return true;
 }
 
@@ -143,7 +146,8 @@ bool parse_backup_name(const std::string& file_name, BackupName& out) {
     if (file_name.size() <= SUFFIX_LEN ||
         file_name.compare(file_name.size() - SUFFIX_LEN, SUFFIX_LEN, SUFFIX) != 0)
         return false;
-    const std::vector<std::string> p = dash_parts(file_name.substr(0, file_name.size() - SUFFIX_LEN));
+    const std::vector<std::string> p =
+        dash_parts(file_name.substr(0, file_name.size() - SUFFIX_LEN));
     if (p.size() < 3 || !is_digits(p[0], 8)) return false;
     if (is_digits(p[1], 6)) {
         // The older names: the second, the direction, the serial ID.
@@ -196,9 +200,9 @@ void keep_backup(TransferReport& report, const uint8_t* image, BackupDirection d
     if (!make_directories(dir)) {
         failure = "cannot make the directory";
     } else {
-        const std::string base = dir + "/" +
-                                 backup_name(now, direction, backup_port_name(com_port_name()),
-                                             CPUVERSION, image);
+        const std::string base =
+            dir + "/" +
+            backup_name(now, direction, backup_port_name(com_port_name()), CPUVERSION, image);
         uint8_t contents[DATA_FILE_SIZE];
         data_file_contents(image, contents);
         // Two transfers in one millisecond keep both: a taken name is never replaced.
@@ -210,8 +214,9 @@ void keep_backup(TransferReport& report, const uint8_t* image, BackupDirection d
             put = fsys::create_new_file(path.c_str(), contents, sizeof contents, taken);
         }
         if (put != fsys::ReplaceResult::REPLACED)
-            failure = path + ": " + (taken ? "every name of this millisecond is taken"
-                                           : save_failure_text(save_result_of(put)));
+            failure = path + ": " +
+                      (taken ? "every name of this millisecond is taken"
+                             : save_failure_text(save_result_of(put)));
         prune_backups(dir, now, CONFIG.keep_backups_days);
     }
     if (!failure.empty()) {

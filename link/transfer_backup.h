@@ -21,10 +21,10 @@ enum class BackupDirection {
 
 // What a backup's name says.
 struct BackupName {
-    std::string stamp;   // "20261226-031546.123": sorts as the time does
+    std::string stamp;  // "20261226-031546.123": sorts as the time does
     BackupDirection direction = BackupDirection::READ;
-    std::string port;    // empty in the older names
-    std::string serial;  // empty when the image carried none
+    std::string port;      // empty in the older names
+    std::string serial;    // empty when the image carried none
     int cpu_version = -1;  // -1 when the name does not say
     int sequence = 1;      // 2 and on for a name that was taken
 };

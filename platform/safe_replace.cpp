@@ -184,7 +184,8 @@ namespace {
 
 // The file path names, after its links, and whether it may be replaced as
 // far as the file itself goes; REPLACED when so.
-ReplaceResult replace_target(const char* path, std::string& target, struct stat& old, bool& exists) {
+ReplaceResult replace_target(const char* path, std::string& target, struct stat& old,
+                             bool& exists) {
     if (path == nullptr || path[0] == '\0' || path[std::strlen(path) - 1] == '/')
         return ReplaceResult::NAME_INVALID;
     if (!follow_links(path, target)) return ReplaceResult::NAME_INVALID;

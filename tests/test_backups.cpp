@@ -119,7 +119,8 @@ TEST_F(Backups, NamesSayWhenWhatWhereAndWhich) {
         std::string serial;
         const char* name;
     } cases[] = {
-        {0, BackupDirection::READ, "ttyUSB0", 0x0102, "", "19700101-000000.000-ttyUSB0-cpu0102-read"},
+        {0, BackupDirection::READ, "ttyUSB0", 0x0102, "",
+         "19700101-000000.000-ttyUSB0-cpu0102-read"},
         {86'400'000 + 3'661'123, BackupDirection::WRITTEN, "pts_3", -1, "AB12345F",
          "19700102-010101.123-pts_3-AB12345F-write"},
         {999, BackupDirection::READ, "tcp_host_4000", 0xBEEF, "00000000",
@@ -128,7 +129,8 @@ TEST_F(Backups, NamesSayWhenWhatWhereAndWhich) {
     for (const Case& c : cases) {
         std::vector<uint8_t> image(IMAGE_SIZE, ERASED);
         for (size_t k = 0; k < c.serial.size(); ++k)
-            image[FACTORY_AREA + k] = static_cast<uint8_t>(std::stoi(c.serial.substr(k, 1), nullptr, 16));
+            image[FACTORY_AREA + k] =
+                static_cast<uint8_t>(std::stoi(c.serial.substr(k, 1), nullptr, 16));
         EXPECT_EQ(backup_name(c.ms, c.direction, c.port, c.cpu, image.data()), c.name);
     }
     // Bytes no digit can be are never part of a path.
@@ -289,7 +291,8 @@ TEST_F(Backups, ParallelReadsAndWritesKeepOneBackupEach) {
     const std::string conf = dir + "/test.conf";
     std::ofstream(conf) << "keep_backups_days = 30\n";
     const std::string cmd = "cd " + ::quoted(dir) + " && export CQ47_CONFIG=" + ::quoted(conf) +
-                            " XDG_STATE_HOME=" + ::quoted(dir + "/state") + " && { " + script + "wait; }";
+                            " XDG_STATE_HOME=" + ::quoted(dir + "/state") + " && { " + script +
+                            "wait; }";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     for (int k = 0; k < RADIOS; ++k)
         EXPECT_EQ(slurp(dir + "/rc" + std::to_string(k)), "0\n")
@@ -306,7 +309,8 @@ TEST_F(Backups, ParallelReadsAndWritesKeepOneBackupEach) {
         const int k = radio_of_port[parsed.port];
         ++kept[k];
         const std::vector<uint8_t> backup = image_of_file(backups + "/" + n);
-        EXPECT_EQ(parsed.direction, k < RADIOS / 2 ? BackupDirection::WRITTEN : BackupDirection::READ);
+        EXPECT_EQ(parsed.direction,
+                  k < RADIOS / 2 ? BackupDirection::WRITTEN : BackupDirection::READ);
         if (k < RADIOS / 2) {
             std::vector<uint8_t> sent = fleet;
             unpack_image(fleet.data(), 1);
@@ -317,8 +321,9 @@ TEST_F(Backups, ParallelReadsAndWritesKeepOneBackupEach) {
             EXPECT_EQ(backup, sent) << n;
         } else {
             // The radio sends its used channels only; the rest is its own.
-            EXPECT_TRUE(compare_images(backup.data(), memories[k].data(), CompareScope::NORMAL_WRITE)
-                            .empty())
+            EXPECT_TRUE(
+                compare_images(backup.data(), memories[k].data(), CompareScope::NORMAL_WRITE)
+                    .empty())
                 << n;
             EXPECT_TRUE(std::equal(backup.begin() + OPTION_AREA, backup.end(),
                                    memories[k].begin() + OPTION_AREA))
@@ -327,4 +332,118 @@ TEST_F(Backups, ParallelReadsAndWritesKeepOneBackupEach) {
         }
     }
     for (int k = 0; k < RADIOS; ++k) EXPECT_EQ(kept[k], 1) << "radio " << k;
+}
+
+// Three radios come in, are written and read again; one backup is cut
+// short and a file of someone else's lies among them.
+class History : public Backups {
+protected:
+    const std::string a_in = "20261201-090000.000-ttyUSB0-1A2B3C4D-cpu0102-read.q47";
+    const std::string b_in = "20261201-090100.500-ttyUSB1-2B3C4D5E-cpu0102-read.q47";
+    const std::string a_out = "20261201-100000.000-ttyUSB0-1A2B3C4D-cpu0102-write.q47";
+    const std::string c_in = "20261201-100500.000-ttyUSB2-3C4D5E6F-cpu0103-read.q47";
+    const std::string a_back = "20261202-080000.000-ttyUSB0-1A2B3C4D-cpu0102-read.q47";
+    const std::string b_out = "20261202-080100.000-ttyUSB1-2B3C4D5E-cpu0102-write.q47";
+    const std::string c_cut = "20261202-090000.000-ttyUSB2-3C4D5E6F-cpu0103-read.q47";
+    void SetUp() override {
+        Backups::SetUp();
+        put(a_in, radio_image("SHIP A", "1A2B3C4D"));
+        put(b_in, radio_image("SHIP B", "2B3C4D5E"));
+        put(a_out, radio_image("FLEET", "1A2B3C4D", {"sel_call_id=0001"}));
+        put(c_in, radio_image("SHIP C", "3C4D5E6F"));
+        put(a_back, radio_image("FLEET", "1A2B3C4D", {"sel_call_id=0001"}));
+        put(b_out,
+            radio_image("FLEET", "2B3C4D5E",
+                        {"sel_call_id=0002", "vox_gain=50", "beep=Off", "2.rx_frequency=7200000",
+                         "3.rx_frequency=7300000", "4.rx_frequency=7400000"}));
+        put(c_cut, radio_image("SHIP C", "3C4D5E6F"));
+        fs::resize_file(backups + "/" + c_cut, 1000);
+        std::ofstream(backups + "/notes.txt") << "radio 3 goes back on Monday\n";
+    }
+};
+
+TEST_F(History, EveryRadioNewestFirstWithWhatChanged) {
+    const CliResult r = cq47({"--history"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, c_cut + ": damaged: " + load_failure_text(LoadResult::WRONG_LENGTH) +
+                         "\n"
+                         "2026-12-02 08:01:00.000  write  ttyUSB1  serial ID 2B3C4D5E (the data "
+                         "written carry it)  CPU 0102  " +
+                         b_out +
+                         "\n"
+                         "    10 changes since " +
+                         b_in +
+                         ": 1.alpha_tag, 2.in_use, 2.rx_frequency, 3.in_use, 3.rx_frequency, ...\n"
+                         "2026-12-02 08:00:00.000  read   ttyUSB0  serial ID 1A2B3C4D  CPU 0102  " +
+                         a_back +
+                         "\n"
+                         "    no change since " +
+                         a_out +
+                         "\n"
+                         "2026-12-01 10:05:00.000  read   ttyUSB2  serial ID 3C4D5E6F  CPU 0103  " +
+                         c_in +
+                         "\n"
+                         "    the first backup of this radio\n"
+                         "2026-12-01 10:00:00.000  write  ttyUSB0  serial ID 1A2B3C4D (the data "
+                         "written carry it)  CPU 0102  " +
+                         a_out +
+                         "\n"
+                         "    2 changes since " +
+                         a_in +
+                         ": 1.alpha_tag, sel_call_id\n"
+                         "2026-12-01 09:01:00.500  read   ttyUSB1  serial ID 2B3C4D5E  CPU 0102  " +
+                         b_in +
+                         "\n"
+                         "    the first backup of this radio\n"
+                         "2026-12-01 09:00:00.000  read   ttyUSB0  serial ID 1A2B3C4D  CPU 0102  " +
+                         a_in +
+                         "\n"
+                         "    the first backup of this radio\n"
+                         "notes.txt: not a backup of cq47\n");
+}
+
+TEST_F(History, OneRadioAsJson) {
+    const CliResult r = cq47({"--history", "1a2b3c4d", "--json"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(
+        r.out,
+        "{\"backups\": [\n"
+        "  {\"time\": \"2026-12-02 08:00:00.000\", \"operation\": \"read\", \"port\": \"ttyUSB0\", "
+        "\"serial_id\": \"1A2B3C4D\", \"serial_id_from\": \"radio\", \"cpu_version\": \"0102\", "
+        "\"file\": \"" +
+            a_back + "\", \"changes\": {\"since\": \"" + a_out +
+            "\", \"count\": 0, \"names\": []}},\n"
+            "  {\"time\": \"2026-12-01 10:00:00.000\", \"operation\": \"write\", \"port\": "
+            "\"ttyUSB0\", "
+            "\"serial_id\": \"1A2B3C4D\", \"serial_id_from\": \"data\", \"cpu_version\": \"0102\", "
+            "\"file\": \"" +
+            a_out + "\", \"changes\": {\"since\": \"" + a_in +
+            "\", \"count\": 2, \"names\": [\"1.alpha_tag\", \"sel_call_id\"]}},\n"
+            "  {\"time\": \"2026-12-01 09:00:00.000\", \"operation\": \"read\", \"port\": "
+            "\"ttyUSB0\", "
+            "\"serial_id\": \"1A2B3C4D\", \"serial_id_from\": \"radio\", \"cpu_version\": "
+            "\"0102\", "
+            "\"file\": \"" +
+            a_in +
+            "\", \"changes\": null}\n"
+            "]}\n");
+    // A radio with only a damaged backup has no history.
+    const CliResult none = cq47({"--history", "4D5E6F70"});
+    EXPECT_EQ(none.code, 1);
+    EXPECT_EQ(none.err, "cq47: no backup of serial ID 4D5E6F70 in " + backups + "\n");
+}
+
+TEST_F(History, AsReceivedIsTheEarliestReadByteForByte) {
+    const CliResult r = cq47({"--history", "1A2B3C4D", "--as-received", "ship-a.q47"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(slurp(dir + "/ship-a.q47"), slurp(backups + "/" + a_in));
+    EXPECT_EQ(r.err, "cq47: ship-a.q47: serial ID 1A2B3C4D as read on 2026-12-01 09:00:00.000 (" +
+                         a_in + ")\n");
+    const CliResult c = cq47({"--history", "3C4D5E6F", "--as-received", "ship-c.q47"});
+    EXPECT_EQ(c.code, 0) << c.err;
+    EXPECT_EQ(slurp(dir + "/ship-c.q47"), slurp(backups + "/" + c_in));
+    // No backup of it: nothing is written.
+    const CliResult d = cq47({"--history", "4D5E6F70", "--as-received", "ship-d.q47"});
+    EXPECT_EQ(d.code, 1);
+    EXPECT_FALSE(fs::exists(dir + "/ship-d.q47"));
 }

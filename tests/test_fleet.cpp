@@ -264,7 +264,8 @@ TEST_F(Fleet, BackupsOfReadsAndWritesAndOldOnesPruned) {
     // An old backup, an old file of someone else, a backup of the last days.
     const std::string old_backup = backups + "/20200101-000000-read.q47";
     const std::string other = backups + "/notes.q47";
-    const std::string fresh = backups + "/" + backup_stamp((std::time(nullptr) - 86400) * int64_t{1000}) +
+    const std::string fresh = backups + "/" +
+                              backup_stamp((std::time(nullptr) - 86400) * int64_t{1000}) +
                               "-ttyUSB0-write.q47";
     const std::vector<uint8_t> kept_image = image_with_channels({1});
     for (const std::string& p : {old_backup, other, fresh})
@@ -456,8 +457,8 @@ TEST(CommandLineWords, AccessCodesAreOverwrittenInTheArgumentMemory) {
     EXPECT_STREQ(w8, "/1234");  // after --: a file name
 
     // Whatever option stands before it, a code goes.
-    char v0[] = "cq47", v1[] = "--write-radio", v2[] = "a.q47", v3[] = "--verify",
-         v4[] = "/4830", v5[] = "--port", v6[] = "/1111", v7[] = "--dump", v8[] = "/b";
+    char v0[] = "cq47", v1[] = "--write-radio", v2[] = "a.q47", v3[] = "--verify", v4[] = "/4830",
+         v5[] = "--port", v6[] = "/1111", v7[] = "--dump", v8[] = "/b";
     char* words[] = {v0, v1, v2, v3, v4, v5, v6, v7, v8, nullptr};
     hide_access_codes(9, words);
     EXPECT_STREQ(v4, "/xxxx");
