@@ -58,8 +58,10 @@ void compare_in_turn(const std::string& dir, std::vector<HistoryEntry*>& radio) 
             e->previous = previous_file;
             std::vector<ImageDifference> diffs =
                 compare_images(previous.data(), image.data(), CompareScope::WHOLE_IMAGE);
+            // Naming unpacks both images: not worth it for no difference.
             const std::vector<JsonValues> named =
-                name_setting_differences(diffs, previous.data(), image.data());
+                diffs.empty() ? std::vector<JsonValues>{}
+                              : name_setting_differences(diffs, previous.data(), image.data());
             e->change_count = diffs.size();
             for (size_t k = 0; k < diffs.size() && e->changes.size() < HISTORY_NAMES_SHOWN; ++k)
                 e->changes.push_back(named[k].name.empty() ? diffs[k].field : named[k].name);
