@@ -482,12 +482,8 @@ int run_fleet(const FleetRequest& r) {
     case FleetAction::IMPORT_JSON:
         return import_json(r);
     case FleetAction::PORTS: {
-        // The settings' own ports too, whatever their kind.
-        std::vector<std::string> named;
-        for (const std::string& p : {CONFIG.com1, CONFIG.com2})
-            if (p != serial::AUTO_PORT && p.rfind(serial::TCP_PORT_PREFIX, 0) != 0)
-                named.push_back(p);
-        const int code = print_ports(stdout, serial::SystemRoots{}, named, r.json);
+        const int code = print_ports(stdout, serial::SystemRoots{},
+                                     {{"COM1", CONFIG.com1}, {"COM2", CONFIG.com2}}, r.json);
         StderrReport report("ports", false);
         return finish_output(report) == FLEET_DONE ? code : FLEET_FAILED;
     }
