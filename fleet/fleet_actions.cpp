@@ -120,6 +120,19 @@ bool load_image(StderrReport& report, const std::string& file, std::vector<uint8
     return true;
 }
 
+// The file an action changes, as the editor would load it; one that is not
+// there yet starts from the start-up data, as the editor starts.
+bool load_or_start(StderrReport& report, const std::string& file, std::vector<uint8_t>& image) {
+    if (fsys::kind_of(file.c_str()) != fsys::EntryKind::NONE)
+        return load_image(report, file, image);
+    // The settings are the start-up ones still: nothing was loaded before.
+    init_chdata();
+    image.assign(IMAGE_SIZE, 0);
+    build_image(image.data());
+    report.say(file + ": a new file, made from the start-up data");
+    return true;
+}
+
 // The file an action will write, looked at before the radio or the input
 // is read, so a mistyped name costs no transfer.
 bool destination_ok(StderrReport& report, const std::string& file) {
@@ -328,7 +341,7 @@ int edit_file(const FleetRequest& r) {
     StderrReport report("edit", false);
     if (!destination_ok(report, r.file)) return FLEET_FAILED;
     std::vector<uint8_t> image;
-    if (!load_image(report, r.file, image)) return FLEET_FAILED;
+    if (!load_or_start(report, r.file, image)) return FLEET_FAILED;
     if (!apply_sets(report, r, image)) {
         report.say(r.file + " not written");
         return FLEET_BAD_USE;
@@ -373,12 +386,8 @@ int import_json(const FleetRequest& r) {
         return FLEET_FAILED;
     }
     // What the record leaves out keeps FILE's value, or the default.
-    std::vector<uint8_t> image(IMAGE_SIZE, 0);
-    if (fsys::kind_of(r.second_file.c_str()) != fsys::EntryKind::NONE) {
-        if (!load_image(report, r.second_file, image)) return FLEET_FAILED;
-    } else {
-        for (int i = 0; i < CHANNEL_COUNT; ++i) CHDATA[i] = blank_channel(i + 1);
-    }
+    std::vector<uint8_t> image;
+    if (!load_or_start(report, r.second_file, image)) return FLEET_FAILED;
     const std::vector<std::string> faults = apply_set_words(words, EXTEND, true);
     for (const std::string& f : faults) report.say(source + ": " + f);
     if (!faults.empty()) {
