@@ -1,6 +1,7 @@
 #include "editor/command_line.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/config_file.h"
@@ -231,7 +232,10 @@ void apply_command_line(const CommandLine& cmd) {
     }
     if (!cmd.fleet.port.empty()) {
         const int n = port_number(cmd.fleet.port);
-        if (n < 0) CONFIG.com1 = cmd.fleet.port;
+        if (n < 0) {
+            CONFIG.com1 = cmd.fleet.port;
+            std::snprintf(PORT_GIVEN, sizeof PORT_GIVEN, "%s", cmd.fleet.port.c_str());
+        }
         RSCOMPORT = static_cast<int16_t>(n < 0 ? 0 : n);
     }
     if (cmd.fleet.speed >= 0) RSSPEED = static_cast<int16_t>(cmd.fleet.speed);

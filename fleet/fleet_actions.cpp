@@ -20,6 +20,7 @@
 #include "fleet/stderr_report.h"
 #include "link/clone_read.h"
 #include "link/clone_write.h"
+#include "link/port_label.h"
 #include "link/serial_driver.h"
 #include "link/transfer_backup.h"
 #include "platform/config_file.h"
@@ -27,6 +28,7 @@
 #include "platform/stream_terminal.h"
 #include "platform/terminal_signals.h"
 #include "program/channel_record.h"
+#include "program/program_globals.h"
 #include "radio/change_tracking.h"
 #include "radio/data_file.h"
 #include "radio/radio_image.h"
@@ -93,6 +95,7 @@ Line line_of(const FleetRequest& r) {
         } else {
             // A path stands in for COM1 in this run only.
             CONFIG.com1 = r.port;
+            std::snprintf(PORT_GIVEN, sizeof PORT_GIVEN, "%s", r.port.c_str());
             l.port = 0;
         }
     }
@@ -181,6 +184,7 @@ int finish_output(StderrReport& report) {
 int verify_against(const std::vector<uint8_t>& expected, const std::string& file,
                    const Line& line) {
     StderrReport report("verify", stderr_bar());
+    report.name_port(port_label(line.port));
     report.begin("", "");
     std::vector<uint8_t> radio(IMAGE_SIZE);
     if (!finished(report, read_radio(report, radio.data(), line.speed, line.port)))
@@ -200,6 +204,7 @@ int verify_against(const std::vector<uint8_t>& expected, const std::string& file
 
 int read_to_file(const FleetRequest& r, const Line& line) {
     StderrReport report("read", stderr_bar());
+    report.name_port(port_label(line.port));
     if (!destination_ok(report, r.file)) return FLEET_FAILED;
     report.begin("", "");
     if (!finished(report, read_radio(report, CLONEBUFF, line.speed, line.port)))
@@ -218,6 +223,7 @@ int read_to_file(const FleetRequest& r, const Line& line) {
 
 int write_from_file(const FleetRequest& r, const Line& line) {
     StderrReport report("write", stderr_bar());
+    report.name_port(port_label(line.port));
     std::vector<uint8_t> image;
     if (!load_image(report, r.file, image)) return FLEET_FAILED;
     if (!apply_sets(report, r, image)) return FLEET_BAD_USE;

@@ -198,7 +198,7 @@ void keep_backup(TransferReport& report, const uint8_t* image, BackupDirection d
     const int64_t now = clk::now_ms();
     std::string failure;
     if (!make_directories(dir)) {
-        failure = "cannot make the directory";
+        failure = dir + ": the folder for the backups cannot be made";
     } else {
         const std::string base =
             dir + "/" +
@@ -219,8 +219,7 @@ void keep_backup(TransferReport& report, const uint8_t* image, BackupDirection d
                              : save_failure_text(save_result_of(put)));
         prune_backups(dir, now, CONFIG.keep_backups_days);
     }
-    if (!failure.empty()) {
-        const std::string text = "No backup kept (" + dir + "): " + failure;
-        report.warning(text.c_str());
-    }
+    if (!failure.empty())
+        report.warning("No backup kept of this transfer; the transfer itself went through.",
+                       failure);
 }

@@ -30,7 +30,7 @@ namespace {
 
 // What a transfer tells its user, kept.
 struct NoteReport : TransferReport {
-    std::vector<std::string> warnings;
+    std::vector<std::string> warnings;  // text, then cause
     bool begin(const char*, const char*) override { return true; }
     void phase(TransferPhase) override {}
     void advance(size_t, size_t) override {}
@@ -40,7 +40,10 @@ struct NoteReport : TransferReport {
     bool confirm(const char*) override { return false; }
     void end() override {}
     void done(const char*) override {}
-    void warning(const char* text) override { warnings.push_back(text); }
+    void warning(const char* text, const std::string& cause) override {
+        warnings.push_back(text);
+        warnings.push_back(cause);
+    }
 };
 
 std::vector<std::string> files_in(const std::string& dir) {
@@ -228,8 +231,10 @@ TEST_F(Backups, ABackupThatCannotBeWrittenIsAWarning) {
     NoteReport report;
     const std::vector<uint8_t> image = radio_image("X", "");
     keep_backup(report, image.data(), BackupDirection::WRITTEN);
-    ASSERT_EQ(report.warnings.size(), 1u);
-    EXPECT_EQ(report.warnings[0], "No backup kept (" + backups + "): cannot make the directory");
+    EXPECT_EQ(report.warnings,
+              (std::vector<std::string>{
+                  "No backup kept of this transfer; the transfer itself went through.",
+                  backups + ": the folder for the backups cannot be made"}));
 }
 
 TEST_F(Backups, PruningTakesOnlyWholeOlderBackups) {

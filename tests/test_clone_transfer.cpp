@@ -3,10 +3,13 @@
 #include <fcntl.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "clone_transfer_fixture.h"
+#include "link/port_label.h"
+#include "program/program_globals.h"
 
 namespace {
 
@@ -81,7 +84,8 @@ TEST_F(CloneTransfer, FactoryWriteAsksBeforeItErases) {
     const uint8_t id[8] = {1, 2, 3, 4, 0xA, 0xB, 0xC, 0xD};
     const uint8_t no_id[8] = {};
     const std::string asked = "the data of Serial ID 1234ABCD. Overwrite?";
-    const std::string other = "The radio read last has Serial ID 99999999, the data carry Serial ID ";
+    const std::string other =
+        "The radio read last has Serial ID 99999999, the data carry Serial ID ";
     struct Case {
         const uint8_t* data_id;
         const char* radio_id;            // the radio read last, "" for none
@@ -466,6 +470,44 @@ TEST_F(CloneTransfer, OnlyTheSpaceBarStartsAndOnlyThePromptCancels) {
     }
 }
 
+// The port as the user named it: COM1 and COM2 where they stood, a path
+// given with --port ending where they end, a long one cut at its start.
+TEST_F(CloneTransfer, WindowNamesThePortAsTheUserGaveIt) {
+    const struct {
+        const char* given;
+        int16_t port;
+        const char* box;
+    } cases[] = {
+        {"", 0, "[COM1:9600bps]"},
+        {"/dev/ttyUSB0", 1, "[COM2:9600bps]"},  // the path stands for COM1 alone
+        {"/dev/ttyUSB0", 0, "[/dev/ttyUSB0:9600bps]"},
+        {"tcp:radio:4001", 0, "[tcp:radio:4001:9600bps]"},
+        {"/dev/serial/by-id/usb-FTDI_A1-if00-port0", 0, "[...1-if00-port0:9600bps]"},
+        {"bad\x1b[2J", 0, "[bad\\x1b[2J:9600bps]"},
+    };
+    CONFIG.com1 = CONFIG.com2 = NO_PORT;
+    for (const auto& c : cases) {
+        std::snprintf(PORT_GIVEN, sizeof PORT_GIVEN, "%s", c.given);
+        RSCOMPORT = c.port;
+        EXPECT_EQ(port_box_text(port_label(c.port), "9600"), c.box);
+        const int len = static_cast<int>(std::strlen(c.box));
+        std::string shown;
+        uint8_t box_attr = 0, before = 0, frame = 0;
+        headless::at_wait([&] {
+            shown = text(72 - len, 8, len);
+            box_attr = attr(72 - len, 8);
+            before = ch(71 - len, 8);
+            frame = ch(46, 8);
+        });
+        headless::key(key::ESC);
+        read_clone();
+        EXPECT_EQ(shown, c.box) << c.given;
+        EXPECT_EQ(box_attr, 0x3B) << c.given;
+        EXPECT_EQ(before, frame) << c.given;  // the frame up to it
+    }
+    PORT_GIVEN[0] = '\0';
+}
+
 TEST_F(CloneTransfer, WindowNamesTheTransferAndPortAndOpensAtThatRate) {
     struct Case {
         bool read;
@@ -650,3 +692,21 @@ TEST_F(CloneTransfer, ReadTestsTheEndMarksBeforeAskingAboutUnsavedWork) {
 }
 
 }  // namespace
+
+// A backup that cannot be written: said in a box while the window is up,
+// with the reason on its free rows; the read itself is taken.
+TEST_F(CloneTransfer, ABackupThatCannotBeWrittenIsShownOnTheWindowsFreeRows) {
+    std::filesystem::create_directories(state_dir + "/cq47");
+    std::ofstream(state_dir + "/cq47/backups") << "in the way";
+    start_radio();
+    headless::key(key::SPACE);
+    answer(key::ENTER);
+    answer(key::ENTER);
+    EXPECT_EQ(read_clone(), 0);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("No backup kept of this transfer;"), std::string::npos)
+        << messages[0];
+    EXPECT_EQ(causes[0], state_dir + "/cq47/backups: the folder for the backups cannot be made");
+    EXPECT_EQ(window_at, (std::vector<bool>{true, false}));
+    EXPECT_NE(messages[1].find("Data input complete."), std::string::npos) << messages[1];
+}

@@ -225,7 +225,7 @@ TEST_F(Fleet, SetValuesChangeWhatIsSentOrTheEditedFile) {
         {{"--edit", "fleet.q47"}, 2, "--edit needs NAME=VALUE words"},
         {{"--dump", "fleet.q47", "--set", "vox_gain=5"}, 2, "--set goes with"},
         {{"--set", "vox_gain"}, 2, "--set needs NAME=VALUE"},
-        {{"--edit", "missing.q47", "vox_gain=5"}, 1, "missing.q47: "},
+        {{"--edit", "no-such-dir/x.q47", "vox_gain=5"}, 1, "no-such-dir/x.q47: "},
     };
     for (const auto& c : bad) {
         const CliResult r = run_cq47(dir, c.words);
@@ -465,4 +465,25 @@ TEST(CommandLineWords, AccessCodesAreOverwrittenInTheArgumentMemory) {
     EXPECT_STREQ(v6, "/xxxx");
     EXPECT_STREQ(v8, "/x");
     EXPECT_STREQ(v2, "a.q47");
+}
+
+// The messages name the port as it was given, and the device it stands for.
+TEST_F(Fleet, CausesNameThePortAsItWasGiven) {
+    const std::string missing = dir + "/ttyUSB9";
+    const struct {
+        std::vector<std::string> words;
+        std::string cause;
+    } cases[] = {
+        {{"--read-radio", "a.q47"}, "cq47: COM1 (" + missing + "): no such device"},
+        {{"--read-radio", "a.q47", "--port", "COM2"},
+         "cq47: COM2 (" + missing + "2): no such device"},
+        {{"--read-radio", "a.q47", "--port", missing + "3"},
+         "cq47: " + missing + "3: no such device"},
+    };
+    for (const auto& c : cases) {
+        const CliResult r =
+            run_cq47(dir, c.words, "com1 = " + missing + "\ncom2 = " + missing + "2\n");
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(c.cause), std::string::npos) << r.err;
+    }
 }
