@@ -158,6 +158,32 @@ bool name_unnamed(int fd, int dir_fd, std::string& name) {
     return false;
 }
 
+// The directory and a new file in it for data that are not yet to be seen:
+// unnamed where the file system has them, else under a temporary name.
+struct NewFile {
+    std::string dir_name, base;
+    int dir_fd = -1;
+    int fd = -1;
+    bool unnamed = false;
+    std::string temp;  // the temporary name, when not unnamed
+};
+
+ReplaceResult open_beside(const std::string& path, NewFile& f) {
+    f.dir_name = directory_of(path);
+    f.base = name_in_directory(path);
+    f.dir_fd = open(f.dir_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (f.dir_fd < 0) return create_failure(errno);
+    remove_stale_temporaries(f.dir_fd);
+    bool unnamed_unsupported = false;
+    f.fd = open_unnamed(f.dir_fd, unnamed_unsupported);
+    f.unnamed = f.fd >= 0;
+    if (!f.unnamed && unnamed_unsupported) f.fd = open_named(f.dir_fd, f.temp);
+    if (f.fd >= 0) return ReplaceResult::REPLACED;
+    const int err = errno;
+    close(f.dir_fd);
+    return create_failure(err);
+}
+
 mode_t new_file_mode() {
     const mode_t mask = umask(0);
     umask(mask);
@@ -224,38 +250,25 @@ ReplaceResult replace_file(const char* path, const uint8_t* data, size_t size) {
     const ReplaceResult file = replace_target(path, target, old, exists);
     if (file != ReplaceResult::REPLACED) return file;
 
-    const std::string dir_name = directory_of(target);
-    const std::string base = name_in_directory(target);
-    const int dir_fd = open(dir_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (dir_fd < 0) return create_failure(errno);
-    remove_stale_temporaries(dir_fd);
+    NewFile f;
+    if (const ReplaceResult opened = open_beside(target, f); opened != ReplaceResult::REPLACED)
+        return opened;
 
-    bool unnamed_unsupported = false;
-    std::string temp;
-    int fd = open_unnamed(dir_fd, unnamed_unsupported);
-    const bool unnamed = fd >= 0;
-    if (!unnamed && unnamed_unsupported) fd = open_named(dir_fd, temp);
-    if (fd < 0) {
-        const int err = errno;
-        close(dir_fd);
-        return create_failure(err);
-    }
-
-    ReplaceResult result = fill(fd, exists ? &old : nullptr, data, size);
-    if (result == ReplaceResult::REPLACED && unnamed && !name_unnamed(fd, dir_fd, temp))
+    ReplaceResult result = fill(f.fd, exists ? &old : nullptr, data, size);
+    if (result == ReplaceResult::REPLACED && f.unnamed && !name_unnamed(f.fd, f.dir_fd, f.temp))
         result = create_failure(errno);
-    if (close(fd) != 0 && result == ReplaceResult::REPLACED) result = ReplaceResult::WRITE_ERROR;
+    if (close(f.fd) != 0 && result == ReplaceResult::REPLACED) result = ReplaceResult::WRITE_ERROR;
     if (result == ReplaceResult::REPLACED &&
-        renameat(dir_fd, temp.c_str(), dir_fd, base.c_str()) != 0)
+        renameat(f.dir_fd, f.temp.c_str(), f.dir_fd, f.base.c_str()) != 0)
         result = rename_failure(errno);
     if (result != ReplaceResult::REPLACED) {
-        if (!temp.empty()) unlinkat(dir_fd, temp.c_str(), 0);
-        close(dir_fd);
+        if (!f.temp.empty()) unlinkat(f.dir_fd, f.temp.c_str(), 0);
+        close(f.dir_fd);
         return result;
     }
-    close(dir_fd);
+    close(f.dir_fd);
     // The rename itself is on disk only once the directory is.
-    const int sync_fd = open(dir_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int sync_fd = open(f.dir_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (sync_fd >= 0) {
         fsync(sync_fd);
         close(sync_fd);
@@ -266,38 +279,26 @@ ReplaceResult replace_file(const char* path, const uint8_t* data, size_t size) {
 ReplaceResult create_new_file(const char* path, const uint8_t* data, size_t size, bool& taken) {
     taken = false;
     if (path == nullptr || path[0] == '\0') return ReplaceResult::NAME_INVALID;
-    const std::string dir_name = directory_of(path);
-    const std::string base = name_in_directory(path);
-    const int dir_fd = open(dir_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (dir_fd < 0) return create_failure(errno);
-    remove_stale_temporaries(dir_fd);
-
-    bool unnamed_unsupported = false;
-    std::string temp;
-    int fd = open_unnamed(dir_fd, unnamed_unsupported);
-    const bool unnamed = fd >= 0;
-    if (!unnamed && unnamed_unsupported) fd = open_named(dir_fd, temp);
-    if (fd < 0) {
-        const int err = errno;
-        close(dir_fd);
-        return create_failure(err);
-    }
-    ReplaceResult result = fill(fd, nullptr, data, size);
+    NewFile f;
+    if (const ReplaceResult opened = open_beside(path, f); opened != ReplaceResult::REPLACED)
+        return opened;
+    ReplaceResult result = fill(f.fd, nullptr, data, size);
     // A link, unlike a rename, never takes the place of a file already there.
     if (result == ReplaceResult::REPLACED) {
-        const bool linked = unnamed ? link_unnamed(fd, dir_fd, base)
-                                    : linkat(dir_fd, temp.c_str(), dir_fd, base.c_str(), 0) == 0;
+        const bool linked =
+            f.unnamed ? link_unnamed(f.fd, f.dir_fd, f.base)
+                      : linkat(f.dir_fd, f.temp.c_str(), f.dir_fd, f.base.c_str(), 0) == 0;
         if (!linked) {
             taken = errno == EEXIST;
             result = taken ? ReplaceResult::NAME_INVALID : create_failure(errno);
         }
     }
-    if (close(fd) != 0 && result == ReplaceResult::REPLACED) {
-        unlinkat(dir_fd, base.c_str(), 0);
+    if (close(f.fd) != 0 && result == ReplaceResult::REPLACED) {
+        unlinkat(f.dir_fd, f.base.c_str(), 0);
         result = ReplaceResult::WRITE_ERROR;
     }
-    if (!temp.empty()) unlinkat(dir_fd, temp.c_str(), 0);
-    close(dir_fd);
+    if (!f.temp.empty()) unlinkat(f.dir_fd, f.temp.c_str(), 0);
+    close(f.dir_fd);
     return result;
 }
 

@@ -21,6 +21,7 @@
 #include "radio/data_file.h"
 #include "radio/radio_image.h"
 #include "radio/settings_block.h"
+#include "scratch_dir.h"
 #include "sim_process.h"
 #include "test_support.h"
 
@@ -45,14 +46,6 @@ struct NoteReport : TransferReport {
         warnings.push_back(cause);
     }
 };
-
-std::vector<std::string> files_in(const std::string& dir) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // An image with channel 1 tagged `tag` and the serial ID `serial` (8 hex
 // digits, or "" for none); more --set words when given.

@@ -16,6 +16,7 @@
 #include "link/transfer_backup.h"
 #include "radio/data_file.h"
 #include "radio_screens/transfer_window.h"
+#include "scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -27,14 +28,6 @@ CliResult run_cq47(const std::string& dir, const std::vector<std::string>& words
     const std::string conf_path = dir + "/test.conf";
     std::ofstream(conf_path) << conf;
     return run_cli(dir, words, conf_path, "/dev/null");
-}
-
-std::vector<std::string> files_in(const std::string& dir) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A data file with these channels in use.
