@@ -13,6 +13,7 @@
 #include "fleet/image_compare.h"
 #include "fleet/image_dump.h"
 #include "fleet/json_format.h"
+#include "fleet/json_value.h"
 #include "fleet/named_differences.h"
 #include "fleet/output_text.h"
 #include "fleet/port_listing.h"
@@ -390,7 +391,11 @@ int import_json(const FleetRequest& r) {
     }
     std::vector<std::string> words;
     std::string fault;
-    if (!set_words_of_json(json, words, fault)) {
+    // A record that names nothing changes nothing (and makes a new FILE).
+    JsonValue root;
+    const bool names_nothing =
+        parse_json(json, root, fault) && root.kind == JsonValue::OBJECT && root.members.empty();
+    if (!names_nothing && !set_words_of_json(json, words, fault)) {
         report.say(source + ": " + fault);
         report.say(r.second_file + " not written");
         return FLEET_FAILED;

@@ -514,6 +514,7 @@ TEST_F(FleetFiles, ChirpLoadsAnExportAndItsOwnCsvImports) {
 TEST_F(FleetFiles, EditAndImportJsonOntoANewNameStartFromTheStartUpData) {
     write_text("part.json",
                "{\"format\": \"cq47-data\", \"version\": 1, \"options\": {\"vox_gain\": 50}}");
+    write_text("empty.json", " {\n}\n");
     init_settings_block();
     init_chdata();
     save("startup.q47");
@@ -533,6 +534,10 @@ TEST_F(FleetFiles, EditAndImportJsonOntoANewNameStartFromTheStartUpData) {
          "new2.q47",
          0,
          "cq47: new2.q47: a new file, made from the start-up data\n"},
+        {{"--import-json", "empty.json", "new3.q47"},
+         "new3.q47",
+         0,
+         "cq47: new3.q47: a new file, made from the start-up data\n"},
         {{"--edit", "short.q47", "vox_gain=50"},
          "short.q47",
          1,
@@ -547,8 +552,9 @@ TEST_F(FleetFiles, EditAndImportJsonOntoANewNameStartFromTheStartUpData) {
         EXPECT_EQ(r.code, c.code) << c.words[0] << " " << c.file;
         EXPECT_EQ(r.err, c.err) << c.words[0] << " " << c.file;
         if (c.code != 0) continue;
-        // The start-up data with the one value changed.
+        // The start-up data with the one value changed, or none.
         const CliResult d = run({"--diff", "startup.q47", c.file});
-        EXPECT_EQ(d.out, "vox_gain: Off / 050\n") << c.file;
+        EXPECT_EQ(d.out, std::string(c.file) == "new3.q47" ? "" : "vox_gain: Off / 050\n")
+            << c.file;
     }
 }
