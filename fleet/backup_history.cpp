@@ -58,6 +58,9 @@ void compare_in_turn(const std::string& dir, std::vector<HistoryEntry*>& radio) 
             e->previous = previous_file;
             std::vector<ImageDifference> diffs =
                 compare_images(previous.data(), image.data(), CompareScope::WHOLE_IMAGE);
+            // What an empty channel keeps stored is no change to the radio's use:
+            // a write leaves the radio's own bytes there, a read gives them back.
+            std::erase_if(diffs, [](const ImageDifference& d) { return d.empty_channel; });
             // Naming unpacks both images: not worth it for no difference.
             const std::vector<JsonValues> named =
                 diffs.empty() ? std::vector<JsonValues>{}
@@ -154,12 +157,14 @@ void print_history_text(std::FILE* out, const std::vector<HistoryEntry>& entries
             continue;
         }
         const bool read = e.name.direction == BackupDirection::READ;
-        const std::string id = e.serial.empty() ? "no serial ID" : "serial ID " + e.serial;
+        const std::string id = read ? (e.serial.empty() ? "no serial ID" : "serial ID " + e.serial)
+                               : e.serial.empty()
+                                   ? "no serial ID in the data written"
+                                   : "serial ID " + e.serial + " of the data written";
         const std::string cpu = cpu_text(e.name);
-        std::fprintf(out, "%s  %-5s  %s  %s%s  %s%s\n", history_time(e.name.stamp).c_str(),
+        std::fprintf(out, "%s  %-5s  %s  %s  %s%s\n", history_time(e.name.stamp).c_str(),
                      backup_direction_word(e.name.direction),
                      e.name.port.empty() ? "(port not named)" : e.name.port.c_str(), id.c_str(),
-                     read ? "" : " (the data written carry it)",
                      cpu.empty() ? "" : ("CPU " + cpu + "  ").c_str(), e.file.c_str());
         std::fprintf(out, "    %s\n", change_text(e).c_str());
     }

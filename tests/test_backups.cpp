@@ -363,41 +363,30 @@ protected:
 TEST_F(History, EveryRadioNewestFirstWithWhatChanged) {
     const CliResult r = cq47({"--history"});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, c_cut + ": damaged: " + load_failure_text(LoadResult::WRONG_LENGTH) +
-                         "\n"
-                         "2026-12-02 08:01:00.000  write  ttyUSB1  serial ID 2B3C4D5E (the data "
-                         "written carry it)  CPU 0102  " +
-                         b_out +
-                         "\n"
-                         "    10 changes since " +
-                         b_in +
-                         ": 1.alpha_tag, 2.in_use, 2.rx_frequency, 3.in_use, 3.rx_frequency, ...\n"
-                         "2026-12-02 08:00:00.000  read   ttyUSB0  serial ID 1A2B3C4D  CPU 0102  " +
-                         a_back +
-                         "\n"
-                         "    no change since " +
-                         a_out +
-                         "\n"
-                         "2026-12-01 10:05:00.000  read   ttyUSB2  serial ID 3C4D5E6F  CPU 0103  " +
-                         c_in +
-                         "\n"
-                         "    the first backup of this radio\n"
-                         "2026-12-01 10:00:00.000  write  ttyUSB0  serial ID 1A2B3C4D (the data "
-                         "written carry it)  CPU 0102  " +
-                         a_out +
-                         "\n"
-                         "    2 changes since " +
-                         a_in +
-                         ": 1.alpha_tag, sel_call_id\n"
-                         "2026-12-01 09:01:00.500  read   ttyUSB1  serial ID 2B3C4D5E  CPU 0102  " +
-                         b_in +
-                         "\n"
-                         "    the first backup of this radio\n"
-                         "2026-12-01 09:00:00.000  read   ttyUSB0  serial ID 1A2B3C4D  CPU 0102  " +
-                         a_in +
-                         "\n"
-                         "    the first backup of this radio\n"
-                         "notes.txt: not a backup of cq47\n");
+    const std::string lines[] = {
+        c_cut + ": damaged: " + load_failure_text(LoadResult::WRONG_LENGTH),
+        "2026-12-02 08:01:00.000  write  ttyUSB1  serial ID 2B3C4D5E of the data written  "
+        "CPU 0102  " +
+            b_out,
+        "    10 changes since " + b_in +
+            ": 1.alpha_tag, 2.in_use, 2.rx_frequency, 3.in_use, 3.rx_frequency, ...",
+        "2026-12-02 08:00:00.000  read   ttyUSB0  serial ID 1A2B3C4D  CPU 0102  " + a_back,
+        "    no change since " + a_out,
+        "2026-12-01 10:05:00.000  read   ttyUSB2  serial ID 3C4D5E6F  CPU 0103  " + c_in,
+        "    the first backup of this radio",
+        "2026-12-01 10:00:00.000  write  ttyUSB0  serial ID 1A2B3C4D of the data written  "
+        "CPU 0102  " +
+            a_out,
+        "    2 changes since " + a_in + ": 1.alpha_tag, sel_call_id",
+        "2026-12-01 09:01:00.500  read   ttyUSB1  serial ID 2B3C4D5E  CPU 0102  " + b_in,
+        "    the first backup of this radio",
+        "2026-12-01 09:00:00.000  read   ttyUSB0  serial ID 1A2B3C4D  CPU 0102  " + a_in,
+        "    the first backup of this radio",
+        "notes.txt: not a backup of cq47",
+    };
+    std::string want;
+    for (const std::string& l : lines) want += l + "\n";
+    EXPECT_EQ(r.out, want);
 }
 
 TEST_F(History, OneRadioAsJson) {
