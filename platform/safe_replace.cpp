@@ -250,25 +250,38 @@ ReplaceResult replace_file(const char* path, const uint8_t* data, size_t size) {
     const ReplaceResult file = replace_target(path, target, old, exists);
     if (file != ReplaceResult::REPLACED) return file;
 
-    NewFile f;
-    if (const ReplaceResult opened = open_beside(target, f); opened != ReplaceResult::REPLACED)
-        return opened;
+    const std::string dir_name = directory_of(target);
+    const std::string base = name_in_directory(target);
+    const int dir_fd = open(dir_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd < 0) return create_failure(errno);
+    remove_stale_temporaries(dir_fd);
 
-    ReplaceResult result = fill(f.fd, exists ? &old : nullptr, data, size);
-    if (result == ReplaceResult::REPLACED && f.unnamed && !name_unnamed(f.fd, f.dir_fd, f.temp))
+    bool unnamed_unsupported = false;
+    std::string temp;
+    int fd = open_unnamed(dir_fd, unnamed_unsupported);
+    const bool unnamed = fd >= 0;
+    if (!unnamed && unnamed_unsupported) fd = open_named(dir_fd, temp);
+    if (fd < 0) {
+        const int err = errno;
+        close(dir_fd);
+        return create_failure(err);
+    }
+
+    ReplaceResult result = fill(fd, exists ? &old : nullptr, data, size);
+    if (result == ReplaceResult::REPLACED && unnamed && !name_unnamed(fd, dir_fd, temp))
         result = create_failure(errno);
-    if (close(f.fd) != 0 && result == ReplaceResult::REPLACED) result = ReplaceResult::WRITE_ERROR;
+    if (close(fd) != 0 && result == ReplaceResult::REPLACED) result = ReplaceResult::WRITE_ERROR;
     if (result == ReplaceResult::REPLACED &&
-        renameat(f.dir_fd, f.temp.c_str(), f.dir_fd, f.base.c_str()) != 0)
+        renameat(dir_fd, temp.c_str(), dir_fd, base.c_str()) != 0)
         result = rename_failure(errno);
     if (result != ReplaceResult::REPLACED) {
-        if (!f.temp.empty()) unlinkat(f.dir_fd, f.temp.c_str(), 0);
-        close(f.dir_fd);
+        if (!temp.empty()) unlinkat(dir_fd, temp.c_str(), 0);
+        close(dir_fd);
         return result;
     }
-    close(f.dir_fd);
+    close(dir_fd);
     // The rename itself is on disk only once the directory is.
-    const int sync_fd = open(f.dir_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int sync_fd = open(dir_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (sync_fd >= 0) {
         fsync(sync_fd);
         close(sync_fd);
