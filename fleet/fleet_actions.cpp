@@ -421,10 +421,10 @@ int show_history(const FleetRequest& r) {
         return FLEET_FAILED;
     }
     if (!r.as_received.empty() && !destination_ok(report, r.as_received)) return FLEET_FAILED;
+    // No folder yet is a history with nothing in it.
     std::vector<HistoryEntry> entries;
-    if (!read_history(dir, r.serial_id, entries)) {
-        report.say(dir + ": " +
-                   (fsys::is_missing(dir.c_str()) ? "no backups yet" : "cannot be read"));
+    if (!fsys::is_missing(dir.c_str()) && !read_history(dir, r.serial_id, entries)) {
+        report.say(dir + ": cannot be read");
         return FLEET_FAILED;
     }
     const bool none = std::none_of(entries.begin(), entries.end(),

@@ -207,6 +207,13 @@ TEST_F(FleetFiles, FailuresAndBadUseGiveTheirExitCodeAndMessage) {
          2,
          "--json goes with --dump, --diff, --ports or --history"},
         {{"--dump", "a.q47", "--diff", "a.q47", "a.q47"}, 2, "only one of"},
+        {{"--history", "1A2B3C4"}, 2, "--history: '1A2B3C4' is no serial ID (eight hex digits)"},
+        {{"--history", "--as-received", "x.q47"}, 2, "--as-received goes with --history SERIAL_ID"},
+        {{"--history", "1A2B3C4D", "--as-received", "x.q47", "--json"},
+         2,
+         "--as-received does not go with --json"},
+        {{"--history", "1A2B3C4D", "--as-received", "nodir/x.q47"}, 1, "nodir/x.q47: "},
+        {{"--history", "1A2B3C4D", "--as-received", "x.q47"}, 1, "no backup of serial ID 1A2B3C4D"},
     };
     for (const Case& c : cases) {
         const CliResult r = run(c.words);
