@@ -16,8 +16,8 @@
 #include "fleet/json_value.h"
 #include "fleet/named_differences.h"
 #include "fleet/output_text.h"
-#include "fleet/port_listing.h"
 #include "fleet/set_values.h"
+#include "fleet/port_listing.h"
 #include "fleet/stderr_report.h"
 #include "link/clone_read.h"
 #include "link/clone_write.h"
@@ -179,9 +179,8 @@ bool finished(StderrReport& report, TransferResult result) {
 // stdout may be a full disk or a closed pipe: a cut output is no success.
 int finish_output(StderrReport& report) {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return FLEET_DONE;
-    report.say(
-        "standard output: cannot be written (a closed pipe, a full disk or the file size "
-        "limit)");
+    report.say("standard output: cannot be written (a closed pipe, a full disk or the file size "
+               "limit)");
     return FLEET_FAILED;
 }
 
@@ -258,25 +257,26 @@ int diff_files(const FleetRequest& r) {
     // Files hold the whole image, the factory area too.
     std::vector<ImageDifference> diffs =
         compare_images(first.data(), second.data(), CompareScope::WHOLE_IMAGE);
-    const std::vector<JsonValues> values =
-        name_setting_differences(diffs, first.data(), second.data());
+    const std::vector<JsonValues> values = name_setting_differences(diffs, first.data(), second.data());
     if (r.json) {
         std::printf("{\"equal\": %s, \"differences\": [", diffs.empty() ? "true" : "false");
         const char* sep = "\n";
         for (size_t k = 0; k < diffs.size(); ++k) {
             const ImageDifference& d = diffs[k];
-            const std::string where = d.channel ? "\"channel\": " + std::to_string(d.channel) +
-                                                      (d.empty_channel ? ", \"empty\": true" : "")
-                                                : std::string("\"channel\": null");
+            const std::string where =
+                d.channel ? "\"channel\": " + std::to_string(d.channel) +
+                                (d.empty_channel ? ", \"empty\": true" : "")
+                          : std::string("\"channel\": null");
             const std::string name =
                 values[k].name.empty() ? "" : ", \"name\": " + json_string(values[k].name);
-            const std::string given = values[k].first.empty()
-                                          ? ""
-                                          : ", \"first_value\": " + values[k].first +
-                                                ", \"second_value\": " + values[k].second;
+            const std::string given =
+                values[k].first.empty() ? ""
+                                        : ", \"first_value\": " + values[k].first +
+                                              ", \"second_value\": " + values[k].second;
             std::printf("%s  {%s%s, \"field\": %s, \"first\": %s, \"second\": %s%s}", sep,
                         where.c_str(), name.c_str(), json_string(d.field).c_str(),
-                        json_string(d.first).c_str(), json_string(d.second).c_str(), given.c_str());
+                        json_string(d.first).c_str(), json_string(d.second).c_str(),
+                        given.c_str());
             sep = ",\n";
         }
         std::printf("%s]}\n", diffs.empty() ? "" : "\n");
