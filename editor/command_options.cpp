@@ -5,6 +5,7 @@
 
 #include "fleet/set_values.h"
 #include "platform/config_file.h"
+#include "radio/channel_condition.h"
 
 namespace {
 
@@ -124,6 +125,21 @@ bool take_edit(CommandLine& cmd, const CommandOption& o, OptionWords& w) {
     return true;
 }
 
+// The condition is read at once, so a bad one is bad use before any file is.
+bool take_where(CommandLine& cmd, const CommandOption& o, OptionWords& w) {
+    const char* v = w.value();
+    if (!v) return missing(cmd, o);
+    ChannelCondition condition;
+    const std::string fault = parse_condition(v, condition);
+    if (!fault.empty()) {
+        cmd.error = std::string(o.name) + ": " + fault;
+        return false;
+    }
+    // Two of them are both to be met, as the words of one are.
+    cmd.fleet.where += (cmd.fleet.where.empty() ? "" : " ") + std::string(v);
+    return true;
+}
+
 bool take_port(CommandLine& cmd, const CommandOption& o, OptionWords& w) {
     const char* v = w.value();
     if (!v || !*v) return missing(cmd, o);
@@ -186,17 +202,27 @@ const CommandOption OPTIONS[] = {
      "with --import-csv: an unknown Comment key is an error", take_flag, &FleetRequest::strict},
     {"--import-json", nullptr, "JSON FILE", A::IMPORT_JSON, ANY_ACTION,
      "a JSON file (or -) and a data file name",
-     "the values a --dump --json record names into FILE (made from the start-up data when "
-     "missing; - reads stdin); the rest stays",
+     "the values a --dump --json record names into FILE (made when missing; - reads stdin); "
+     "a key left out keeps FILE's value, in a new FILE the start-up data; an unknown key or a "
+     "value of the wrong type is refused",
      take_two_file_action},
     {"--set", nullptr, "NAME=VALUE", A::NONE, WITH_SET, "NAME=VALUE",
      "with --write-radio or --verify FILE: what is sent or compared has VALUE in NAME, the file "
-     "stays; repeatable",
+     "stays; repeatable, applied in order as the editor applies each entry: a receive "
+     "frequency alone makes the channel simplex",
      take_set},
     {"--edit", nullptr, "FILE NAME=VALUE...", A::EDIT, ANY_ACTION, "a file name",
-     "sets each NAME in FILE, which is replaced whole once every value is good (made from the "
-     "start-up data when missing)",
+     "sets each NAME in FILE, which is replaced whole once every value is good. A channel "
+     "field is named after a channel (12.power), a range (20-40.power), a list "
+     "(1,5,9-12.power) or all (all.power): a range, a list and all name the used channels "
+     "among them, taken from FILE before any word is applied; one that names none is an error. A FILE not "
+     "there yet is made from the start-up data",
      take_edit},
+    {"--where", nullptr, "CONDITION", A::NONE, WITH_SET, "a condition",
+     "with --set or --edit: only the channels that meet CONDITION, in the words of the "
+     "editor's Ctrl+F and Ctrl+K (USB 8-9 HARB: MHz, a range of MHz, a mode, a power, a part "
+     "of an alpha tag, all to be met)",
+     take_where},
     {"--ports", nullptr, "", A::PORTS, ANY_ACTION, "",
      "the settings' COM1 and COM2 first (why one cannot be used), then every serial port here, "
      "who may open it and who holds it (--json too); exit code 0 when one can be used",
@@ -321,7 +347,7 @@ std::string usage_text(const std::string& program) {
         "            one beginning with / needs a further / or a .: /home/me/a.q47)\n"
         "  /C1 /C2   serial port for transfers (devices set in the settings file)\n"
         "  /CODE     access code of the service or factory level; a / word that\n"
-        "            matches nothing has no effect\n";
+        "            matches nothing has no effect (an action below says so)\n";
     out += command_options_help();
     out +=
         "Exit codes of the actions: 0 done (verify, diff: no difference), 1 failed (the\n"

@@ -70,17 +70,6 @@ std::string without_comment(const std::string& s) {
     return s;
 }
 
-bool valid_factory_code(const std::string& v) {
-    if (v.size() != 4) return false;
-    for (char c : v)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
-bool valid_service_code(const std::string& v) {
-    return v.size() == 1 && std::isalpha(static_cast<unsigned char>(v[0]));
-}
-
 // The marks, embeddings, overrides and isolates that turn the text around
 // them (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069): a
 // name could show as another.
@@ -184,6 +173,17 @@ bool read_config_text(const std::string& path, std::string& text, std::string& e
 }
 
 }  // namespace
+
+bool valid_factory_code(const std::string& v) {
+    if (v.size() != 4) return false;
+    for (char c : v)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+bool valid_service_code(const std::string& v) {
+    return v.size() == 1 && std::isalpha(static_cast<unsigned char>(v[0]));
+}
 
 std::string escape_for_terminal(const std::string& s, size_t max_bytes) {
     static const char HEX[] = "0123456789abcdef";

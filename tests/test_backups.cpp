@@ -368,8 +368,8 @@ TEST_F(History, EveryRadioNewestFirstWithWhatChanged) {
         "2026-12-02 08:01:00.000  write  ttyUSB1  serial ID 2B3C4D5E of the data written  "
         "CPU 0102  " +
             b_out,
-        "    10 changes since " + b_in +
-            ": 1.alpha_tag, 2.in_use, 2.rx_frequency, 3.in_use, 3.rx_frequency, ...",
+        "    13 changes since " + b_in +
+            ": 1.alpha_tag, 2.in_use, 2.rx_frequency, 2.tx_frequency, 3.in_use, ...",
         "2026-12-02 08:00:00.000  read   ttyUSB0  serial ID 1A2B3C4D  CPU 0102  " + a_back,
         "    no change since " + a_out,
         "2026-12-01 10:05:00.000  read   ttyUSB2  serial ID 3C4D5E6F  CPU 0103  " + c_in,

@@ -169,10 +169,9 @@ TEST(OptionTables, TheReadmeNamesEveryOptionAndNoOther) {
 
 TEST(OptionTables, TheCompletionKnowsWhatEachArgumentIs) {
     // The argument words the completion handles itself: CSV and JSON files,
-    // the choices --help gives (a|b) and the names of --set; FILE is the default.
+    // and the choices --help gives (a|b); FILE and NAME=VALUE are the default.
     auto kind_of = [](const std::string& word) -> std::string {
         if (word == "CSV" || word == "JSON") return word;
-        if (word.rfind("NAME=VALUE", 0) == 0) return "names";
         return word.find('|') != std::string::npos ? "choice" : "";
     };
     Names table;
@@ -192,8 +191,7 @@ TEST(OptionTables, TheCompletionKnowsWhatEachArgumentIs) {
                                  : line.find("_cq47_ports") != std::string::npos ||
                                          line.find("_cq47_help_words") != std::string::npos
                                      ? "choice"
-                                 : line.find("_cq47_set_names") != std::string::npos ? "names"
-                                                                                     : "?";
+                                     : "?";
         const std::string cases = line.substr(0, line.find(')'));
         for (std::sregex_iterator m(cases.begin(), cases.end(), pattern), end; m != end; ++m)
             found.insert((*m)[1].str() + ":" + (*m)[2].str() + " " + kind);
