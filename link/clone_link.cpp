@@ -35,12 +35,10 @@ std::string line_cause() {
         return "the radio did not answer within " + wait +
                ": is it on, in clone mode, the cable seated?";
     case ComFault::TOO_LONG:
-        return port + ": the transfer did not end within " +
-               std::to_string(com_transfer_limit_ms() / 1000) + " seconds (" +
-               std::to_string(TRANSFER_WIRE_TIMES) + " times its time on the wire at " +
-               std::to_string(com_bit_rate()) + " bit/s, and " +
-               std::to_string(TRANSFER_SLACK_MS / 1000) +
-               " seconds more): the other end answers too slowly to be the radio";
+        return "the transfer passed " + std::to_string(com_transfer_limit_ms() / 1000) + " s, " +
+               std::to_string(TRANSFER_WIRE_TIMES) + " times its wire time at " +
+               std::to_string(com_bit_rate()) + " bit/s and " +
+               std::to_string(TRANSFER_SLACK_MS / 1000) + " s more";
     }
     return "";
 }
