@@ -145,7 +145,8 @@ int main(int argc, char** argv) {
     std::printf("  start to title shown (median of %d): %8.1f ms\n", START_RUNS, median(title_ms));
     const double cpu = median(title_cpu), c_floor = median(c_title_cpu);
     const double cxx_floor = median(cxx_title_cpu);
-    std::printf("  processor time to the title:         %8.2f ms (median of %d)\n", cpu, START_RUNS);
+    std::printf("  processor time to the title:         %8.2f ms (median of %d)\n", cpu,
+                START_RUNS);
     std::printf("  the same of a C ncurses title:       %8.2f ms (ratio %.2f, goal at most 2)\n",
                 c_floor, cpu / c_floor);
     std::printf("  the same with the C++ runtime:       %8.2f ms (ratio %.2f)\n", cxx_floor,

@@ -19,7 +19,7 @@ void startup_title(void (*while_shown)()) {
     con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
     con::textattr(0x1F);
     con::clrscr();
-    discard_keys();
+    kbd::drop_typed_ahead();
     dsp_blue_back();
     dsp_box(4, 7, 76, 15, 1, 0);
     dsp_kage(4, 7, 78, 16);
