@@ -4,6 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/key_words.h"
+#include "platform/keyboard.h"
 #include "program/letter_case.h"
 #include "radio/settings_block.h"
 #include "screen/attributes.h"
@@ -65,7 +66,8 @@ int16_t run_menu(const Menu& menu) {
     dsp_kage(menu.left, menu.top, menu.right + 2, menu.bottom + 1);
     for (int row : menu.separators)
         if (row != 0) separator_line(menu.left, row);
-    discard_keys();
+    // Not shown yet: a box without its items would be sent only to be drawn over.
+    kbd::drop_typed_ahead();
     int selection = 0;
     int16_t result = -1;
     // Chooses item i; true when that ends the menu.

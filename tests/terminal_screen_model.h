@@ -39,6 +39,7 @@ public:
     int rows() const { return rows_; }
     int cursor_x() const { return x_; }
     int cursor_y() const { return y_; }
+    bool cursor_shown() const { return cursor_shown_; }
     // Sequences it did not know, for a test to show.
     const std::vector<std::string>& unknown() const { return unknown_; }
 
@@ -155,6 +156,8 @@ private:
     }
 
     void csi(char final) {
+        if (private_ == "?" && param(0, 0) == 25 && (final == 'h' || final == 'l'))
+            cursor_shown_ = final == 'h';
         if (!private_.empty() || !intermediate_.empty()) return;  // modes, cursor style
         const int n = param(0, 1) < 1 ? 1 : param(0, 1);
         switch (final) {
@@ -202,6 +205,7 @@ private:
         case 'r':
         case 'l':
         case 'h':
+        case 't':
             return;
         default:
             unknown_.push_back(std::string("CSI ") + final);
@@ -222,7 +226,8 @@ private:
                 private_.clear();
                 intermediate_.clear();
                 number_ = -1;
-            } else if (b == '(') {
+            } else if (b == '(' || b == ')') {
+                charset_ = b == '(' ? 0 : 1;
                 state_ = State::CHARSET;
             } else if (b == ']') {
                 state_ = State::OSC;
@@ -237,7 +242,8 @@ private:
             }
             return;
         case State::CHARSET:
-            acs_ = b == '0';
+            (charset_ == 0 ? g0_acs_ : g1_acs_) = b == '0';
+            acs_ = shifted_ ? g1_acs_ : g0_acs_;
             state_ = State::TEXT;
             return;
         case State::OSC:
@@ -312,8 +318,13 @@ private:
     std::vector<Cell> cells_;
     int x_ = 0, y_ = 0;
     bool wrap_ = false;
+    bool cursor_shown_ = true;
     int fg_ = -1, bg_ = -1;
     bool bold_ = false, reverse_ = false, acs_ = false;
+    // The two character sets a shift picks from: the second is line drawing
+    // until told otherwise, as on the Linux console.
+    bool g0_acs_ = false, g1_acs_ = true, shifted_ = false;
+    int charset_ = 0;
     State state_ = State::TEXT;
     std::vector<int> params_;
     std::string private_, intermediate_;
