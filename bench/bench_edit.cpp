@@ -28,10 +28,10 @@ struct Run {
     bool ok = false;
 };
 
-// One `program --edit file vox_gain=N`, its output thrown away.
-Run edit(const std::string& program, const std::string& conf, const std::string& file, int n) {
+// One run of `program` with three arguments, its output thrown away.
+Run run_program(const std::string& program, const std::string& conf, const std::string& a,
+                const std::string& b, const std::string& c) {
     Run r;
-    const std::string value = "vox_gain=" + std::to_string(n % 90);
     const auto start = bench::Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -39,7 +39,7 @@ Run edit(const std::string& program, const std::string& conf, const std::string&
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
         setenv("CQ47_CONFIG", conf.c_str(), 1);
-        execl(program.c_str(), program.c_str(), "--edit", file.c_str(), value.c_str(),
+        execl(program.c_str(), program.c_str(), a.c_str(), b.c_str(), c.c_str(),
               static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -55,6 +55,11 @@ Run edit(const std::string& program, const std::string& conf, const std::string&
     return r;
 }
 
+// One `program --edit file vox_gain=N`.
+Run edit(const std::string& program, const std::string& conf, const std::string& file, int n) {
+    return run_program(program, conf, "--edit", file, "vox_gain=" + std::to_string(n % 90));
+}
+
 // A data file made by the program itself, from an empty record.
 bool make_data_file(const std::string& program, const std::string& conf, const std::string& file) {
     const std::string json = file + ".json";
@@ -62,19 +67,9 @@ bool make_data_file(const std::string& program, const std::string& conf, const s
         std::fputs("{\"format\": \"cq47-data\", \"version\": 1}\n", f);
         std::fclose(f);
     }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        setenv("CQ47_CONFIG", conf.c_str(), 1);
-        execl(program.c_str(), program.c_str(), "--import-json", json.c_str(), file.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const bool made = run_program(program, conf, "--import-json", json, file).ok;
     std::remove(json.c_str());
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return made;
 }
 
 double median(std::vector<double> v) {
