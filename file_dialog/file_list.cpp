@@ -153,7 +153,7 @@ uint64_t head_of(const char* key_rest) {
     int i = 0;
     for (; i < 8 && key_rest[i] != '\0'; ++i)
         head = (head << 8) | static_cast<unsigned char>(key_rest[i]);
-    return head << (8 * (8 - i));
+    return i == 0 ? 0 : head << (8 * (8 - i));
 }
 
 // The order of listed_before within a group that shares its first `shared` key bytes.

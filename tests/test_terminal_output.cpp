@@ -88,6 +88,7 @@ Recording run_under(const char* term, const std::vector<std::string>& keys) {
     int err = 0;
     if (setupterm(term, STDOUT_FILENO, &err) != OK) return r;
     const bool bce = tigetflag("bce") > 0;
+    del_curterm(cur_term);
     const bench::BenchHome dirs;
     bench::Child c;
     if (dirs.home.empty() ||
@@ -124,7 +125,9 @@ std::string key_of(const char* term, const char* capability) {
     int err = 0;
     if (setupterm(term, STDOUT_FILENO, &err) != OK) return "";
     const char* s = tigetstr(capability);
-    return s && s != reinterpret_cast<char*>(-1) ? s : "";
+    const std::string found = s && s != reinterpret_cast<char*>(-1) ? s : "";
+    del_curterm(cur_term);
+    return found;
 }
 
 TEST(TerminalOutput, EveryStepShowsTheSameCellsUnderXtermScreenAndLinux) {
