@@ -203,7 +203,9 @@ TEST_F(FleetFiles, FailuresAndBadUseGiveTheirExitCodeAndMessage) {
         {{"--diff", "a.q47"}, 2, "--diff needs two file names"},
         {{"--export-csv", "a.q47"}, 2, "--export-csv needs a data file and a CSV file name"},
         {{"--dump"}, 2, "--dump needs a file name"},
-        {{"--json", "--export-csv", "a.q47", "x.csv"}, 2, "--json goes with --dump, --diff or --ports"},
+        {{"--json", "--export-csv", "a.q47", "x.csv"},
+         2,
+         "--json goes with --dump, --diff or --ports"},
         {{"--dump", "a.q47", "--diff", "a.q47", "a.q47"}, 2, "only one of"},
     };
     for (const Case& c : cases) {
@@ -334,8 +336,8 @@ TEST_F(FleetFiles, JsonDumpImportsBackToTheSameFile) {
     RXGAIN = 100;
     OVERHEAT1 = 200;
     for (int k = 0; k < TEMP_POINTS; ++k) {
-        TEMP_TABLES[0][k] = static_cast<int8_t>(k * 3 - 12);
-        TEMP_TABLES[TEMP_TABLE_COUNT - 1][k] = static_cast<int8_t>(-k);
+        TEMP_ITEMS[0].table[k] = static_cast<int8_t>(k * 3 - 12);
+        TEMP_ITEMS[TEMP_ROWS - 1].table[k] = static_cast<int8_t>(-k);
     }
     LCDTESTSW = 1;
     CLAROFF = -125;
@@ -388,7 +390,8 @@ TEST_F(FleetFiles, JsonDumpImportsBackToTheSameFile) {
     // Settings by their --set names, as the list shows them and, in JSON, as the dump gives them.
     EXPECT_NE(d.out.find("\nvox_gain: 077 / 005\n"), std::string::npos) << d.out;
     const CliResult dj = run({"--diff", "full.q47", "part.q47", "--json"});
-    EXPECT_NE(dj.out.find("{\"channel\": null, \"field\": \"vox_gain\", \"first\": \"077\", "
+    EXPECT_NE(dj.out.find("{\"channel\": null, \"name\": \"vox_gain\", \"field\": \"vox_gain\", "
+                          "\"first\": \"077\", "
                           "\"second\": \"005\", \"first_value\": 77, \"second_value\": 5}"),
               std::string::npos)
         << dj.out;
@@ -415,6 +418,9 @@ TEST_F(FleetFiles, JsonDumpImportsBackToTheSameFile) {
          "factory.rxgain=5: needs the factory access code"},
         {"[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]", "no valid JSON at byte"},
         {"{\"format\": \"cq47-data\", \"version\": 1,", "no valid JSON at byte"},
+        // A leading zero is no JSON number: the byte after the 0 is named.
+        {"{\"format\": \"cq47-data\", \"version\": 1, \"options\": {\"vox_gain\": 050}}",
+         "no valid JSON at byte 64"},
     };
     const std::string before = slurp(path("part.q47"));
     for (const auto& b : bad) {
