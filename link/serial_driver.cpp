@@ -287,8 +287,9 @@ uint16_t com_send(const uint8_t* bytes, size_t count) {
 
 uint16_t com_read_1b(uint8_t* out) {
     // Everything that came since the last call arrived while the queue held
-    // what it holds now, so overflow is judged as the interrupt would.
-    if (COM_ACTIVE && !g_reading) take_input();
+    // what it holds now, so overflow is judged as the interrupt would.  An
+    // empty queue takes what came when the wait below finds it.
+    if (COM_ACTIVE && !g_reading && RXD_COUNT > 0) take_input();
     g_reading = true;
     if (RXD_COUNT == 0 && COM_ACTIVE) {
         Deadline deadline;
