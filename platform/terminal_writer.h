@@ -13,7 +13,7 @@
 namespace termout {
 
 constexpr int COLS = con::SCREEN_COLS;
-constexpr int ROWS = con::SCREEN_ROWS;
+constexpr int ROWS = con::SCREEN_ROWS;  // until set_rows says otherwise
 
 // How one PC attribute is shown; colours are terminal colour numbers, -1 the
 // terminal's own (no colours at all).
@@ -81,6 +81,8 @@ public:
     TerminalWriter& operator=(const TerminalWriter&) = delete;
 
     void set_up(const Capabilities& caps, const Look* looks, const Glyph* glyphs);
+    // The terminal shows `rows` rows of cells; what it shows is forgotten.
+    void set_rows(int rows);
     // Appends what brings the terminal from what it shows to `cells`;
     // `full` clears it first.
     void frame(const con::Cell* cells, bool full, std::string& out);
@@ -100,6 +102,8 @@ private:
     std::string move(int x, int y) const;
     std::string horizontal(int from, int to) const;
     void move_to(std::string& out, int x, int y);
+    // The tables of moves whose size goes with the rows shown.
+    void set_up_row_tables();
     void draw_row(const con::Cell* want, int y, bool every_cell, std::string& out);
     bool clear_screen(const con::Cell* cells, std::string& out);
 
@@ -107,7 +111,8 @@ private:
     FilledTable cup_, column_, row_, right_, left_, up_, down_, erase_;
     Look look_[256]{};
     Glyph glyph_[256]{};
-    con::Cell shown_[COLS * ROWS]{};
+    int rows_ = ROWS;
+    std::vector<con::Cell> shown_ = std::vector<con::Cell>(COLS * ROWS);
     bool shown_valid_ = false;
     Pen pen_;
     bool at_known_ = false;

@@ -91,8 +91,8 @@ Recording run_under(const char* term, const std::vector<std::string>& keys) {
     del_curterm(cur_term);
     const bench::BenchHome dirs;
     bench::Child c;
-    if (dirs.home.empty() ||
-        !bench::start_child(c, std::string(CQ47_BINARY_DIR) + "/cq47", dirs.home, dirs.conf, term))
+    if (dirs.home.empty() || !bench::start_child(c, std::string(CQ47_BINARY_DIR) + "/cq47",
+                                                 dirs.home, dirs.conf, 80, 25, term))
         return r;
     screen_model::Terminal model(80, 25, bce);
     const auto take = [&](bool answer_due) {
