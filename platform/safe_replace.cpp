@@ -10,7 +10,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/file_system.h"
@@ -115,6 +117,73 @@ void remove_stale_temporaries(int dir_fd) {
     }
     closedir(dir);
 }
+
+// The folder's mark that it holds no stale temporary file: its change time
+// as it was when a save left it so.  Every save in the folder holds the
+// folder's lock and takes the mark away before it makes a name, so a save
+// killed midway leaves no mark; anything else that adds or removes a name
+// moves the folder's time on, and the mark no longer fits.
+constexpr char CLEAN_MARK[] = "user.cq47.no-stale-temporaries";
+// How long a save waits for another in the same folder before it goes on
+// as if there were no marks.
+constexpr int FOLDER_LOCK_TRIES = 200;
+constexpr useconds_t FOLDER_LOCK_PAUSE_US = 10'000;
+
+class FolderGuard {
+public:
+    explicit FolderGuard(const std::string& dir_name)
+        : fd_(open(dir_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) return;
+        for (int i = 0; i < FOLDER_LOCK_TRIES && !locked_; ++i) {
+            locked_ = flock(fd_, LOCK_EX | LOCK_NB) == 0;
+            if (!locked_ && errno != EWOULDBLOCK) break;
+            if (!locked_) usleep(FOLDER_LOCK_PAUSE_US);
+        }
+    }
+    ~FolderGuard() {
+        if (fd_ >= 0) close(fd_);  // and the lock with it
+    }
+    FolderGuard(const FolderGuard&) = delete;
+    FolderGuard& operator=(const FolderGuard&) = delete;
+
+    // Whether the folder is as the last save left it, with nothing stale in it.
+    bool clean() const {
+        if (!locked_) return false;
+        char have[64];
+        const ssize_t n = fgetxattr(fd_, CLEAN_MARK, have, sizeof have - 1);
+        if (n <= 0) return false;
+        have[n] = '\0';
+        return mark() == have;
+    }
+    // Before this save makes a name of its own.
+    void unmark() const {
+        if (fd_ >= 0) fremovexattr(fd_, CLEAN_MARK);
+    }
+    // After this save, its temporary file gone: only a save that held the
+    // lock from the sweep to here knows that nothing stale is left.
+    void mark_clean() const {
+        if (!locked_) return;
+        const std::string m = mark();
+        if (!m.empty()) fsetxattr(fd_, CLEAN_MARK, m.data(), m.size(), 0);
+    }
+    // The rename is on disk only once the folder is.
+    void sync() const {
+        if (fd_ >= 0) fsync(fd_);
+    }
+
+private:
+    std::string mark() const {
+        struct stat st {};
+        if (fstat(fd_, &st) != 0) return {};
+        char m[64];
+        std::snprintf(m, sizeof m, "%lld.%09ld %llu", static_cast<long long>(st.st_mtim.tv_sec),
+                      st.st_mtim.tv_nsec, static_cast<unsigned long long>(st.st_size));
+        return m;
+    }
+
+    int fd_;
+    bool locked_ = false;
+};
 
 std::string temporary_name(unsigned attempt) {
     char name[64];
@@ -254,7 +323,10 @@ ReplaceResult replace_file(const char* path, const uint8_t* data, size_t size) {
     const std::string base = name_in_directory(target);
     const int dir_fd = open(dir_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dir_fd < 0) return create_failure(errno);
-    remove_stale_temporaries(dir_fd);
+    const FolderGuard folder(dir_name);
+    // Reading a folder of many files costs more than the save itself.
+    if (!folder.clean()) remove_stale_temporaries(dir_fd);
+    folder.unmark();
 
     bool unnamed_unsupported = false;
     std::string temp;
@@ -280,12 +352,8 @@ ReplaceResult replace_file(const char* path, const uint8_t* data, size_t size) {
         return result;
     }
     close(dir_fd);
-    // The rename itself is on disk only once the directory is.
-    const int sync_fd = open(dir_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (sync_fd >= 0) {
-        fsync(sync_fd);
-        close(sync_fd);
-    }
+    folder.sync();
+    folder.mark_clean();
     return ReplaceResult::REPLACED;
 }
 

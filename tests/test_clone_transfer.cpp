@@ -2,13 +2,16 @@
 // the simulated radio on a real pseudo-terminal.
 #include <fcntl.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "clone_transfer_fixture.h"
+#include "doubles/manual_clock.h"
 #include "link/port_label.h"
+#include "platform/clock.h"
 #include "program/program_globals.h"
 
 namespace {
@@ -260,6 +263,72 @@ TEST_F(CloneTransfer, ReadStopsWhenARecordCannotBeAccepted) {
     EXPECT_EQ(CPUVERSION, 0x0105);
     EXPECT_FALSE(dev.is_open);
     EXPECT_EQ(EditorState::take(), before);
+}
+
+// A peer that sends a byte every 1.5 s never trips the time-out of a byte,
+// but no transfer outlasts its bound, and the cause names it.
+TEST_F(CloneTransfer, APeerThatDripsCannotHoldThePort) {
+    struct Case {
+        bool read;
+        int16_t speed;
+        int64_t bound_ms;  // four times the longest transfer's wire time, and 10 s
+    } cases[] = {{true, 0, 102'428}, {false, 0, 105'333}, {true, 1, 379'710}};
+    CONFIG.com1 = "/dev/fake-com1";
+    manual_clock::start();
+    for (const Case& c : cases) {
+        const std::string what = (c.read ? "read at " : "write at ") + std::to_string(c.speed);
+        std::vector<int> many;
+        for (int i = 0; i < 200; ++i) many.push_back(i);
+        use_channels(c.read ? std::vector<int>{} : many);
+        FakeSerialDevice dev;
+        if (c.read)
+            script_read(dev, fresh_radio(), 60);
+        else
+            script_write(dev, 201 + 44);
+        dev.drip_ms = 1500;
+        com_use_device(&dev);
+        RSSPEED = c.speed;
+        forget_boxes();
+        press_space_then_ok();
+        const int64_t t0 = clk::monotonic_ms();
+        if (c.read)
+            EXPECT_EQ(read_clone(), 1) << what;
+        else
+            send_clone(0);
+        const int64_t took = clk::monotonic_ms() - t0;
+        EXPECT_LE(std::abs(took - c.bound_ms), 1500) << what << ": " << took;
+        EXPECT_TRUE(shown({c.read ? LINE_ERROR : FLASH_WRITE_ERROR})) << what;
+        ASSERT_EQ(causes.size(), 1u) << what;
+        const std::string bound =
+            std::to_string(c.bound_ms / 1000) + " s, 4 times its wire time at ";
+        EXPECT_NE(causes[0].find(bound), std::string::npos) << causes[0];
+        EXPECT_NE(causes[0].find(c.speed == 0 ? "9600 bit/s" : "2400 bit/s"), std::string::npos)
+            << causes[0];
+        EXPECT_EQ(COM_ACTIVE, 0) << what;
+        com_use_device(nullptr);
+    }
+    manual_clock::stop();
+}
+
+// Bytes that were waiting before a frame went out answer nothing: a peer
+// that has flooded the line with 0x59 is not a radio that took the write.
+TEST_F(CloneTransfer, AcknowledgementsWaitingBeforeTheFrameDoNotCount) {
+    CONFIG.com1 = "/dev/fake-com1";
+    manual_clock::start();
+    use_channels({0, 1});
+    FakeSerialDevice dev;
+    std::vector<uint8_t> flood = ident_reply();
+    flood.insert(flood.end(), 4096, ACK);
+    dev.replies[CLONE_FRAME_SIZE] = flood;
+    com_use_device(&dev);
+    press_space_then_ok();
+    send_clone(0);
+    EXPECT_TRUE(shown({ERASE_ERROR}));
+    ASSERT_EQ(causes.size(), 1u);
+    EXPECT_NE(causes[0].find("did not answer"), std::string::npos) << causes[0];
+    EXPECT_EQ(dev.sent.size(), 2 * CLONE_FRAME_SIZE) << "the erase, and nothing after it";
+    com_use_device(nullptr);
+    manual_clock::stop();
 }
 
 // A radio with channels 0, 7 and 499 on COM2.
