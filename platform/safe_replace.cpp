@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <dirent.h>
@@ -234,7 +235,8 @@ struct NewFile {
     int dir_fd = -1;
     int fd = -1;
     bool unnamed = false;
-    std::string temp;  // the temporary name, when not unnamed
+    std::string temp;                   // the temporary name, when not unnamed
+    std::optional<FolderGuard> folder;  // held from the sweep to the end of the save
 };
 
 ReplaceResult open_beside(const std::string& path, NewFile& f) {
@@ -242,7 +244,10 @@ ReplaceResult open_beside(const std::string& path, NewFile& f) {
     f.base = name_in_directory(path);
     f.dir_fd = open(f.dir_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (f.dir_fd < 0) return create_failure(errno);
-    remove_stale_temporaries(f.dir_fd);
+    f.folder.emplace(f.dir_name);
+    // Reading a folder of many files costs more than the save itself.
+    if (!f.folder->clean()) remove_stale_temporaries(f.dir_fd);
+    f.folder->unmark();
     bool unnamed_unsupported = false;
     f.fd = open_unnamed(f.dir_fd, unnamed_unsupported);
     f.unnamed = f.fd >= 0;
@@ -319,41 +324,24 @@ ReplaceResult replace_file(const char* path, const uint8_t* data, size_t size) {
     const ReplaceResult file = replace_target(path, target, old, exists);
     if (file != ReplaceResult::REPLACED) return file;
 
-    const std::string dir_name = directory_of(target);
-    const std::string base = name_in_directory(target);
-    const int dir_fd = open(dir_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (dir_fd < 0) return create_failure(errno);
-    const FolderGuard folder(dir_name);
-    // Reading a folder of many files costs more than the save itself.
-    if (!folder.clean()) remove_stale_temporaries(dir_fd);
-    folder.unmark();
-
-    bool unnamed_unsupported = false;
-    std::string temp;
-    int fd = open_unnamed(dir_fd, unnamed_unsupported);
-    const bool unnamed = fd >= 0;
-    if (!unnamed && unnamed_unsupported) fd = open_named(dir_fd, temp);
-    if (fd < 0) {
-        const int err = errno;
-        close(dir_fd);
-        return create_failure(err);
-    }
-
-    ReplaceResult result = fill(fd, exists ? &old : nullptr, data, size);
-    if (result == ReplaceResult::REPLACED && unnamed && !name_unnamed(fd, dir_fd, temp))
+    NewFile f;
+    if (const ReplaceResult opened = open_beside(target, f); opened != ReplaceResult::REPLACED)
+        return opened;
+    ReplaceResult result = fill(f.fd, exists ? &old : nullptr, data, size);
+    if (result == ReplaceResult::REPLACED && f.unnamed && !name_unnamed(f.fd, f.dir_fd, f.temp))
         result = create_failure(errno);
-    if (close(fd) != 0 && result == ReplaceResult::REPLACED) result = ReplaceResult::WRITE_ERROR;
+    if (close(f.fd) != 0 && result == ReplaceResult::REPLACED) result = ReplaceResult::WRITE_ERROR;
     if (result == ReplaceResult::REPLACED &&
-        renameat(dir_fd, temp.c_str(), dir_fd, base.c_str()) != 0)
+        renameat(f.dir_fd, f.temp.c_str(), f.dir_fd, f.base.c_str()) != 0)
         result = rename_failure(errno);
     if (result != ReplaceResult::REPLACED) {
-        if (!temp.empty()) unlinkat(dir_fd, temp.c_str(), 0);
-        close(dir_fd);
+        if (!f.temp.empty()) unlinkat(f.dir_fd, f.temp.c_str(), 0);
+        close(f.dir_fd);
         return result;
     }
-    close(dir_fd);
-    folder.sync();
-    folder.mark_clean();
+    close(f.dir_fd);
+    f.folder->sync();
+    f.folder->mark_clean();
     return ReplaceResult::REPLACED;
 }
 
@@ -380,6 +368,10 @@ ReplaceResult create_new_file(const char* path, const uint8_t* data, size_t size
     }
     if (!f.temp.empty()) unlinkat(f.dir_fd, f.temp.c_str(), 0);
     close(f.dir_fd);
+    if (result == ReplaceResult::REPLACED) {
+        f.folder->sync();
+        f.folder->mark_clean();
+    }
     return result;
 }
 
