@@ -370,13 +370,13 @@ int import_json(const FleetRequest& r) {
         report.say(r.second_file + " not written");
         return FLEET_FAILED;
     }
-    JsonWords record;
     std::string fault;
     // A record that names nothing changes nothing (and makes a new FILE).
     JsonValue root;
-    const bool names_nothing =
-        parse_json(json, root, fault) && root.kind == JsonValue::OBJECT && root.members.empty();
-    if (!names_nothing && !set_words_of_json(json, record, fault)) {
+    bool states_ranges = false;
+    const bool parsed = parse_json(json, root, fault);
+    const bool names_nothing = parsed && root.kind == JsonValue::OBJECT && root.members.empty();
+    if (!parsed || (!names_nothing && !check_json_record(root, states_ranges, fault))) {
         report.say(source + ": " + fault);
         report.say(r.second_file + " not written");
         return FLEET_FAILED;
@@ -388,9 +388,10 @@ int import_json(const FleetRequest& r) {
     // channels as the radio had them: they are kept, as a CSV line that
     // says range=wide is.
     const uint8_t rx_range = RXRENGE, tx_range = TXRENGE;
-    if (!record.states_ranges) RXRENGE = TXRENGE = 1;
-    const std::vector<std::string> faults = apply_set_words(record.words, EXTEND, true);
-    if (!record.states_ranges) {
+    if (!states_ranges) RXRENGE = TXRENGE = 1;
+    const std::vector<std::string> faults =
+        names_nothing ? std::vector<std::string>{} : apply_json_record(root, EXTEND);
+    if (!states_ranges) {
         RXRENGE = rx_range;
         TXRENGE = tx_range;
     }

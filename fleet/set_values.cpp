@@ -35,6 +35,17 @@ const std::vector<std::pair<std::string_view, ChannelFieldId>>& channel_fields_b
     return names;
 }
 
+}  // namespace
+
+const ChannelField* channel_field_named(std::string_view name) {
+    const auto& names = channel_fields_by_name();
+    const auto at = std::lower_bound(names.begin(), names.end(), name,
+                                     [](const auto& e, std::string_view f) { return e.first < f; });
+    return at != names.end() && at->first == name ? &CHANNEL_FIELDS[at->second] : nullptr;
+}
+
+namespace {
+
 // "12.alpha_tag": the channel and its field; false when the name is none.
 // The number is split off first, the field then looked up.
 bool channel_name(std::string_view name, int& number, ChannelFieldId& id) {
@@ -43,12 +54,9 @@ bool channel_name(std::string_view name, int& number, ChannelFieldId& id) {
     const std::optional<int> n = number_in_range(name.substr(0, dot), 1, CHANNEL_COUNT);
     if (!n) return false;
     number = *n;
-    const std::string_view field = name.substr(dot + 1);
-    const auto& names = channel_fields_by_name();
-    const auto at = std::lower_bound(names.begin(), names.end(), field,
-                                     [](const auto& e, std::string_view f) { return e.first < f; });
-    if (at == names.end() || at->first != field) return false;
-    id = at->second;
+    const ChannelField* field = channel_field_named(name.substr(dot + 1));
+    if (!field) return false;
+    id = static_cast<ChannelFieldId>(field - CHANNEL_FIELDS);
     return true;
 }
 
@@ -108,19 +116,22 @@ const SettingName* setting_named(std::string_view name) {
     return at != names.end() && at->name == name ? &*at : nullptr;
 }
 
-std::string set_setting(const SettingName& s, const std::string& value, int level, bool restore) {
+std::string set_setting(const SettingName& s, std::string_view value, int level, bool restore) {
     std::string allowed;
     if (s.factory) {
         if (level < FACTORY_WORD_LEVEL) return "needs the factory access code";
-        allowed = set_factory(*s.factory, value, restore);
+        allowed = set_factory(*s.factory, std::string(value), restore);
     } else {
         if (s.item >= option_item_count(level)) return "needs the service or factory access code";
-        allowed = set_option_value(s.item, value, restore);
+        allowed = set_option_value(s.item, std::string(value), restore);
     }
     return allowed.empty() ? "" : "allowed: " + allowed;
 }
 
-std::string set_one(std::string_view name, const std::string& value, int level, bool restore) {
+}  // namespace
+
+std::string set_named_value(std::string_view name, std::string_view value, int level,
+                            bool restore) {
     // A channel word starts with its number; no other name does.
     if (name.empty() || name[0] < '0' || name[0] > '9') {
         if (const SettingName* s = setting_named(name))
@@ -135,7 +146,10 @@ std::string set_one(std::string_view name, const std::string& value, int level, 
     return "unknown name (--help lists the names)";
 }
 
-}  // namespace
+std::string set_word_fault(const std::string& word, const std::string& fault) {
+    // A fault echoes the word cut, as every other echo of the command line.
+    return escape_for_terminal(word, SHOWN_BYTES) + ": " + fault;
+}
 
 const std::vector<FactoryField>& factory_fields() {
     static const std::vector<FactoryField> fields = [] {
@@ -169,14 +183,14 @@ std::vector<std::string> apply_set_words(const std::vector<std::string>& words, 
     std::vector<std::string> faults;
     for (const std::string& w : words) {
         const size_t eq = w.find('=');
-        // A fault echoes the word cut, as every other echo of the command line.
-        const std::string shown = escape_for_terminal(w, SHOWN_BYTES);
         if (eq == std::string::npos || eq == 0) {
-            faults.push_back(shown + ": not NAME=VALUE");
+            faults.push_back(set_word_fault(w, "not NAME=VALUE"));
             continue;
         }
-        const std::string fault = set_one(w.substr(0, eq), w.substr(eq + 1), level, restore);
-        if (!fault.empty()) faults.push_back(shown + ": " + fault);
+        const std::string_view word = w;
+        const std::string fault =
+            set_named_value(word.substr(0, eq), word.substr(eq + 1), level, restore);
+        if (!fault.empty()) faults.push_back(set_word_fault(w, fault));
     }
     return faults;
 }
