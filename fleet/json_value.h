@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+struct JsonMember;
+
 struct JsonValue {
     enum Kind {
         NUL,
@@ -17,7 +19,16 @@ struct JsonValue {
     } kind = NUL;
     std::string text;  // the number as written, the string, "true"/"false"
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;  // in their order
+    std::vector<JsonMember> members;  // in their order
+};
+
+// Not a std::pair: a pair of a type still being declared cannot be checked
+// by every standard library, a plain struct can.
+struct JsonMember {
+    JsonMember(std::string key, JsonValue value)
+        : first(std::move(key)), second(std::move(value)) {}
+    std::string first;  // the key
+    JsonValue second;
 };
 
 // The value of the whole text, or false with the fault.

@@ -212,7 +212,7 @@ const std::array<OptionRow, OPTION_COUNT>& rows() {
         static char selcal_names[MEMORY_COUNT][24];
         static char telcal_names[MEMORY_COUNT][24];
         std::array<OptionRow, OPTION_COUNT> t{};
-        int n = 0;
+        size_t n = 0;
         t[n++] = {.label = "RS232C COM Port:",
                   .name = "com_port",
                   .field = word_field(RSCOMPORT),
