@@ -16,6 +16,7 @@
 #include "program/channel_record.h"
 #include "radio/data_file.h"
 #include "radio/settings_block.h"
+#include "scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -23,16 +24,14 @@ namespace {
 
 class FleetFiles : public ::testing::Test {
 protected:
-    std::string dir;
+    ScratchDir scratch{"cq47-fleet-files"};
+    std::string dir = scratch.path();
 
     void SetUp() override {
-        char name[] = "/tmp/cq47-fleet-files-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        ASSERT_FALSE(dir.empty());
         reset_program_state();
         for (int i = 0; i < CHANNEL_COUNT; ++i) CHDATA[i] = blank_channel(i + 1);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::string path(const std::string& name) const { return dir + "/" + name; }
 
@@ -203,7 +202,9 @@ TEST_F(FleetFiles, FailuresAndBadUseGiveTheirExitCodeAndMessage) {
         {{"--diff", "a.q47"}, 2, "--diff needs two file names"},
         {{"--export-csv", "a.q47"}, 2, "--export-csv needs a data file and a CSV file name"},
         {{"--dump"}, 2, "--dump needs a file name"},
-        {{"--json", "--export-csv", "a.q47", "x.csv"}, 2, "--json goes with --dump, --diff or --ports"},
+        {{"--json", "--export-csv", "a.q47", "x.csv"},
+         2,
+         "--json goes with --dump, --diff or --ports"},
         {{"--dump", "a.q47", "--diff", "a.q47", "a.q47"}, 2, "only one of"},
     };
     for (const Case& c : cases) {
