@@ -24,6 +24,8 @@
 //                        channels and the last text looked for
 //                        (editor/channel_block.h, editor/table_keys.h)
 // The console and the keyboard are the platform's, started by their backend.
+// Every writable object of the built library is checked against this list
+// (tests/test_program_state.cpp), so a new one has to be placed.
 #pragma once
 
 void reset_program_state();
