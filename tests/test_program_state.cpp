@@ -114,7 +114,8 @@ std::string plain_name(std::string name) {
 
 // Every object of the library that the program can write, read from its
 // symbol table: bss and data, not read-only after relocation, not what the
-// compiler adds (guards of function statics, exception tables).
+// compiler adds (guards of function statics, exception tables, the
+// sanitizers' own under reserved names).
 std::set<StateObject> writable_objects(const std::string& library) {
     std::set<StateObject> found;
     FILE* nm = popen(("nm -f sysv -C --defined-only '" + library + "' 2>/dev/null").c_str(), "r");
@@ -142,7 +143,8 @@ std::set<StateObject> writable_objects(const std::string& library) {
         const bool writable = (section.starts_with(".bss") || section.starts_with(".data") ||
                                section.starts_with(".tbss") || section.starts_with(".tdata")) &&
                               !section.starts_with(".data.rel.ro");
-        if (!writable || name.starts_with("guard variable for ") || name.starts_with("DW.ref."))
+        if (!writable || name.starts_with("guard variable for ") || name.starts_with("DW.ref.") ||
+            name.starts_with("__"))
             continue;
         found.insert({file, plain_name(name)});
     }
@@ -160,9 +162,12 @@ constexpr const char* CONSTANT = "a constant, made before main";
 constexpr const char* BUILT_ONCE = "a table built on first use from constants";
 constexpr const char* PLATFORM = "the platform's, set up by its backend for the process";
 // The settings block's variables: each one is a field of image_fields() (put
-// back from there by init_settings_block) or named here.
+// back from there by init_settings_block) or named here: the three it puts
+// back by name, and the empty object that runs it at load (an optimised
+// build leaves that out).
 constexpr const char* SETTINGS_BLOCK_FILE = "settings_block.cpp";
-const char* const SETTINGS_OUTSIDE_FIELDS[] = {"EXTEND", "RSSPEED", "CPUVERSION"};
+const char* const SETTINGS_OUTSIDE_FIELDS[] = {"EXTEND", "RSSPEED", "CPUVERSION",
+                                               "defaults_at_load"};
 
 struct Known {
     const char* file;
