@@ -68,7 +68,8 @@ def main(argv):
                              capture_output=True, text=True)
         return entry["file"], run.returncode, run.stderr
 
-    jobs = len(os.sched_getaffinity(0))
+    # As many as ctest counts for this test (PROCESSORS in CMakeLists.txt).
+    jobs = min(4, len(os.sched_getaffinity(0)))
     bad = 0
     with ThreadPoolExecutor(max_workers=jobs) as pool:
         for file, code, err in pool.map(check, todo):
