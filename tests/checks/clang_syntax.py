@@ -47,9 +47,9 @@ def main(argv):
     if len(argv) != 2:
         print("usage: clang_syntax.py BUILD_DIR", file=sys.stderr)
         return 2
-    clang = os.environ.get("CLANGXX") or shutil.which("clang++")
+    clang = shutil.which(os.environ.get("CLANGXX", "clang++"))
     if not clang:
-        print("SKIP: clang++ is not installed")
+        print("SKIP: clang++ is not installed, so the sources were not compiled with clang")
         return 77
     with open(os.path.join(argv[1], "compile_commands.json")) as f:
         entries = json.load(f)
