@@ -43,16 +43,23 @@ logged() { cat "$E2E_DIR/keys" 2> /dev/null; }
 e2e_press x
 e2e_wait_text "keys x"
 
-# Sent while the program is busy, x would be dropped.
-e2e_press b
-e2e_press x
-e2e_wait_text "keys xbx"
+# Sent while the program is busy, x would be dropped.  Only where the kernel
+# shows what a process waits in can the press know it is busy.
+sent=x
+if e2e_wait_is_shown; then
+    e2e_press b
+    e2e_press x
+    sent=xbx
+    e2e_wait_text "keys $sent"
+else
+    echo "the kernel hides what a process waits in: the press goes by the screen alone"
+fi
 
 if out=$( (E2E_WAIT=2 e2e_press s) 2>&1); then
     e2e_fail "a press that changed nothing passed"
 fi
-grep -qF -- "--- screen ---" <<< "$out" && grep -qF "keys xbx" <<< "$out" ||
+grep -qF -- "--- screen ---" <<< "$out" && grep -qF "keys $sent" <<< "$out" ||
     e2e_fail "the failed press did not show the screen: $out"
 e2e_wait_idle
-[ "$(logged)" = xbxs ] || e2e_fail "the program got $(logged), not xbxs"
+[ "$(logged)" = "${sent}s" ] || e2e_fail "the program got $(logged), not ${sent}s"
 echo "PASS"

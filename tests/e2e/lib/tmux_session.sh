@@ -68,7 +68,7 @@ e2e_pane_start() {
     shift
     for var in "$@"; do E2E_START_COMMAND=(-e "$var" "${E2E_START_COMMAND[@]}"); done
     # A server still ending (its last session gone) refuses the client, and
-    # a client can fail on a busy machine: it tries again, a few seconds.
+    # a client can fail on a busy machine: it tries again until E2E_WAIT is up.
     e2e_poll "$((E2E_WAIT * 10))" 0.1 e2e_try_start || e2e_fail "tmux would not start: $E2E_START_SAID"
 }
 
@@ -329,34 +329,47 @@ e2e_program_waits() {
     return 1
 }
 
-# True when the kernel names where a process waits (not every one lets
-# a process see it).
+# True when the kernel names where a process waits (not every one lets a
+# process see it): the tmux server, idle between panes' output, shows its
+# wait at one look or another.
 e2e_wait_is_shown() {
+    if [ -z "${E2E_WCHAN_SHOWN:-}" ]; then
+        local server
+        server=$(tmux -L "$E2E_SOCKET" display -p '#{pid}' 2>/dev/null) || server=""
+        E2E_WCHAN_SHOWN=no
+        if [ -n "$server" ] && e2e_poll 50 0.02 e2e_waits_somewhere "$server"; then E2E_WCHAN_SHOWN=yes; fi
+    fi
+    [ "$E2E_WCHAN_SHOWN" = yes ]
+}
+
+e2e_waits_somewhere() {
     local wchan
     wchan=$(cat "/proc/$1/wchan" 2>/dev/null) || return 1
     [ -n "$wchan" ] && [ "$wchan" != 0 ]
 }
 
-e2e_screen_still() {
+# True when the program waits for a key now and did at the last look, and
+# the screen is as it was then.
+e2e_settled() {
     local now
+    if [ -n "$E2E_IDLE_PID" ]; then e2e_program_waits "$E2E_IDLE_PID" || return 1; fi
     now=$(e2e_screen -e)
-    [ "$now" = "$E2E_LAST_SCREEN" ] && return 0
-    E2E_LAST_SCREEN=$now
-    return 1
+    if [ "$now" != "$E2E_LAST_SCREEN" ]; then
+        E2E_LAST_SCREEN=$now
+        return 1
+    fi
+    if [ -n "$E2E_IDLE_PID" ]; then e2e_program_waits "$E2E_IDLE_PID" || return 1; fi
 }
 
 # e2e_wait_idle: waits until the program waits for a key and the pane shows
-# all it wrote (the same screen twice running).  Where the kernel hides
-# what a process waits in, the steady screen alone.
+# all it wrote: both hold across a look a moment apart.  Where the kernel
+# hides what a process waits in, the steady screen alone.
 e2e_wait_idle() {
-    local pid
-    pid=$(e2e_program_pid)
-    if [ -n "$pid" ] && e2e_wait_is_shown "$pid"; then
-        e2e_poll "$((E2E_WAIT * 50))" 0.02 e2e_program_waits "$pid" ||
-            e2e_fail "the program never came to wait for a key"
-    fi
-    E2E_LAST_SCREEN=$(e2e_screen -e)
-    e2e_poll "$((E2E_WAIT * 20))" 0.05 e2e_screen_still || e2e_fail "the screen never stood still"
+    E2E_IDLE_PID=$(e2e_program_pid)
+    if ! e2e_wait_is_shown; then E2E_IDLE_PID=""; fi
+    E2E_LAST_SCREEN=""
+    e2e_poll "$((E2E_WAIT * 20))" 0.05 e2e_settled ||
+        e2e_fail "the program never came to wait for a key with the screen still"
 }
 
 # e2e_press_until WHAT COMMAND... -- KEYS...: once the program waits for a
