@@ -17,8 +17,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/config_file.h"
 #include "platform/serial_ports.h"
+#include "platform/config_file.h"
 #include "platform/terminal_signals.h"
 
 namespace serial {
