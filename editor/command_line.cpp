@@ -1,7 +1,9 @@
 #include "editor/command_line.h"
 
 #include <cstring>
+#include <vector>
 
+#include "editor/command_options.h"
 #include "platform/config_file.h"
 #include "program/program_globals.h"
 #include "radio/settings_block.h"
@@ -15,118 +17,30 @@ bool is_port_word(const char* rest) {
     return (rest[0] == 'C' || rest[0] == 'c') && (rest[1] == '1' || rest[1] == '2');
 }
 
-// The option's value: the next word, unless there is none or it is an option itself.
-const char* value_after(int& i, int argc, const char* const* argv) {
-    if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) return nullptr;
-    return argv[++i];
-}
-
-bool set_action(CommandLine& cmd, FleetAction action, const char* option, const char* file) {
-    if (!file) {
-        cmd.error = std::string(option) + " needs a file name";
-        return false;
-    }
-    if (cmd.fleet.action != FleetAction::NONE) {
-        cmd.error = std::string(option) +
-                    ": only one of --read-radio, --write-radio, --verify FILE, --dump, --diff, "
-                    "--export-csv, --import-csv, --import-json and --edit";
-        return false;
-    }
-    cmd.fleet.action = action;
-    cmd.fleet.file = file;
-    return true;
-}
-
-// An action on two files: both must be there.
-bool set_two_file_action(CommandLine& cmd, FleetAction action, const char* option, int& i, int argc,
-                         const char* const* argv, const char* what) {
-    const char* first = value_after(i, argc, argv);
-    const char* second = first ? value_after(i, argc, argv) : nullptr;
-    if (!second) {
-        cmd.error = std::string(option) + " needs " + what;
-        return false;
-    }
-    if (!set_action(cmd, action, option, first)) return false;
-    cmd.fleet.second_file = second;
-    return true;
-}
+// The options given, each once, in the table's order.
+using GivenOptions = std::vector<bool>;
 
 // One long option at argv[i]; false with cmd.error set when it cannot be used.
-bool take_option(CommandLine& cmd, int& i, int argc, const char* const* argv) {
-    const std::string word = argv[i];
-    if (word == "--help" || word == "-h") {
-        cmd.help = true;
-    } else if (word == "--version") {
-        cmd.version = true;
-    } else if (word == "--read-radio") {
-        return set_action(cmd, FleetAction::READ_RADIO, "--read-radio", value_after(i, argc, argv));
-    } else if (word == "--write-radio") {
-        return set_action(cmd, FleetAction::WRITE_RADIO, "--write-radio",
-                          value_after(i, argc, argv));
-    } else if (word == "--verify") {
-        // After --write-radio it asks for the read-back; else it names the file.
-        const bool after_write = cmd.fleet.action == FleetAction::WRITE_RADIO;
-        const bool has_file = i + 1 < argc && argv[i + 1][0] != '-';
-        if (after_write || !has_file) {
-            cmd.fleet.verify_after_write = true;
-            return true;
-        }
-        return set_action(cmd, FleetAction::VERIFY, "--verify", value_after(i, argc, argv));
-    } else if (word == "--dump") {
-        return set_action(cmd, FleetAction::DUMP, "--dump", value_after(i, argc, argv));
-    } else if (word == "--diff") {
-        return set_two_file_action(cmd, FleetAction::DIFF, "--diff", i, argc, argv,
-                                   "two file names");
-    } else if (word == "--export-csv") {
-        return set_two_file_action(cmd, FleetAction::EXPORT_CSV, "--export-csv", i, argc, argv,
-                                   "a data file and a CSV file name");
-    } else if (word == "--import-csv") {
-        return set_two_file_action(cmd, FleetAction::IMPORT_CSV, "--import-csv", i, argc, argv,
-                                   "a CSV file and a data file name");
-    } else if (word == "--import-json") {
-        return set_two_file_action(cmd, FleetAction::IMPORT_JSON, "--import-json", i, argc, argv,
-                                   "a JSON file (or -) and a data file name");
-    } else if (word == "--ports") {
-        if (cmd.fleet.action != FleetAction::NONE) {
-            cmd.error = "--ports goes with no other action";
-            return false;
-        }
-        cmd.fleet.action = FleetAction::PORTS;
-    } else if (word == "--json") {
-        cmd.fleet.json = true;
-    } else if (word == "--set") {
-        const char* v = value_after(i, argc, argv);
-        if (!v || !std::strchr(v, '=')) {
-            cmd.error = "--set needs NAME=VALUE";
-            return false;
-        }
-        cmd.fleet.set_words.push_back(v);
-    } else if (word == "--edit") {
-        if (!set_action(cmd, FleetAction::EDIT, "--edit", value_after(i, argc, argv))) return false;
-        // The NAME=VALUE words that follow belong to it.
-        while (i + 1 < argc && argv[i + 1][0] != '-' && std::strchr(argv[i + 1], '='))
-            cmd.fleet.set_words.push_back(argv[++i]);
-    } else if (word == "--strict") {
-        cmd.fleet.strict = true;
-    } else if (word == "--allow-empty") {
-        cmd.fleet.allow_empty = true;
-    } else if (word == "--port") {
-        const char* v = value_after(i, argc, argv);
-        if (!v || !*v) {
-            cmd.error = "--port needs COM1, COM2 or a device path";
-            return false;
-        }
-        cmd.fleet.port = v;
-    } else if (word == "--speed") {
-        const char* v = value_after(i, argc, argv);
-        const std::string s = v ? v : "";
-        if (s != "9600" && s != "2400") {
-            cmd.error = "--speed needs 9600 or 2400";
-            return false;
-        }
-        cmd.fleet.speed = s == "9600" ? 0 : 1;
-    } else {
-        cmd.error = "unknown option '" + escape_for_terminal(word, SHOWN_BYTES) + "'";
+bool take_option(CommandLine& cmd, GivenOptions& given, int& i, int argc, const char* const* argv) {
+    const CommandOption* o = find_command_option(argv[i]);
+    if (!o) {
+        cmd.error = "unknown option '" + escape_for_terminal(argv[i], SHOWN_BYTES) + "'";
+        return false;
+    }
+    given[static_cast<size_t>(o - command_options().data())] = true;
+    OptionWords words{i, argc, argv};
+    return o->take(cmd, *o, words);
+}
+
+// An option given without an action it goes with.
+bool switches_go_with_the_action(CommandLine& cmd, const GivenOptions& given) {
+    const std::span<const CommandOption> options = command_options();
+    for (size_t k = 0; k < options.size(); ++k) {
+        const CommandOption& o = options[k];
+        if (!given[k] || o.goes_with == 0 || (o.goes_with & action_bit(cmd.fleet.action))) continue;
+        // An option that starts an action of its own has started it.
+        if (o.starts != FleetAction::NONE && cmd.fleet.action == o.starts) continue;
+        cmd.error = go_with_message(o);
         return false;
     }
     return true;
@@ -142,6 +56,7 @@ bool is_slash_option(const char* word) {
 
 CommandLine scan_command_line(int argc, const char* const* argv) {
     CommandLine cmd;
+    GivenOptions given(command_options().size());
     bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
@@ -150,7 +65,7 @@ CommandLine scan_command_line(int argc, const char* const* argv) {
             continue;
         }
         if (!options_ended && word[0] == '-') {
-            if (!take_option(cmd, i, argc, argv)) return cmd;
+            if (!take_option(cmd, given, i, argc, argv)) return cmd;
             continue;
         }
         if (!options_ended && is_slash_option(word)) {
@@ -170,21 +85,9 @@ CommandLine scan_command_line(int argc, const char* const* argv) {
             cmd.name_given = true;
         }
     }
-    const FleetAction a = cmd.fleet.action;
-    if (cmd.fleet.verify_after_write && a != FleetAction::WRITE_RADIO)
-        cmd.error = "--verify needs a file name, or goes with --write-radio";
-    else if (cmd.fleet.json && a != FleetAction::DUMP && a != FleetAction::DIFF &&
-             a != FleetAction::PORTS)
-        cmd.error = "--json goes with --dump, --diff or --ports";
-    else if (!cmd.fleet.set_words.empty() && a != FleetAction::WRITE_RADIO &&
-             a != FleetAction::VERIFY && a != FleetAction::EDIT)
-        cmd.error = "--set goes with --write-radio, --verify FILE or --edit";
-    else if (a == FleetAction::EDIT && cmd.fleet.set_words.empty())
+    if (!switches_go_with_the_action(cmd, given)) return cmd;
+    if (cmd.fleet.action == FleetAction::EDIT && cmd.fleet.set_words.empty())
         cmd.error = "--edit needs NAME=VALUE words after the file";
-    else if (cmd.fleet.strict && a != FleetAction::IMPORT_CSV)
-        cmd.error = "--strict goes with --import-csv";
-    else if (cmd.fleet.allow_empty && a != FleetAction::IMPORT_CSV)
-        cmd.error = "--allow-empty goes with --import-csv";
     else if (cmd.name_given && cmd.fleet.action != FleetAction::NONE)
         cmd.error = "'" + escape_for_terminal(cmd.name, SHOWN_BYTES) +
                     "': a data file to edit does not go with a radio action";

@@ -9,6 +9,7 @@
 #include "editor/channel_screen.h"
 #include "editor/channel_table.h"
 #include "editor/command_line.h"
+#include "editor/command_options.h"
 #include "editor/main_loop.h"
 #include "editor/program_state.h"
 #include "editor/undo_history.h"
@@ -41,29 +42,6 @@ bool memory_available() {
     if (!probe) return false;
     delete[] probe;
     return true;
-}
-
-void print_usage(const char* program) {
-    std::printf(
-        "Usage: %s [FILE] [/C1|/C2] [/CODE]\n"
-        "       %s --read-radio FILE | --write-radio FILE [--verify] | --verify FILE\n"
-        "       %s --dump FILE [--json] | --diff FILE FILE [--json]\n"
-        "       %s --export-csv FILE CSV | --import-csv CSV FILE [--allow-empty] [--strict]\n"
-        "       %s --write-radio FILE --set NAME=VALUE... | --edit FILE NAME=VALUE...\n"
-        "       %s --import-json JSON FILE\n"
-        "       %s --ports [--json]\n"
-        "QM-7300 CH Data Editor: edits the channels and settings of the radio,\n"
-        "stores them in .q47 files and transfers them over a serial cable.\n"
-        "  FILE      data file to load at start-up (a word after -- is always one;\n"
-        "            one beginning with / needs a further / or a .: /home/me/a.q47)\n"
-        "  /C1 /C2   serial port for transfers (devices set in the settings file)\n"
-        "  /CODE     access code of the service or factory level; a / word that\n"
-        "            matches nothing has no effect\n"
-        "  -h, --help, --version\n"
-        "%s"
-        "Settings: $CQ47_CONFIG, else $XDG_CONFIG_HOME/cq47/cq47.conf, else cq47.conf\n"
-        "beside the program.\n",
-        program, program, program, program, program, program, program, fleet_usage().c_str());
 }
 
 // The version, and the help file this program reads or, when there is
@@ -106,7 +84,7 @@ int editor_main(int argc, const char* const* argv, ConsoleStarter start_console)
         return 2;
     }
     if (cmd.help) {
-        print_usage(argc > 0 ? argv[0] : "cq47");
+        std::fputs(usage_text(argc > 0 ? argv[0] : "cq47").c_str(), stdout);
         return 0;
     }
     if (cmd.version) {

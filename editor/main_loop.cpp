@@ -242,6 +242,7 @@ void main_key_loop() {
     // Up, Down, PgUp and PgDn are the list's own keys; act_on_key has the rest.
     run_list(cur,
              [](uint16_t k) {
+                 if (list_takes(cur, k)) return ListStep::PASS;
                  if (altshift_key()) k = alt_to_function_key(k);
                  return act_with_history(k, cur, act_on_key) ? ListStep::DONE : ListStep::GO_ON;
              },

@@ -7,6 +7,7 @@
 #include "program/letter_case.h"
 #include "radio/settings_block.h"
 #include "screen/attributes.h"
+#include "screen/list_loop.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -45,19 +46,19 @@ struct Menu {
     MenuItem items[MENU_ITEMS];
 };
 
-void draw_items(const Menu& menu, int selection) {
-    for (int i = 0; i < MENU_ITEMS; ++i) {
-        const MenuItem& item = menu.items[i];
-        char text[32];
-        if (item.format != nullptr)
-            item.format(text, sizeof text);
-        else
-            std::snprintf(text, sizeof text, "%s", item.text);
-        con::gotoxy(menu.left + 1, item.row);
-        dsp_menu_item(i == selection ? 0 : 1, text);
-    }
+void draw_item(const Menu& menu, int i, bool selected) {
+    const MenuItem& item = menu.items[i];
+    char text[32];
+    if (item.format != nullptr)
+        item.format(text, sizeof text);
+    else
+        std::snprintf(text, sizeof text, "%s", item.text);
+    con::gotoxy(menu.left + 1, item.row);
+    dsp_menu_item(selected ? 0 : 1, text);
 }
 
+// The items are the entries of a list whose lines stand on the menu's rows;
+// Up and Down go round, and keys typed ahead are dropped once, as it opens.
 int16_t run_menu(const Menu& menu) {
     dsp_funckey(menu.keys);
     TEXT_SAVE* under = save_text(menu.left, menu.top, menu.right + 2, menu.bottom + 1);
@@ -65,44 +66,39 @@ int16_t run_menu(const Menu& menu) {
     dsp_kage(menu.left, menu.top, menu.right + 2, menu.bottom + 1);
     for (int row : menu.separators)
         if (row != 0) separator_line(menu.left, row);
-    discard_keys();
-    int selection = 0;
-    int16_t result = -1;
-    // Chooses item i; true when that ends the menu.
-    auto choose = [&](int i) {
-        selection = i;
-        if (menu.items[i].toggle == nullptr) {
-            result = static_cast<int16_t>(i);
-            return true;
-        }
-        menu.items[i].toggle();
-        return false;
+    ListView items;
+    items.rows = items.count = MENU_ITEMS;
+    items.home_end = false;
+    items.draw = [&menu](const ListView&, int, int entry, bool current) {
+        draw_item(menu, entry, current);
     };
-    for (;;) {
-        draw_items(menu, selection);
-        const uint16_t k = wait_key();
-        if (k == key::ESC || k == menu.cancel) break;
-        if (k == key::UP) {
-            selection = (selection + MENU_ITEMS - 1) % MENU_ITEMS;
-            continue;
+    list_draw_page(items);
+    discard_keys();
+    int16_t result = -1;
+    // Chooses item i: an item that changes a setting leaves the menu open.
+    auto choose = [&](int i) {
+        items.line = i;
+        if (menu.items[i].toggle != nullptr) {
+            menu.items[i].toggle();
+            return ListStep::GO_ON;
         }
-        if (k == key::DOWN) {
-            selection = (selection + 1) % MENU_ITEMS;
-            continue;
-        }
-        if (k == key::ENTER) {
-            if (choose(selection)) break;
-            continue;
-        }
-        const int c = upper_case(key::char_of(k));
-        bool ended = false;
-        for (int i = 0; i < MENU_ITEMS; ++i)
-            if (menu.items[i].hot == c) {
-                ended = choose(i);
-                break;
-            }
-        if (ended) break;
-    }
+        result = static_cast<int16_t>(i);
+        return ListStep::DONE;
+    };
+    run_list(items,
+             [&](uint16_t k) {
+                 if (k == key::ESC || k == menu.cancel) return ListStep::DONE;
+                 if (k == key::UP || k == key::DOWN) {
+                     items.line = (items.line + (k == key::UP ? MENU_ITEMS - 1 : 1)) % MENU_ITEMS;
+                     return ListStep::GO_ON;
+                 }
+                 if (k == key::ENTER) return choose(items.line);
+                 const int c = upper_case(key::char_of(k));
+                 for (int i = 0; i < MENU_ITEMS; ++i)
+                     if (menu.items[i].hot == c) return choose(i);
+                 return ListStep::PASS;
+             },
+             {.discard_each_key = false});
     load_text(under);
     return result;
 }

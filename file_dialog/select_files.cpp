@@ -23,8 +23,7 @@ constexpr int LIST_COLUMN = 11, LIST_FIRST_ROW = 8, LIST_LAST_COLUMN = 70;
 
 // With nothing listed, entry 0 is the message line: it shows on the cursor
 // line only, over a blank line, since it does not fill the row.
-void draw_entry(const ListView& view, int line, int entry, bool current) {
-    FileList& list = *static_cast<FileList*>(view.context);
+void draw_entry(FileList& list, const ListView& view, int line, int entry, bool current) {
     if (entry < list.count) {
         dsp_file_line(line, &shown_entry(list, entry), current);
         return;
@@ -50,8 +49,9 @@ int16_t select_files(const char* title, std::string& path, FileList& list, int16
     v.right = LIST_LAST_COLUMN;
     v.rows = FILE_LIST_ROWS;
     v.count = list.count;
-    v.draw = draw_entry;
-    v.context = &list;
+    v.draw = [&list](const ListView& view, int line, int entry, bool current) {
+        draw_entry(list, view, line, entry, current);
+    };
     dsp_path_field(path);
     if (propose != 0) {
         // The path field has the keys: the list shows without its cursor.
@@ -98,7 +98,7 @@ int16_t select_files(const char* title, std::string& path, FileList& list, int16
                  default:
                      if (key::char_of(k) > 0x20 || k == key::OTHER_CHAR)
                          return done(edit_pathname(path, k, nullptr));
-                     return ListStep::GO_ON;
+                     return ListStep::PASS;
                  }
              },
              // Keys typed ahead are dropped whenever the list was drawn anew.

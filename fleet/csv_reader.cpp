@@ -65,116 +65,151 @@ void CsvReader::note(CsvRecord& r, const std::string& fault) {
     if (r.fault.empty()) r.fault = fault;
 }
 
+// One record's reading: its fields so far and what the line limit has seen.
+struct CsvReader::Scan {
+    Scan(CsvRecord& r, int line) : record(r), quote_line(line) {}
+    CsvRecord& record;
+    int quote_line;  // where the open quote stands
+    State state = State::FIELD_START;
+    std::string field;
+    size_t bytes = 0;        // of the record so far
+    bool any = false;        // a byte was read for it
+    bool any_quote = false;  // a field was quoted: the record is not blank
+    bool too_long = false;   // over the line limit: no more fields are kept
+};
+
 bool CsvReader::next(CsvRecord& r) {
     for (;;) {
         if (failed_ && failure_.empty()) return false;
         r = CsvRecord{};
         r.line = line_;
-        std::string field;
-        bool field_open = false;   // the field has begun (a byte or its opening quote)
-        bool quoted = false;       // inside quotes
-        bool after_close = false;  // just past the closing quote
-        bool any_quote = false;
-        bool too_long = false;
-        int quote_line = line_;
-        size_t record_bytes = 0;
-        bool any = false;
-
-        const auto append = [&](char c) {
-            if (too_long) return;
-            if (field.size() >= CSV_FIELD_LIMIT) {
-                note(r, field_name(r.fields.size()) + " is longer than " +
-                            std::to_string(CSV_FIELD_LIMIT) + " bytes");
-                return;
-            }
-            field.push_back(c);
-        };
-        const auto end_field = [&]() {
-            if (!too_long) r.fields.push_back(field);
-            field.clear();
-            field_open = false;
-            after_close = false;
-        };
-        const auto line_end = [&](int c) {
-            if (c == CR && peek() == LF) get();
-            ++line_;
-        };
-
-        for (;;) {
+        Scan s(r, line_);
+        while (s.state != State::RECORD_END) {
             const int c = get();
-            if (c < 0) {
-                if (failed_) {
-                    r.fault = failure_;
-                    failure_.clear();
-                    return true;
-                }
-                if (quoted) {
-                    r.fault = "an unterminated quote: the field opened on line " +
-                              std::to_string(quote_line) + " never closes";
-                    failed_ = true;
-                    return true;
-                }
-                if (!any) return false;
-                end_field();
-                break;
-            }
-            any = true;
-            if (++record_bytes > CSV_LINE_LIMIT && !too_long) {
-                note(r, "the line is longer than " + std::to_string(CSV_LINE_LIMIT) + " bytes");
-                too_long = true;
-                r.fields.clear();
-                field.clear();
-            }
-            if (quoted) {
-                if (c == '"') {
-                    if (peek() == '"') {
-                        get();
-                        append('"');
-                    } else {
-                        quoted = false;
-                        after_close = true;
-                    }
-                } else if (c == CR || c == LF) {
-                    line_end(c);
-                    append('\n');
-                } else {
-                    if (is_control(c))
-                        note(r, field_name(r.fields.size()) + " holds the control byte " +
-                                    hex_byte(c));
-                    append(static_cast<char>(c));
-                }
-                continue;
-            }
-            if (c == ',') {
-                end_field();
-                continue;
-            }
-            if (c == CR || c == LF) {
-                line_end(c);
-                end_field();
-                break;
-            }
-            if (after_close) {
-                note(r, "text after a closing quote in " + field_name(r.fields.size()));
-                after_close = false;
-            }
-            if (c == '"' && !field_open) {
-                quoted = true;
-                any_quote = true;
-                field_open = true;
-                quote_line = line_;
-                continue;
-            }
-            if (c == '"') note(r, "a quote inside the unquoted " + field_name(r.fields.size()));
-            if (is_control(c))
-                note(r, field_name(r.fields.size()) + " holds the control byte " + hex_byte(c));
-            field_open = true;
-            append(static_cast<char>(c));
+            if (bool record = false; c < 0 && input_ended(s, record)) return record;
+            if (c < 0) break;
+            count_byte(s);
+            step(s, c);
         }
         const bool blank =
-            r.fault.empty() && !any_quote && r.fields.size() == 1 && r.fields[0].empty();
+            r.fault.empty() && !s.any_quote && r.fields.size() == 1 && r.fields[0].empty();
         if (!blank) return true;
     }
+}
+
+// The input ends inside a record: true when next() returns at once (with
+// record saying whether there is one), false when the record is complete.
+bool CsvReader::input_ended(Scan& s, bool& record) {
+    record = true;
+    if (failed_) {
+        s.record.fault = failure_;
+        failure_.clear();
+        return true;
+    }
+    if (s.state == State::QUOTED) {
+        s.record.fault = "an unterminated quote: the field opened on line " +
+                         std::to_string(s.quote_line) + " never closes";
+        failed_ = true;
+        return true;
+    }
+    record = s.any;
+    if (!s.any) return true;
+    ends_field(s, ',');
+    return false;
+}
+
+void CsvReader::count_byte(Scan& s) {
+    s.any = true;
+    if (++s.bytes <= CSV_LINE_LIMIT || s.too_long) return;
+    note(s.record, "the line is longer than " + std::to_string(CSV_LINE_LIMIT) + " bytes");
+    s.too_long = true;
+    s.record.fields.clear();
+    s.field.clear();
+}
+
+void CsvReader::step(Scan& s, int c) {
+    switch (s.state) {
+    case State::FIELD_START:
+        return field_start(s, c);
+    case State::UNQUOTED:
+        return unquoted(s, c);
+    case State::QUOTED:
+        return quoted(s, c);
+    case State::AFTER_CLOSE:
+        return after_close(s, c);
+    case State::RECORD_END:
+        return;
+    }
+}
+
+void CsvReader::field_start(Scan& s, int c) {
+    if (ends_field(s, c)) return;
+    if (c != '"') return unquoted(s, c);
+    s.state = State::QUOTED;
+    s.any_quote = true;
+    s.quote_line = line_;
+}
+
+void CsvReader::unquoted(Scan& s, int c) {
+    if (ends_field(s, c)) return;
+    if (c == '"')
+        note(s.record, "a quote inside the unquoted " + field_name(s.record.fields.size()));
+    note_control(s, c);
+    s.state = State::UNQUOTED;
+    append(s, static_cast<char>(c));
+}
+
+// A doubled quote stands for one; a line end inside quotes is kept as LF.
+void CsvReader::quoted(Scan& s, int c) {
+    if (c == '"' && peek() == '"') {
+        get();
+        append(s, '"');
+    } else if (c == '"') {
+        s.state = State::AFTER_CLOSE;
+    } else if (c == CR || c == LF) {
+        if (c == CR && peek() == LF) get();
+        ++line_;
+        append(s, '\n');
+    } else {
+        note_control(s, c);
+        append(s, static_cast<char>(c));
+    }
+}
+
+void CsvReader::after_close(Scan& s, int c) {
+    if (ends_field(s, c)) return;
+    note(s.record, "text after a closing quote in " + field_name(s.record.fields.size()));
+    unquoted(s, c);
+}
+
+// A comma or a line end outside quotes: the field is complete, and at a line
+// end the record too.
+bool CsvReader::ends_field(Scan& s, int c) {
+    if (c != ',' && c != CR && c != LF) return false;
+    if (!s.too_long) s.record.fields.push_back(s.field);
+    s.field.clear();
+    s.state = State::FIELD_START;
+    if (c == ',') return true;
+    if (c == CR && peek() == LF) get();
+    ++line_;
+    s.state = State::RECORD_END;
+    return true;
+}
+
+void CsvReader::append(Scan& s, char c) {
+    if (s.too_long) return;
+    if (s.field.size() < CSV_FIELD_LIMIT) {
+        s.field.push_back(c);
+        return;
+    }
+    note(s.record, field_name(s.record.fields.size()) + " is longer than " +
+                       std::to_string(CSV_FIELD_LIMIT) + " bytes");
+}
+
+void CsvReader::note_control(Scan& s, int c) {
+    if (is_control(c))
+        note(s.record,
+             field_name(s.record.fields.size()) + " holds the control byte " + hex_byte(c));
 }
 
 CsvReader::Source csv_string_source(const std::string& text) {

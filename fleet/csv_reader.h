@@ -31,9 +31,29 @@ public:
     bool next(CsvRecord& record);
 
 private:
+    // Where the reading stands in a record.
+    enum class State {
+        FIELD_START,  // no byte of the field yet
+        UNQUOTED,     // in a field that began with another byte
+        QUOTED,       // between a field's quotes
+        AFTER_CLOSE,  // just past the closing quote
+        RECORD_END
+    };
+    struct Scan;
+
     int get();
     int peek();
     void note(CsvRecord& r, const std::string& fault);
+    bool input_ended(Scan& s, bool& record);
+    void count_byte(Scan& s);
+    void step(Scan& s, int c);
+    void field_start(Scan& s, int c);
+    void unquoted(Scan& s, int c);
+    void quoted(Scan& s, int c);
+    void after_close(Scan& s, int c);
+    bool ends_field(Scan& s, int c);
+    void append(Scan& s, char c);
+    void note_control(Scan& s, int c);
 
     Source source_;
     size_t file_limit_;

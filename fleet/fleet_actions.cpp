@@ -29,42 +29,6 @@
 #include "radio/radio_image.h"
 #include "radio/settings_block.h"
 
-const char FLEET_USAGE[] =
-    "  --read-radio FILE    read the radio and save it as FILE\n"
-    "  --write-radio FILE   write FILE to the radio (channels, options, tuner data);\n"
-    "                       with --verify, read it back afterwards and compare\n"
-    "  --verify FILE        read the radio and compare it with what a write of FILE\n"
-    "                       sends, naming each differing channel field and setting\n"
-    "  --dump FILE          the used channels as the table shows them and the\n"
-    "                       settings by their labels; with --json every value by\n"
-    "                       its --set name (numbers in Hz and seconds)\n"
-    "  --diff FILE FILE     each differing channel field and setting (--json too);\n"
-    "                       exit code 0 when the files are equal, 1 when they differ\n"
-    "  --export-csv FILE CSV  the used channels in CHIRP's generic CSV format\n"
-    "  --import-csv CSV FILE  the channels of CSV into FILE (made when missing);\n"
-    "                       nothing is written unless every line is good and one\n"
-    "                       at least names a channel; a Comment word key=value\n"
-    "                       with an unknown key is a warning\n"
-    "  --allow-empty        with --import-csv: a CSV without channel lines blanks\n"
-    "                       every channel\n"
-    "  --strict             with --import-csv: an unknown Comment key is an error\n"
-    "  --import-json JSON FILE  the values a --dump --json record names into FILE\n"
-    "                       (made when missing; - reads stdin); the rest stays\n"
-    "  --set NAME=VALUE     with --write-radio or --verify FILE: what is sent or\n"
-    "                       compared has VALUE in NAME, the file stays; repeatable\n"
-    "  --edit FILE NAME=VALUE...  sets each NAME in FILE, which is replaced whole\n"
-    "                       once every value is good\n"
-    "  --ports              every serial port here, who may open it and who holds it\n"
-    "                       (--json too); exit code 0 when one can be used\n"
-    "  --port COM1|COM2|auto|PATH  the port: COM1 and COM2 as in the settings\n"
-    "                       file, auto the one USB adapter plugged in, PATH a\n"
-    "                       device, or tcp:HOST:PORT a serial server in front of\n"
-    "                       the radio\n"
-    "  --speed 9600|2400    the line speed\n"
-    "Exit codes of these actions: 0 done (verify, diff: no difference), 1 failed (the\n"
-    "port, the radio, a file, a bad CSV line, or a difference), 2 bad use of the\n"
-    "command line or a bad --set value.\n";
-
 namespace {
 
 struct Line {
@@ -380,10 +344,6 @@ int import_json(const FleetRequest& r) {
 }
 
 }  // namespace
-
-std::string fleet_usage() {
-    return FLEET_USAGE + std::string("Names for --set and --edit:\n") + set_names_text();
-}
 
 int port_number(const std::string& word) {
     if (strcasecmp(word.c_str(), "COM1") == 0) return 0;

@@ -43,7 +43,3 @@ constexpr int FLEET_BAD_USE = 2;
 int run_fleet(const FleetRequest& request);
 // The port word's number (0 COM1, 1 COM2), or -1 when it names a device path.
 int port_number(const std::string& word);
-// The actions' part of the usage text.
-extern const char FLEET_USAGE[];
-// FLEET_USAGE and the names --set takes, made from the tables.
-std::string fleet_usage();

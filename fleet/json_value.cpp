@@ -1,184 +1,441 @@
 #include "fleet/json_value.h"
 
-#include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include "fleet/output_text.h"
 
 namespace {
 
+using Kind = JsonValue::Kind;
+
 constexpr int MAX_DEPTH = 8;
+// The block of a parse starts with its own address, so the root finds what to free.
+constexpr size_t BLOCK_HEADER = 16;
 
-class Parser {
+// What the reader found, in order.
+class JsonSink {
 public:
-    explicit Parser(const std::string& s) : s_(s) {}
+    virtual void open(Kind kind) = 0;  // an object or an array begins
+    virtual void close() = 0;
+    // A key or a scalar: the bytes between a string's quotes, or as written.
+    virtual void key(size_t from, size_t to, bool escaped) = 0;
+    virtual void scalar(Kind kind, size_t from, size_t to, bool escaped) = 0;
 
-    bool parse(JsonValue& v, std::string& fault) {
-        if (!value(v, 0) || (skip(), i_ != s_.size())) {
-            fault = "no valid JSON at byte " + std::to_string(i_ + 1);
-            return false;
-        }
+protected:
+    ~JsonSink() = default;
+};
+
+// The grammar as a machine of named states over the text, with the open
+// containers on a stack as deep as the bound lets it be.
+class JsonReader {
+public:
+    JsonReader(const std::string& s, JsonSink& sink) : s_(s), sink_(sink) {}
+    // False with the place of the fault in at().
+    bool read() {
+        while (state_ != State::END)
+            if (!step()) return false;
         return true;
     }
+    size_t at() const { return i_; }
 
 private:
+    enum class State {
+        VALUE,         // a value must come
+        ARRAY_START,   // just past '['
+        OBJECT_START,  // just past '{'
+        KEY,           // a member's key must come
+        COLON,         // just past a key
+        NEXT,          // past a value: a comma, the container's end or the text's
+        END
+    };
+
+    bool step() {
+        switch (state_) {
+        case State::VALUE:
+            return value();
+        case State::ARRAY_START:
+            return container_start(']', State::VALUE);
+        case State::OBJECT_START:
+            return container_start('}', State::KEY);
+        case State::KEY:
+            return key();
+        case State::COLON:
+            return colon();
+        case State::NEXT:
+            return next();
+        case State::END:
+            return true;
+        }
+        return false;
+    }
+
+    bool value();
+    bool container_start(char end, State otherwise);
+    bool key();
+    bool colon();
+    bool next();
+    bool string(size_t& from, size_t& to, bool& escaped);
+    bool escape();
+    bool number();
+
     void skip() {
         while (i_ < s_.size() &&
                (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r'))
             ++i_;
     }
-    bool word(const char* w) {
-        const std::string ws = w;
-        if (s_.compare(i_, ws.size(), ws) != 0) return false;
-        i_ += ws.size();
+    bool word(std::string_view w) {
+        if (s_.compare(i_, w.size(), w) != 0) return false;
+        i_ += w.size();
         return true;
     }
-    bool string(std::string& out) {
-        if (i_ >= s_.size() || s_[i_] != '"') return false;
+    bool digit() const { return i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9'; }
+    void digits() {
+        while (digit()) ++i_;
+    }
+    bool at_char(char c) const { return i_ < s_.size() && s_[i_] == c; }
+    void close() {
         ++i_;
-        while (i_ < s_.size() && s_[i_] != '"') {
-            char c = s_[i_++];
-            if (static_cast<uint8_t>(c) < 0x20) return false;
-            if (c != '\\') {
-                out.push_back(c);
-                continue;
-            }
-            if (i_ >= s_.size()) return false;
-            c = s_[i_++];
-            switch (c) {
-            case '"':
-            case '\\':
-            case '/':
-                out.push_back(c);
-                break;
-            case 'b':
-                out.push_back('\b');
-                break;
-            case 'f':
-                out.push_back('\f');
-                break;
-            case 'n':
-                out.push_back('\n');
-                break;
-            case 'r':
-                out.push_back('\r');
-                break;
-            case 't':
-                out.push_back('\t');
-                break;
-            case 'u': {
-                if (i_ + 4 > s_.size()) return false;
-                unsigned u = 0;
-                for (int k = 0; k < 4; ++k) {
-                    const char h = s_[i_++];
-                    u <<= 4;
-                    if (h >= '0' && h <= '9')
-                        u |= static_cast<unsigned>(h - '0');
-                    else if (h >= 'a' && h <= 'f')
-                        u |= static_cast<unsigned>(h - 'a' + 10);
-                    else if (h >= 'A' && h <= 'F')
-                        u |= static_cast<unsigned>(h - 'A' + 10);
-                    else
-                        return false;
-                }
-                // Surrogate halves are kept as they come.
-                append_utf8(out, u);
-                break;
-            }
-            default:
-                return false;
-            }
-        }
-        if (i_ >= s_.size()) return false;
-        ++i_;
-        return true;
-    }
-    bool number(std::string& out) {
-        const size_t start = i_;
-        if (i_ < s_.size() && s_[i_] == '-') ++i_;
-        size_t digits = 0;
-        auto run = [&] {
-            while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') ++i_, ++digits;
-        };
-        run();
-        if (i_ < s_.size() && s_[i_] == '.') {
-            ++i_;
-            run();
-        }
-        if (i_ < s_.size() && (s_[i_] == 'e' || s_[i_] == 'E')) {
-            ++i_;
-            if (i_ < s_.size() && (s_[i_] == '+' || s_[i_] == '-')) ++i_;
-            run();
-        }
-        if (digits == 0) return false;
-        out = s_.substr(start, i_ - start);
-        return true;
-    }
-    bool value(JsonValue& v, int depth) {
-        if (depth > MAX_DEPTH) return false;
-        skip();
-        if (i_ >= s_.size()) return false;
-        const char c = s_[i_];
-        if (c == '{') {
-            v.kind = JsonValue::OBJECT;
-            ++i_;
-            skip();
-            if (i_ < s_.size() && s_[i_] == '}') return ++i_, true;
-            for (;;) {
-                skip();
-                std::string key;
-                if (!string(key)) return false;
-                skip();
-                if (i_ >= s_.size() || s_[i_++] != ':') return false;
-                JsonValue member;
-                if (!value(member, depth + 1)) return false;
-                v.members.emplace_back(std::move(key), std::move(member));
-                skip();
-                if (i_ < s_.size() && s_[i_] == ',') {
-                    ++i_;
-                    continue;
-                }
-                if (i_ < s_.size() && s_[i_] == '}') return ++i_, true;
-                return false;
-            }
-        }
-        if (c == '[') {
-            v.kind = JsonValue::ARRAY;
-            ++i_;
-            skip();
-            if (i_ < s_.size() && s_[i_] == ']') return ++i_, true;
-            for (;;) {
-                JsonValue item;
-                if (!value(item, depth + 1)) return false;
-                v.items.push_back(std::move(item));
-                skip();
-                if (i_ < s_.size() && s_[i_] == ',') {
-                    ++i_;
-                    continue;
-                }
-                if (i_ < s_.size() && s_[i_] == ']') return ++i_, true;
-                return false;
-            }
-        }
-        if (c == '"') return v.kind = JsonValue::STRING, string(v.text);
-        if (word("true")) return v.kind = JsonValue::BOOLEAN, v.text = "true", true;
-        if (word("false")) return v.kind = JsonValue::BOOLEAN, v.text = "false", true;
-        if (word("null")) return v.kind = JsonValue::NUL, true;
-        v.kind = JsonValue::NUMBER;
-        return number(v.text);
+        --depth_;
+        sink_.close();
+        state_ = State::NEXT;
     }
 
     const std::string& s_;
+    JsonSink& sink_;
     size_t i_ = 0;
+    State state_ = State::VALUE;
+    char open_[MAX_DEPTH + 1] = {};  // each open container's first byte
+    int depth_ = 0;
 };
+
+bool JsonReader::value() {
+    if (depth_ > MAX_DEPTH) return false;
+    skip();
+    if (i_ >= s_.size()) return false;
+    const char c = s_[i_];
+    if (c == '{' || c == '[') {
+        ++i_;
+        open_[depth_++] = c;
+        sink_.open(c == '{' ? JsonValue::OBJECT : JsonValue::ARRAY);
+        state_ = c == '{' ? State::OBJECT_START : State::ARRAY_START;
+        return true;
+    }
+    state_ = State::NEXT;
+    const size_t from = i_;
+    if (c == '"') {
+        size_t start = 0, end = 0;
+        bool escaped = false;
+        if (!string(start, end, escaped)) return false;
+        sink_.scalar(JsonValue::STRING, start, end, escaped);
+        return true;
+    }
+    Kind kind = JsonValue::BOOLEAN;
+    if (!word("true") && !word("false")) {
+        kind = word("null") ? JsonValue::NUL : JsonValue::NUMBER;
+        if (kind == JsonValue::NUMBER && !number()) return false;
+    }
+    sink_.scalar(kind, from, i_, false);
+    return true;
+}
+
+bool JsonReader::container_start(char end, State otherwise) {
+    skip();
+    if (at_char(end))
+        close();
+    else
+        state_ = otherwise;
+    return true;
+}
+
+bool JsonReader::key() {
+    skip();
+    size_t from = 0, to = 0;
+    bool escaped = false;
+    if (!string(from, to, escaped)) return false;
+    sink_.key(from, to, escaped);
+    state_ = State::COLON;
+    return true;
+}
+
+bool JsonReader::colon() {
+    skip();
+    if (i_ >= s_.size() || s_[i_++] != ':') return false;
+    state_ = State::VALUE;
+    return true;
+}
+
+bool JsonReader::next() {
+    skip();
+    if (depth_ == 0) {
+        state_ = State::END;
+        return i_ == s_.size();
+    }
+    const bool in_object = open_[depth_ - 1] == '{';
+    if (at_char(',')) {
+        ++i_;
+        state_ = in_object ? State::KEY : State::VALUE;
+        return true;
+    }
+    if (!at_char(in_object ? '}' : ']')) return false;
+    close();
+    return true;
+}
+
+// The bytes between the quotes; a control byte or a bad escape is a fault.
+bool JsonReader::string(size_t& from, size_t& to, bool& escaped) {
+    if (!at_char('"')) return false;
+    from = ++i_;
+    while (i_ < s_.size() && s_[i_] != '"') {
+        const char c = s_[i_++];
+        if (static_cast<uint8_t>(c) < 0x20) return false;
+        if (c != '\\') continue;
+        escaped = true;
+        if (!escape()) return false;
+    }
+    if (i_ >= s_.size()) return false;
+    to = i_++;
+    return true;
+}
+
+bool is_hex(char h) {
+    return (h >= '0' && h <= '9') || (h >= 'a' && h <= 'f') || (h >= 'A' && h <= 'F');
+}
+
+bool JsonReader::escape() {
+    if (i_ >= s_.size()) return false;
+    const char c = s_[i_++];
+    if (c != 'u') return std::strchr("\"\\/bfnrt", c) != nullptr && c != '\0';
+    if (i_ + 4 > s_.size()) return false;
+    for (int k = 0; k < 4; ++k)
+        if (!is_hex(s_[i_++])) return false;
+    return true;
+}
+
+// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?: no leading zero, a digit on
+// both sides of the point, one in the exponent.
+bool JsonReader::number() {
+    if (at_char('-')) ++i_;
+    if (!digit()) return false;
+    if (s_[i_++] != '0') digits();
+    if (at_char('.')) {
+        ++i_;
+        if (!digit()) return false;
+        digits();
+    }
+    if (at_char('e') || at_char('E')) {
+        ++i_;
+        if (at_char('+') || at_char('-')) ++i_;
+        if (!digit()) return false;
+        digits();
+    }
+    return true;
+}
+
+unsigned hex_value(char h) {
+    if (h >= '0' && h <= '9') return static_cast<unsigned>(h - '0');
+    if (h >= 'a' && h <= 'f') return static_cast<unsigned>(h - 'a' + 10);
+    return static_cast<unsigned>(h - 'A' + 10);
+}
+
+// The string's bytes with their escapes undone; the reader has checked them.
+size_t unescape(const std::string& s, size_t from, size_t to, char* out) {
+    std::string text;
+    for (size_t i = from; i < to;) {
+        const char c = s[i++];
+        if (c != '\\') {
+            text.push_back(c);
+            continue;
+        }
+        const char e = s[i++];
+        if (e == 'u') {
+            unsigned u = 0;
+            for (int k = 0; k < 4; ++k) u = (u << 4) | hex_value(s[i++]);
+            // Surrogate halves are kept as they come.
+            append_utf8(text, u);
+            continue;
+        }
+        static const char FROM[] = "bfnrt", TO[] = "\b\f\n\r\t";
+        const char* p = std::strchr(FROM, e);
+        text.push_back(p ? TO[p - FROM] : e);
+    }
+    std::memcpy(out, text.data(), text.size());
+    return text.size();
+}
+
+// The first reading: how many entries each container has, and the room for
+// the texts that are unescaped (and for the text of a root that is no container).
+class JsonCount final : public JsonSink {
+public:
+    std::vector<uint32_t> counts;  // by containers in the order they open
+    size_t items = 0, members = 0, chars = 0;
+    Kind root = JsonValue::NUL;
+
+    void open(Kind kind) override {
+        add_item();
+        if (depth_ == 0) root = kind;
+        open_[depth_++] = {counts.size(), kind};
+        counts.push_back(0);
+    }
+    void close() override { --depth_; }
+    void key(size_t from, size_t to, bool escaped) override {
+        ++counts[open_[depth_ - 1].count];
+        ++members;
+        if (escaped) chars += to - from;
+    }
+    void scalar(Kind kind, size_t from, size_t to, bool escaped) override {
+        add_item();
+        if (depth_ == 0) root = kind;
+        if (escaped || depth_ == 0) chars += to - from;
+    }
+
+private:
+    void add_item() {
+        if (depth_ == 0 || open_[depth_ - 1].kind != JsonValue::ARRAY) return;
+        ++counts[open_[depth_ - 1].count];
+        ++items;
+    }
+    struct Open {
+        size_t count;
+        Kind kind;
+    } open_[MAX_DEPTH + 1] = {};
+    int depth_ = 0;
+};
+
+// The second reading: every value in its place in the block, each
+// container's entries side by side.
+class JsonBuild final : public JsonSink {
+public:
+    JsonBuild(const std::string& s, const JsonCount& count, std::byte* block, JsonValue& root);
+
+    void open(Kind kind) override {
+        JsonValue& v = slot();
+        const uint32_t n = count_.counts[opened_++];
+        void* data = kind == JsonValue::OBJECT ? static_cast<void*>(members_) : nodes_;
+        if (kind == JsonValue::OBJECT)
+            members_ = std::uninitialized_value_construct_n(members_, n);
+        else
+            nodes_ = std::uninitialized_value_construct_n(nodes_, n);
+        v.kind = {n, kind, false, data};
+        open_[depth_++] = {data, kind, 0};
+    }
+    void close() override { --depth_; }
+    void key(size_t from, size_t to, bool escaped) override {
+        Open& o = open_[depth_ - 1];
+        JsonMember& m = static_cast<JsonMember*>(o.data)[o.filled++];
+        m.first = text(JsonValue::STRING, from, to, escaped);
+        member_value_ = &m.second;
+    }
+    void scalar(Kind kind, size_t from, size_t to, bool escaped) override {
+        JsonValue& v = slot();
+        v.text = text(kind, from, to, escaped);
+    }
+
+private:
+    JsonValue& slot() {
+        if (depth_ == 0) return root_;
+        Open& o = open_[depth_ - 1];
+        if (o.kind == JsonValue::OBJECT) return *member_value_;
+        return static_cast<JsonValue*>(o.data)[o.filled++];
+    }
+    JsonText text(Kind kind, size_t from, size_t to, bool escaped) {
+        const auto n = static_cast<uint32_t>(to - from);
+        if (!escaped && depth_ > 0) return {n, kind, false, s_.data() + from};
+        // A root's text goes in the block, where the root finds it.
+        char* at = chars_;
+        if (escaped)
+            chars_ += unescape(s_, from, to, chars_);
+        else
+            chars_ = std::copy(s_.data() + from, s_.data() + to, chars_);
+        return {static_cast<uint32_t>(chars_ - at), kind, false, at};
+    }
+
+    struct Open {
+        void* data;
+        Kind kind;
+        uint32_t filled;
+    } open_[MAX_DEPTH + 1] = {};
+    int depth_ = 0;
+    const std::string& s_;
+    const JsonCount& count_;
+    JsonValue& root_;
+    JsonMember* members_;
+    JsonValue* nodes_;
+    char* chars_;
+    size_t opened_ = 0;
+    JsonValue* member_value_ = nullptr;
+};
+
+// The root's own entries come first after the header: [header][root's][others][texts].
+JsonBuild::JsonBuild(const std::string& s, const JsonCount& count, std::byte* block,
+                     JsonValue& root)
+    : s_(s), count_(count), root_(root) {
+    std::byte* at = block + BLOCK_HEADER;
+    const size_t member_bytes = count.members * sizeof(JsonMember);
+    const size_t node_bytes = count.items * sizeof(JsonValue);
+    const bool object_first = count.root == JsonValue::OBJECT;
+    members_ = reinterpret_cast<JsonMember*>(object_first ? at : at + node_bytes);
+    nodes_ = reinterpret_cast<JsonValue*>(object_first ? at + member_bytes : at);
+    chars_ = reinterpret_cast<char*>(at + member_bytes + node_bytes);
+}
 
 }  // namespace
 
 bool parse_json(const std::string& text, JsonValue& root, std::string& fault) {
-    return Parser(text).parse(root, fault);
+    JsonCount count;
+    JsonReader counting(text, count);
+    if (text.size() > UINT32_MAX || !counting.read()) {
+        fault = "no valid JSON at byte " + std::to_string(counting.at() + 1);
+        return false;
+    }
+    const size_t bytes = BLOCK_HEADER + count.members * sizeof(JsonMember) +
+                         count.items * sizeof(JsonValue) + count.chars;
+    std::byte* block = new std::byte[bytes];
+    const std::byte* const address = block;
+    std::memcpy(block, &address, sizeof address);
+    JsonValue parsed;
+    JsonBuild build(text, count, block, parsed);
+    JsonReader(text, build).read();  // read once already: it goes through
+    parsed.kind.owner_ = true;
+    root = std::move(parsed);
+    return true;
 }
 
-const JsonValue* json_member(const JsonValue& object, const std::string& key) {
-    for (const auto& m : object.members)
+JsonValue& JsonValue::operator=(const JsonValue& other) {
+    if (this == &other) return *this;
+    release();
+    kind = other.kind;
+    kind.owner_ = false;
+    return *this;
+}
+
+JsonValue& JsonValue::operator=(JsonValue&& other) noexcept {
+    if (this == &other) return *this;
+    release();
+    kind = other.kind;
+    other.kind.owner_ = false;
+    return *this;
+}
+
+void JsonValue::release() {
+    if (!kind.owner_) return;
+    const std::byte* block = nullptr;
+    std::memcpy(&block, static_cast<const std::byte*>(kind.data_) - BLOCK_HEADER, sizeof block);
+    kind.owner_ = false;
+    delete[] block;
+}
+
+std::string operator+(std::string a, const JsonText& b) { return a.append(std::string_view(b)); }
+
+std::string operator+(const JsonText& a, std::string_view b) { return std::string(a).append(b); }
+
+std::string operator+(const JsonText& a, const JsonText& b) { return std::string(a) + b; }
+
+const JsonValue* json_member(const JsonValue& object, std::string_view key) {
+    for (const JsonMember& m : object.members)
         if (m.first == key) return &m.second;
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "help/help_reader.h"
 #include "help/help_topics.h"
@@ -64,14 +65,13 @@ void dsp_help_box(const char* title, int foot_column, const char* foot) {
     con::textattr(ATTR_BOX_TEXT);
 }
 
-ListView text_area(ListDrawLine draw, void* context) {
+ListView text_area(ListDrawLine draw) {
     ListView view;
     view.left = TEXT_LEFT;
     view.first_row = TEXT_TOP;
     view.right = TEXT_LEFT + TEXT_COLUMNS - 1;
     view.rows = TEXT_ROWS;
-    view.draw = draw;
-    view.context = context;
+    view.draw = std::move(draw);
     return view;
 }
 
@@ -84,9 +84,8 @@ struct HelpText {
     bool forward = true;  // the direction of the last reading
 };
 
-void draw_read_line(const ListView& view, int line, int, bool) {
-    const auto* text = static_cast<const HelpText*>(view.context);
-    put_text(view.left, view.first_row + line, text->line.text, TEXT_COLUMNS, ATTR_BOX_TEXT);
+void draw_read_line(const HelpText& text, const ListView& view, int line) {
+    put_text(view.left, view.first_row + line, text.line.text, TEXT_COLUMNS, ATTR_BOX_TEXT);
 }
 
 // Reads lines without showing them, to carry the reading position from one
@@ -97,8 +96,7 @@ void pass_lines(HelpWindow& window, bool forward, int lines) {
         if (!help_next_line(window, forward, skipped)) return;
 }
 
-bool help_scroll(ListView& view, bool forward) {
-    HelpText& text = *static_cast<HelpText*>(view.context);
+bool help_scroll(HelpText& text, ListView& view, bool forward) {
     if (forward && text.count < TEXT_ROWS) return false;
     if (text.forward != forward) {
         // Only the lines on the page: a short page holds fewer than 16.
@@ -123,16 +121,17 @@ TextEnd dsp_help_text(HelpWindow& window) {
     if (!help_read_block(window, window.current)) return TextEnd::FAILED;
 
     HelpText text{window, {}, 0, true};
-    ListView view = text_area(draw_read_line, &text);
+    ListView view = text_area(
+        [&text](const ListView& v, int line, int, bool) { draw_read_line(text, v, line); });
     view.has_cursor = false;
-    view.scroll = help_scroll;
+    view.scroll = [&text](ListView& v, bool forward) { return help_scroll(text, v, forward); };
     view.page_lines = PAGE_STEPS;
     while (text.count < TEXT_ROWS && help_next_line(window, true, text.line))
         list_draw_line(view, text.count++);
 
     TextEnd end = TextEnd::ESCAPE;
     run_list(view, [&end](uint16_t k) {
-        if (k != key::ESC && k != key::F1) return ListStep::GO_ON;
+        if (k != key::ESC && k != key::F1) return ListStep::PASS;
         end = k == key::ESC ? TextEnd::ESCAPE : TextEnd::INDEX;
         return ListStep::DONE;
     });
@@ -149,7 +148,7 @@ void draw_index_line(const ListView& view, int line, int entry, bool current) {
 bool dsp_help_index(IndexPosition& position, char* key) {
     if (HELPINDEX_COUNT == 0 || !HELPINDEX_TABLE[0].has_key) return false;
     dsp_funckey(INDEX_KEYS);
-    ListView view = text_area(draw_index_line, nullptr);
+    ListView view = text_area(draw_index_line);
     view.count = HELPINDEX_COUNT;
     // Paging scrolls by whole lines while the highlighted line stays put.
     view.page_lines = PAGE_STEPS;
@@ -157,7 +156,7 @@ bool dsp_help_index(IndexPosition& position, char* key) {
     bool picked = false;
     run_list(view, [&](uint16_t k) {
         if (k == key::ESC || k == key::F1) return ListStep::DONE;
-        if (k != key::ENTER) return ListStep::GO_ON;
+        if (k != key::ENTER) return ListStep::PASS;
         const HelpIndexLine& entry = HELPINDEX_TABLE[list_current(view)];
         if (!entry.has_key) return ListStep::GO_ON;
         std::snprintf(key, PICKED_KEY_KEPT + 1, "%s", entry.key.c_str());

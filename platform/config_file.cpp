@@ -12,6 +12,43 @@
 
 #include "platform/printer.h"
 
+namespace {
+
+using C = ProgramConfig;
+const ConfigKey KEYS[] = {
+    {"factory_code", ConfigType::FOUR_DIGITS, "",
+     "the factory level's access code, four digits; unset: the factory level is off",
+     &C::factory_code},
+    {"service_code", ConfigType::ONE_LETTER, "",
+     "the service level's access code, one letter; unset: the service level is off",
+     &C::service_code},
+    {"com1", ConfigType::DEVICE, "/dev/ttyS0",
+     "the serial device behind COM1: a path, auto (the one USB adapter plugged in) or "
+     "tcp:HOST:PORT (a serial server)",
+     &C::com1},
+    {"com2", ConfigType::DEVICE, "/dev/ttyS1", "the serial device behind COM2, as com1", &C::com2},
+    {"printer", ConfigType::PRINTER, "",
+     "where printouts go: cups (also when unset), cups:NAME, device:PATH or file:PATH",
+     &C::printer},
+    {"keep_backups_days", ConfigType::DAYS, "365",
+     "days the backups of transfers are kept; 0 keeps none", nullptr, &C::keep_backups_days},
+    {"trace", ConfigType::PATH, "",
+     "the file a hex trace of every transfer is appended to (%p: the port's device); unset: "
+     "no trace",
+     &C::trace},
+};
+
+}  // namespace
+
+std::span<const ConfigKey> config_keys() { return KEYS; }
+
+ProgramConfig::ProgramConfig() : keep_backups_days(0) {
+    for (const ConfigKey& k : KEYS) {
+        if (k.text) this->*k.text = k.default_value;
+        if (k.number) this->*k.number = std::atoi(k.default_value);
+    }
+}
+
 ProgramConfig CONFIG;
 
 namespace {
@@ -58,6 +95,30 @@ size_t printable_utf8(const std::string& s, size_t i) {
     if ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xF0 && b1 < 0x90)) return 0;    // overlong
     if ((b0 == 0xED && b1 >= 0xA0) || (b0 == 0xF4 && b1 >= 0x90)) return 0;  // surrogates, too high
     return n;
+}
+
+// What is wrong with v as a value of that type, after the key's name; empty when nothing.
+std::string value_fault(ConfigType type, const std::string& v) {
+    switch (type) {
+    case ConfigType::FOUR_DIGITS:
+        return v.empty() || valid_factory_code(v) ? "" : " must be four digits";
+    case ConfigType::ONE_LETTER:
+        return v.empty() || valid_service_code(v) ? "" : " must be one letter";
+    case ConfigType::DEVICE:
+        return v.empty() ? " needs a device path" : "";
+    case ConfigType::PRINTER: {
+        prn::Destination dest;
+        std::string why;
+        return prn::parse_destination(v, dest, why) ? "" : ": " + why;
+    }
+    case ConfigType::DAYS:
+        if (v.empty() || v.size() > 5 || v.find_first_not_of("0123456789") != std::string::npos)
+            return " must be a number of days (0 to 99999)";
+        return "";
+    case ConfigType::PATH:
+        return "";
+    }
+    return "";
 }
 
 bool is_dev_null(const struct stat& st) {
@@ -160,34 +221,14 @@ bool parse_config(const std::string& text, const std::string& name, ProgramConfi
         if (eq == std::string::npos) return fail("expected 'key = value'");
         const std::string k = trim(t.substr(0, eq));
         const std::string v = trim(without_comment(t.substr(eq + 1)));
-        if (k == "factory_code") {
-            if (!v.empty() && !valid_factory_code(v))
-                return fail("factory_code must be four digits");
-            out.factory_code = v;
-        } else if (k == "service_code") {
-            if (!v.empty() && !valid_service_code(v))
-                return fail("service_code must be one letter");
-            out.service_code = v;
-        } else if (k == "com1") {
-            if (v.empty()) return fail("com1 needs a device path");
-            out.com1 = v;
-        } else if (k == "com2") {
-            if (v.empty()) return fail("com2 needs a device path");
-            out.com2 = v;
-        } else if (k == "printer") {
-            prn::Destination dest;
-            std::string why;
-            if (!prn::parse_destination(v, dest, why)) return fail("printer: " + why);
-            out.printer = v;
-        } else if (k == "keep_backups_days") {
-            if (v.empty() || v.size() > 5 || v.find_first_not_of("0123456789") != std::string::npos)
-                return fail("keep_backups_days must be a number of days (0 to 99999)");
-            out.keep_backups_days = std::stoi(v);
-        } else if (k == "trace") {
-            out.trace = v;
-        } else {
-            return fail("unknown key '" + escape_for_terminal(k) + "'");
-        }
+        const ConfigKey* key = nullptr;
+        for (const ConfigKey& c : KEYS)
+            if (k == c.name) key = &c;
+        if (!key) return fail("unknown key '" + escape_for_terminal(k) + "'");
+        if (const std::string why = value_fault(key->type, v); !why.empty())
+            return fail(key->name + why);
+        if (key->text) out.*key->text = v;
+        if (key->number) out.*key->number = std::stoi(v);
     }
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 // Refused before anything is parsed: a config file is a few lines.
@@ -17,16 +18,41 @@ constexpr size_t CONFIG_LINE_LIMIT = 4 * 1024;
 constexpr char COM1_OVERRIDE_VARIABLE[] = "CQ47_COM1";
 constexpr char PRINTER_FALLBACK_VARIABLE[] = "CQ47_PRINTER";
 
+// Each key's value as its row in config_keys() sets it; a new one holds the defaults.
 struct ProgramConfig {
+    ProgramConfig();
     std::string factory_code;  // four digits, empty: factory level off
     std::string service_code;  // one letter, empty: service level off
-    std::string com1 = "/dev/ttyS0";
-    std::string com2 = "/dev/ttyS1";
-    std::string printer;          // a checked destination (platform/printer.h), empty: cups
-    int keep_backups_days = 365;  // 0: no backups of transfers
-    std::string trace;            // file the serial trace is appended to, empty: none
-    std::string source;           // the file read, empty when none was found
+    std::string com1;
+    std::string com2;
+    std::string printer;    // a checked destination (platform/printer.h), empty: cups
+    int keep_backups_days;  // 0: no backups of transfers
+    std::string trace;      // file the serial trace is appended to, empty: none
+    std::string source;     // the file read, empty when none was found
 };
+
+// What a key's value may be; each kind has one check.
+enum class ConfigType {
+    FOUR_DIGITS,
+    ONE_LETTER,
+    DEVICE,
+    PRINTER,
+    DAYS,
+    PATH
+};
+
+// One key of the settings file.  --help lists them; the man page, the README
+// and the example file are checked against these rows.
+struct ConfigKey {
+    const char* name;
+    ConfigType type;
+    const char* default_value;                   // what an unset key holds, as the file writes it
+    const char* help;                            // one line
+    std::string ProgramConfig::*text = nullptr;  // where the value goes
+    int ProgramConfig::*number = nullptr;        // or, for a number, here
+};
+
+std::span<const ConfigKey> config_keys();
 
 extern ProgramConfig CONFIG;
 

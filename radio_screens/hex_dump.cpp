@@ -66,6 +66,8 @@ void data_dump() {
     dump.draw = draw_dump_line;
     dump.home_end = false;  // Home and End close the dump like any other key
     list_draw_page(dump);
-    run_list(dump, [](uint16_t) { return ListStep::DONE; });
+    // The list's keys page; every other key closes it.
+    run_list(dump,
+             [&dump](uint16_t k) { return list_takes(dump, k) ? ListStep::PASS : ListStep::DONE; });
     load_text(saved);
 }

@@ -128,7 +128,23 @@ ListAct to_edge(ListView& list, bool to_end) {
 
 }  // namespace
 
+bool list_takes(const ListView& list, uint16_t k) {
+    switch (k) {
+    case key::UP:
+    case key::DOWN:
+    case key::PGUP:
+    case key::PGDN:
+        return true;
+    case key::HOME:
+    case key::END:
+        return list.home_end;
+    default:
+        return false;
+    }
+}
+
 ListAct list_act(ListView& list, uint16_t k) {
+    if (!list_takes(list, k)) return ListAct::NOT_LIST_KEY;
     switch (k) {
     case key::UP:
     case key::DOWN: {
@@ -140,12 +156,8 @@ ListAct list_act(ListView& list, uint16_t k) {
     case key::PGUP:
     case key::PGDN:
         return page(list, k == key::PGDN);
-    case key::HOME:
-    case key::END:
-        if (!list.home_end) return ListAct::NOT_LIST_KEY;
-        return to_edge(list, k == key::END);
     default:
-        return ListAct::NOT_LIST_KEY;
+        return to_edge(list, k == key::END);
     }
 }
 

@@ -4,14 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 struct ListView;
 // Draws visible line `line` (0..rows-1) showing entry `entry`; `current` is
-// true on the cursor line of a list that has one.
-using ListDrawLine = void (*)(const ListView& list, int line, int entry, bool current);
+// true on the cursor line of a list that has one.  What it draws from, it
+// holds itself (a lambda's capture).
+using ListDrawLine = std::function<void(const ListView& list, int line, int entry, bool current)>;
 // A text of unknown length brings its next line in itself: forward at the
 // bottom, else at the top (list_scroll_in); false when there is none.
-using ListScroll = bool (*)(ListView& list, bool forward);
+using ListScroll = std::function<bool(ListView& list, bool forward)>;
 
 struct ListView {
     int left = 1, first_row = 1, right = 80;  // the block on the screen
@@ -21,7 +23,6 @@ struct ListView {
     int line = 0;                             // cursor line, 0..rows-1
     bool has_cursor = true;                   // false: a text that only scrolls
     ListDrawLine draw = nullptr;
-    void* context = nullptr;  // for the draw callback
     // The shared keys (list_act): PgUp and PgDn move by page_lines one-line
     // scrolls with the cursor line staying, or by a page of rows when 0;
     // Home and End go to the first and last entry where home_end is set.
@@ -56,6 +57,9 @@ enum class ListAct : uint8_t {
 // Home and End.  A key that would not move the first entry or the cursor
 // draws nothing.
 ListAct list_act(ListView& list, uint16_t k);
+// Whether k is one of those keys for this list, for a handler that gives
+// every other key to an entry.
+bool list_takes(const ListView& list, uint16_t k);
 inline bool list_key(ListView& list, uint16_t k) {
     return list_act(list, k) != ListAct::NOT_LIST_KEY;
 }

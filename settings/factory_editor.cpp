@@ -129,6 +129,7 @@ void edit_fact_data() {
             load_text(saved);
             return ListStep::DONE;
         default:
+            if (list_takes(list, k)) return ListStep::PASS;
             if (!factory_key(k)) edit_item(list_current(list), k, SETTINGS_FIRST_ROW + list.line);
             dsp_funckey(FACT_KEYS);
             return ListStep::GO_ON;

@@ -57,6 +57,7 @@ void edit_common() {
         case key::RIGHT:
             return ListStep::GO_ON;
         default:
+            if (list_takes(list, k)) return ListStep::PASS;
             OPTION_EDITS[static_cast<size_t>(list_current(list))](k, list.line);
             break;
         }

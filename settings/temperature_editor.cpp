@@ -37,9 +37,8 @@ void put_cell(int column, int line, int8_t value) {
     dsp_fixed_text(cell_x(column), SETTINGS_FIRST_ROW + line, shown, 4);
 }
 
-// Only the cursor cell is marked, not its row; the list's context is the column.
-void mark_cursor_cell(const ListView& list, bool on) {
-    const int column = *static_cast<const int*>(list.context);
+// Only the cursor cell is marked, not its row.
+void mark_cursor_cell(const ListView& list, int column, bool on) {
     con::textattr(on ? ATTR_FIELD : ATTR_BOX_TEXT);
     put_cell(column, list.line, TEMP_TABLES[list.top + list.line][column]);
 }
@@ -86,7 +85,6 @@ void edit_temp_data() {
     dsp_funckey(TEMP_KEYS);
     ListView list = settings_list(11, 71, TEMP_ROWS, draw_line);
     int column = 0;
-    list.context = &column;
     run_list(list,
              [&](uint16_t k) {
                  switch (k) {
@@ -102,10 +100,11 @@ void edit_temp_data() {
                      column = column == 0 ? LAST_COLUMN : column - 1;
                      return ListStep::GO_ON;
                  default:
+                     if (list_takes(list, k)) return ListStep::PASS;
                      if (!factory_key(k)) edit_tempin(k, column, list.line, list.top);
                      dsp_funckey(TEMP_KEYS);
                      return ListStep::GO_ON;
                  }
              },
-             {.mark = mark_cursor_cell});
+             {.mark = [&column](const ListView& l, bool on) { mark_cursor_cell(l, column, on); }});
 }

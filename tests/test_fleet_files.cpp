@@ -416,6 +416,9 @@ TEST_F(FleetFiles, JsonDumpImportsBackToTheSameFile) {
          "factory.rxgain=5: needs the factory access code"},
         {"[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]", "no valid JSON at byte"},
         {"{\"format\": \"cq47-data\", \"version\": 1,", "no valid JSON at byte"},
+        // A leading zero is no JSON number: the byte after the 0 is named.
+        {"{\"format\": \"cq47-data\", \"version\": 1, \"options\": {\"vox_gain\": 050}}",
+         "no valid JSON at byte 64"},
     };
     const std::string before = slurp(path("part.q47"));
     for (const auto& b : bad) {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/key_words.h"
+#include "screen/list_loop.h"
 #include "screen/list_view.h"
 #include "tests/test_support.h"
 
@@ -130,4 +132,37 @@ TEST_F(ListViewTest, EndAndMark) {
     list_mark(list, true);
     EXPECT_EQ(cells(4), ">003");
     EXPECT_EQ(drawn, (std::vector<std::string>{"1:3", "1:3"}));
+}
+
+TEST_F(ListViewTest, TheScreensHandlerSeesEachKeyBeforeTheList) {
+    // The handler takes Down while `own_down` holds and passes the rest; the
+    // list moves only on what was passed to it.
+    struct Case {
+        const char* name;
+        bool own_down;
+        std::vector<uint16_t> keys;  // ended by Esc
+        int want_line;
+        std::vector<uint16_t> seen;
+    };
+    const Case cases[] = {
+        {"passed on", false, {key::DOWN, key::DOWN}, 2, {key::DOWN, key::DOWN, key::ESC}},
+        {"taken", true, {key::DOWN, key::DOWN}, 0, {key::DOWN, key::DOWN, key::ESC}},
+        {"other keys", false, {'x', key::PGDN, key::UP}, 0, {'x', key::PGDN, key::UP, key::ESC}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListView list = make_list(4);
+        list_show(list, 0, 0);
+        for (uint16_t k : c.keys) headless::key(k);
+        headless::key(key::ESC);
+        std::vector<uint16_t> seen;
+        run_list(list, [&](uint16_t k) {
+            seen.push_back(k);
+            if (k == key::ESC) return ListStep::DONE;
+            return c.own_down && k == key::DOWN ? ListStep::GO_ON : ListStep::PASS;
+        });
+        EXPECT_EQ(list.line, c.want_line);
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_EQ(headless::pending(), 0u);
+    }
 }
