@@ -62,14 +62,15 @@ std::vector<JsonValues> name_setting_differences(std::vector<ImageDifference>& d
     for (size_t k = 0; k < diffs.size(); ++k) {
         if (diffs[k].channel != 0) continue;
         items[k] = item_of_field(diffs[k].field);
+        if (items[k] >= 0) json[k].name = option_name(items[k]);
         if (items[k] < 0)
             if (const FactoryField* f = factory_of_field(diffs[k].field))
-                diffs[k].field = "factory." + f->name;
+                json[k].name = diffs[k].field = "factory." + f->name;
     }
     unpack_image(a, 1);
     for (size_t k = 0; k < diffs.size(); ++k) {
         if (items[k] >= 0) {
-            diffs[k].first = option_value_shown(items[k]);
+            diffs[k].first = option_value_word(items[k]);
             json[k].first = json_of(items[k]);
         }
         if (const ChannelFieldId id = channel_field_of(diffs[k]); id != NO_CHANNEL_FIELD) {
@@ -82,7 +83,7 @@ std::vector<JsonValues> name_setting_differences(std::vector<ImageDifference>& d
         if (const ChannelFieldId id = channel_field_of(diffs[k]); id != NO_CHANNEL_FIELD)
             json[k].second = channel_value_of(diffs[k], id);
         if (items[k] >= 0) {
-            diffs[k].second = option_value_shown(items[k]);
+            diffs[k].second = option_value_word(items[k]);
             json[k].second = json_of(items[k]);
             diffs[k].field = option_name(items[k]);
         }

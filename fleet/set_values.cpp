@@ -7,13 +7,15 @@
 
 #include <cstring>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "program/channel_record.h"
 #include "radio/channel_fields.h"
 #include "radio/channel_rules.h"
-#include "radio/radio_image.h"
-#include "radio/settings_block.h"
+#include "radio/factory_items.h"
 #include "radio/option_texts.h"
+#include "radio/temperature_items.h"
 
 namespace {
 
@@ -164,36 +166,44 @@ std::string set_channel_field(int number, ChannelFieldId id, const std::string& 
     return "";
 }
 
+// The channel fields by name, sorted once for a binary search.
+const std::vector<std::pair<std::string_view, ChannelFieldId>>& channel_fields_by_name() {
+    static const auto names = [] {
+        std::vector<std::pair<std::string_view, ChannelFieldId>> out;
+        for (int k = 0; k < CHANNEL_FIELD_COUNT; ++k)
+            out.emplace_back(CHANNEL_FIELDS[k].name, static_cast<ChannelFieldId>(k));
+        std::sort(out.begin(), out.end());
+        return out;
+    }();
+    return names;
+}
+
 // "12.alpha_tag": the channel and its field; false when the name is none.
-bool channel_name(const std::string& name, int& number, ChannelFieldId& id) {
+// The number is split off first, the field then looked up.
+bool channel_name(std::string_view name, int& number, ChannelFieldId& id) {
     const size_t dot = name.find('.');
-    if (dot == std::string::npos) return false;
-    const std::optional<long> n = whole_number(name.substr(0, dot), 1, CHANNEL_COUNT);
-    if (!n) return false;
-    number = static_cast<int>(*n);
-    for (int k = 0; k < CHANNEL_FIELD_COUNT; ++k)
-        if (name.compare(dot + 1, std::string::npos, CHANNEL_FIELDS[k].name) == 0) {
-            id = static_cast<ChannelFieldId>(k);
-            return true;
-        }
-    return false;
+    if (dot == std::string_view::npos || dot == 0 || dot > 9) return false;
+    int n = 0;
+    for (const char c : name.substr(0, dot)) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    if (n < 1 || n > CHANNEL_COUNT) return false;
+    number = n;
+    const std::string_view field = name.substr(dot + 1);
+    const auto& names = channel_fields_by_name();
+    const auto at = std::lower_bound(names.begin(), names.end(), field,
+                                     [](const auto& e, std::string_view f) { return e.first < f; });
+    if (at == names.end() || at->first != field) return false;
+    id = at->second;
+    return true;
 }
 
-bool is_option_data(const void* p) {
-    for (int item = 0; item < OPTION_COUNT; ++item)
-        if (option_data(item) == p) return true;
-    return false;
-}
-
-bool is_temperature_table(const void* p) {
-    for (int8_t* t : TEMP_TABLES)
-        if (t == p) return true;
-    return false;
-}
-
-// "v" or "v1,v2,...": one number a byte of the field, in its range.
-std::string set_factory(const FactoryField& f, const std::string& text) {
-    const long low = f.is_signed ? -128 : 0, high = f.is_signed ? 127 : 255;
+// "v" or "v1,v2,...": one number a byte of the field, in the range its
+// editor keeps; a record (restore) may give back the -128 a radio can hold.
+std::string set_factory(const FactoryField& f, const std::string& text, bool restore) {
+    const long low = f.is_signed ? (restore ? TEMP_LOW - 1 : TEMP_LOW) : FACT_BYTE_LOW;
+    const long high = f.is_signed ? TEMP_HIGH : FACT_BYTE_HIGH;
     const std::string allowed = std::to_string(f.size) + (f.size == 1 ? " number " : " numbers ") +
                                 std::to_string(low) + ".." + std::to_string(high) +
                                 (f.size == 1 ? "" : ", separated by commas");
@@ -216,21 +226,53 @@ std::string set_factory(const FactoryField& f, const std::string& text) {
     return "";
 }
 
-std::string set_one(const std::string& name, const std::string& value, int level, bool restore) {
-    if (name.rfind("factory.", 0) == 0) {
-        for (const FactoryField& f : factory_fields()) {
-            if (name.compare(8, std::string::npos, f.name) != 0) continue;
-            if (level < 2) return "needs the factory access code";
-            const std::string allowed = set_factory(f, value);
-            return allowed.empty() ? "" : "allowed: " + allowed;
-        }
-        return "unknown name (--help lists the names)";
+// Every name --set takes but the channel words: the option items and the
+// factory fields, sorted once for a binary search.
+struct SettingName {
+    std::string name;  // "vox_gain", "factory.sqltitdata"
+    int item;          // the option item, or -1
+    const FactoryField* factory;
+};
+
+const std::vector<SettingName>& setting_names() {
+    static const std::vector<SettingName> names = [] {
+        std::vector<SettingName> out;
+        for (int item = 0; item < OPTION_COUNT; ++item)
+            out.push_back({option_name(item), item, nullptr});
+        for (const FactoryField& f : factory_fields()) out.push_back({"factory." + f.name, -1, &f});
+        std::sort(out.begin(), out.end(),
+                  [](const SettingName& a, const SettingName& b) { return a.name < b.name; });
+        return out;
+    }();
+    return names;
+}
+
+const SettingName* setting_named(std::string_view name) {
+    const std::vector<SettingName>& names = setting_names();
+    const auto at =
+        std::lower_bound(names.begin(), names.end(), name,
+                         [](const SettingName& s, std::string_view n) { return s.name < n; });
+    return at != names.end() && at->name == name ? &*at : nullptr;
+}
+
+std::string set_setting(const SettingName& s, const std::string& value, int level, bool restore) {
+    std::string allowed;
+    if (s.factory) {
+        if (level < FACTORY_WORD_LEVEL) return "needs the factory access code";
+        allowed = set_factory(*s.factory, value, restore);
+    } else {
+        if (s.item >= option_item_count(level)) return "needs the service or factory access code";
+        allowed = set_option_value(s.item, value, restore);
     }
-    const int item = option_item_named(name);
-    if (item >= 0) {
-        if (item >= option_item_count(level)) return "needs the service or factory access code";
-        const std::string allowed = set_option_value(item, value, restore);
-        return allowed.empty() ? "" : "allowed: " + allowed;
+    return allowed.empty() ? "" : "allowed: " + allowed;
+}
+
+std::string set_one(std::string_view name, const std::string& value, int level, bool restore) {
+    // A channel word starts with its number; no other name does.
+    if (name.empty() || name[0] < '0' || name[0] > '9') {
+        if (const SettingName* s = setting_named(name))
+            return set_setting(*s, value, level, restore);
+        return "unknown name (--help lists the names)";
     }
     int number = 0;
     ChannelFieldId id = FIELD_EMPTY;
@@ -246,16 +288,23 @@ std::string set_one(const std::string& name, const std::string& value, int level
 const std::vector<FactoryField>& factory_fields() {
     static const std::vector<FactoryField> fields = [] {
         std::vector<FactoryField> out;
-        for (const ImageField& f : image_fields()) {
-            if (f.offset < FACTORY_AREA || f.coding != FieldCoding::BYTES) continue;
-            if (is_option_data(f.field)) continue;
-            std::string n = f.name;
+        auto add = [&out](const char* var, void* data, size_t size, bool is_signed) {
+            std::string n = var;
             for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            out.push_back({n, f.field, f.size, is_temperature_table(f.field)});
-        }
+            out.push_back({n, data, size, is_signed});
+        };
+        // The serial ID has the option item's words.
+        for (const FactItem& f : fact_items())
+            if (f.kind == FactItem::BYTE) add(f.name, f.bytes, f.size, false);
+        for (const TempItem& t : TEMP_ITEMS) add(t.name, t.table, TEMP_POINTS, true);
         return out;
     }();
     return fields;
+}
+
+int option_item_named(std::string_view name) {
+    const SettingName* s = setting_named(name);
+    return s ? s->item : -1;
 }
 
 int factory_value(const FactoryField& f, size_t k) {

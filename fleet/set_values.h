@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Applies each word in turn to CHDATA and the settings block, every value
@@ -14,8 +15,10 @@
 std::vector<std::string> apply_set_words(const std::vector<std::string>& words, int level,
                                          bool restore = false);
 
-// The factory data and temperature tables: the factory-area fields that no
-// option item shows, by their names in lower case ("factory.sqltitdata").
+// The factory bytes and the temperature tables, by their variables' names in
+// lower case after "factory." ("factory.sqltitdata"); their values are words
+// at the factory level only, as only a factory write sends them.
+constexpr int FACTORY_WORD_LEVEL = 2;
 struct FactoryField {
     std::string name;
     void* data;
@@ -23,6 +26,8 @@ struct FactoryField {
     bool is_signed;
 };
 const std::vector<FactoryField>& factory_fields();
+// The option item of a machine name ("vox_gain"), or -1.
+int option_item_named(std::string_view name);
 // The value of byte k of a factory field as a number.
 int factory_value(const FactoryField& f, size_t k);
 // The names --set takes, for the usage text: option items, then channel fields.

@@ -15,11 +15,7 @@ LoadResult read_data_stream(std::FILE* file, long length, uint8_t* image) {
     if (std::fread(id, 1, MODEL_ID_SIZE, file) != MODEL_ID_SIZE ||
         std::memcmp(id, MODEL_ID, MODEL_ID_SIZE) != 0)
         return LoadResult::WRONG_IDENTIFICATION;
-    for (size_t i = 0; i < IMAGE_SIZE; ++i) {
-        const int c = std::getc(file);
-        if (c == EOF) return LoadResult::ENDS_EARLY;
-        image[i] = static_cast<uint8_t>(c);
-    }
+    if (std::fread(image, 1, IMAGE_SIZE, file) != IMAGE_SIZE) return LoadResult::ENDS_EARLY;
     const int check = std::getc(file);
     if (check == EOF) return LoadResult::ENDS_EARLY;
     if (static_cast<uint8_t>(check) != image_check_byte(image)) return LoadResult::WRONG_CHECK_BYTE;

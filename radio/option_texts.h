@@ -1,6 +1,7 @@
 // The 63 items of the option list: what each shows of the settings block and
 // how it steps, without a screen.  The list editor draws and edits them by
-// position; a dump or a printout reads their texts.
+// position; a dump or a printout reads their texts.  The items themselves
+// are the rows of option_table.h.
 #pragma once
 
 #include <cstddef>
@@ -35,7 +36,11 @@ bool option_value_range(int item, std::string& lowest, std::string& highest);
 // (each 0 to 9), as a number in the units its line shows (low to high in
 // steps of step), or not at all.
 struct OptionTyping {
-    enum Kind : uint8_t { NONE, DIGIT_STRING, NUMBER } kind = NONE;
+    enum Kind : uint8_t {
+        NONE,
+        DIGIT_STRING,
+        NUMBER
+    } kind = NONE;
     int digits = 0;
     int low = 0, high = 0, step = 1;
 };
@@ -51,21 +56,24 @@ std::string option_range_text(int item);
 
 // The item's machine name ("vox_gain"), used by --set and JSON; "" for none.
 const char* option_name(int item);
-// The item of a machine name, or -1.
-int option_item_named(const std::string& name);
 // Sets the item from text: what the list shows for a value ("0.5s", "Off",
 // "Pow H/L") or the plain number in the item's unit (50, 0.5 seconds, -100
 // Hz), checked as the list's own keys would allow.  "" when set; else what
 // is allowed (the range or the names), and the item keeps its value.
-// "true" and "false" stand for On and Off.  With restore, the items only the
-// radio sets are taken too (from a record such as a JSON dump).
+// "true" and "false" stand for On and Off; words are taken in any case.  With restore, the items
+// only the radio sets are taken too (from a record such as a JSON dump).
 std::string set_option_value(int item, const std::string& text, bool restore = false);
 
 // The item's value for a machine: a number in the item's unit (seconds, Hz),
 // a switch as a boolean, else the text the list shows; NONE for a value the
 // item cannot hold.  Set back through set_option_value.
 struct OptionJson {
-    enum Kind { NONE, NUMBER, BOOLEAN, TEXT } kind;
+    enum Kind {
+        NONE,
+        NUMBER,
+        BOOLEAN,
+        TEXT
+    } kind;
     std::string text;  // the number, "true"/"false", or the text
 };
 OptionJson option_json_value(int item);
@@ -73,3 +81,7 @@ OptionJson option_json_value(int item);
 const void* option_data(int item);
 // The value as the list shows it, without the blanks around it.
 std::string option_value_shown(int item);
+// The same, but a stored value the list shows as another (COM port byte 5
+// as "COM Port2", a name past the item's table) as its number, the bytes of
+// a serial ID as numbers separated by commas: two values never give one text.
+std::string option_value_word(int item);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-constexpr int TEMP_POINTS = 9;  // -20 .. +60 degrees in steps of 10
+#include "radio/temperature_items.h"
 
 // Editor state, not in the radio image.
 extern int16_t EXTEND;       // access level: 0 normal, 1 service, 2 factory
@@ -46,12 +46,7 @@ extern int8_t TMPSTGLO10[TEMP_POINTS], TMPSTGLO20[TEMP_POINTS], TMPSTGLO30[TEMP_
 extern int8_t TMPATGHI10[TEMP_POINTS], TMPATGHI20[TEMP_POINTS], TMPATGHI30[TEMP_POINTS];
 extern int8_t TMPATGLO10[TEMP_POINTS], TMPATGLO20[TEMP_POINTS], TMPATGLO30[TEMP_POINTS];
 
-constexpr int TEMP_TABLE_COUNT = 32;
-// The 32 tables in their fixed order, for the table editor and the printout;
-// they lie in the image in this order too.
-extern int8_t* const TEMP_TABLES[TEMP_TABLE_COUNT];
-// The variable name of each of TEMP_TABLES ("TMPTCXO1" ...).
-extern const char* const TEMP_TABLE_NAMES[TEMP_TABLE_COUNT];
+// TEMP_ITEMS lists them in their fixed order.
 
 // Option settings, second group (service and factory mode).
 extern uint8_t VCCCHECK1;
@@ -101,15 +96,12 @@ extern uint8_t POHOLDTM;
 extern uint8_t SPSELECT;
 
 constexpr int MEMORY_COUNT = 10;
-// SELCALMR0..9 and TELCALMR0..9 by memory number, for the list editors.
+// SELCALMR0..9 and TELCALMR0..9 by memory number, for the option items.
 extern uint8_t* const SELCAL_MEMORIES[MEMORY_COUNT];
 extern uint8_t* const TELCAL_MEMORIES[MEMORY_COUNT];
-// Their variable names ("SELCALMR0" ...).
-extern const char* const SELCAL_MEMORY_NAMES[MEMORY_COUNT];
-extern const char* const TELCAL_MEMORY_NAMES[MEMORY_COUNT];
 
 // Every field back to its start-up default (start-up and tests); the defaults
-// of the image fields are a column of image_fields().
+// are a column of the option, factory and temperature tables.
 void init_settings_block();
 
 // A serial ID (SERIAL_ID_DIGITS bytes, as HARDNOID) as every screen and file

@@ -34,13 +34,19 @@ bool opens_typed_entry(const OptionTyping& t, uint16_t k) {
     return is_decimal_digit(c) || (t.low < 0 && (c == '+' || c == '-'));
 }
 
+// Enter on a field emptied with Backspace cancels, as everywhere: the
+// blanks would otherwise be stored as zeros nobody typed.
+bool accepted(DigitField& field) {
+    return run_entry(field, "edit_option") == EntryEnd::ACCEPTED && field.typed() > 0;
+}
+
 // A field on the item's line, in the value's columns, opened by key k.
 void typed_entry(int item, const OptionTyping& t, uint16_t k, int line) {
     const int y = OPTION_FIRST_ROW + line;
     if (t.kind == OptionTyping::DIGIT_STRING) {
         DigitField field(VALUE_COLUMN, y, t.digits, t.digits, DigitField::DECIMAL, '0');
         field.open(k);
-        if (run_entry(field, "edit_option") != EntryEnd::ACCEPTED) return;
+        if (!accepted(field)) return;
         uint8_t digits[DigitField::MAX_DIGITS];
         for (int p = 0; p < t.digits; ++p) digits[p] = field.digit_at(p);
         option_set_digits(item, digits);
@@ -48,10 +54,11 @@ void typed_entry(int item, const OptionTyping& t, uint16_t k, int line) {
     }
     const bool sign = t.low < 0;
     const int count = std::max(digits_of(t.low), digits_of(t.high)) + (sign ? 1 : 0);
-    DigitField field(VALUE_COLUMN, y, count, count, sign ? DigitField::SIGNED : DigitField::DECIMAL);
+    DigitField field(VALUE_COLUMN, y, count, count,
+                     sign ? DigitField::SIGNED : DigitField::DECIMAL);
     field.open(k);
-    if (run_entry(field, "edit_option") != EntryEnd::ACCEPTED) return;
-    if (field.typed() > 0 && option_set_number(item, field.value())) return;
+    if (!accepted(field)) return;
+    if (option_set_number(item, field.value())) return;
     const std::string text = "Out of range. " + option_range_text(item) + ".";
     check_box(text.c_str(), 0);
 }

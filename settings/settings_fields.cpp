@@ -1,6 +1,8 @@
 #include "settings/settings_fields.h"
 
+#include "radio/factory_items.h"
 #include "radio/settings_block.h"
+#include "radio/temperature_items.h"
 #include "screen/entry_engine.h"
 
 namespace {
@@ -25,14 +27,14 @@ int edit_bytein(uint16_t first_key, int x, int y) {
     DigitField field(x, y, 3, 3, DigitField::DECIMAL);
     if (!entered(field, first_key)) return -1;
     const int32_t n = field.value();
-    return n <= 255 ? n : -1;
+    return n >= FACT_BYTE_LOW && n <= FACT_BYTE_HIGH ? n : -1;
 }
 
 bool edit_signedin(uint16_t first_key, int x, int y, int8_t& value) {
     DigitField field(x, y, 4, 4, DigitField::SIGNED);
     if (!entered(field, first_key)) return false;
     const int32_t n = field.value();
-    if (n <= -128 || n >= 128) return false;
+    if (n < TEMP_LOW || n > TEMP_HIGH) return false;
     value = static_cast<int8_t>(n);
     return true;
 }

@@ -13,15 +13,6 @@
 
 namespace {
 
-const char* const TEMP_LABELS[TEMP_ROWS] = {
-    "DTCXO1:",      "DTCXO2:",      "DTCXO3:",      "DTCXO4:",      "Rx Gain:",     "SSB Hi00-10:",
-    "SSB Hi10-20:", "SSB Hi20-30:", "SSB Lo00-10:", "SSB Lo10-20:", "SSB Lo20-30:", "AM Hi00-10:",
-    "AM Hi10-20:",  "AM Hi20-30:",  "AM Lo00-10:",  "AM Lo10-20:",  "AM Lo20-30:",  "REV 00-10:",
-    "REV 10-20:",   "REV 20-30:",   "S G Hi00-10:", "S G Hi10-20:", "S G Hi20-30:", "S G Lo00-10:",
-    "S G Lo10-20:", "S G Lo20-30:", "A G Hi00-10:", "A G Hi10-20:", "A G Hi20-30:", "A G Lo00-10:",
-    "A G Lo10-20:", "A G Lo20-30:"};
-static_assert(TEMP_ROWS == TEMP_TABLE_COUNT);
-
 const char* const TEMP_KEYS[4] = {"F1/Help           ", "F2/Write Factory  ", "F3/               ",
                                   "F8/Return Editor  "};
 constexpr int LAST_COLUMN = TEMP_POINTS - 1;
@@ -40,7 +31,7 @@ void put_cell(int column, int line, int8_t value) {
 // Only the cursor cell is marked, not its row.
 void mark_cursor_cell(const ListView& list, int column, bool on) {
     con::textattr(on ? ATTR_FIELD : ATTR_BOX_TEXT);
-    put_cell(column, list.line, TEMP_TABLES[list.top + list.line][column]);
+    put_cell(column, list.line, TEMP_ITEMS[list.top + list.line].table[column]);
 }
 
 void draw_line(const ListView& list, int line, int, bool) { dsp_temp_line(line, list.top, 0); }
@@ -51,10 +42,10 @@ void dsp_temp_line(int line, int top, int mode) {
     if (line < 0 || line >= SETTINGS_LIST_ROWS || top < 0 || top + line >= TEMP_ROWS) return;
     con::textattr(mode ? ATTR_FIELD : ATTR_BOX_TEXT);
     char label[16];
-    std::snprintf(label, sizeof label, "%-14.14s", TEMP_LABELS[top + line]);
+    std::snprintf(label, sizeof label, "%-14.14s", TEMP_ITEMS[top + line].label);
     dsp_fixed_text(12, SETTINGS_FIRST_ROW + line, label, 14);
     for (int i = 0; i < TEMP_POINTS; ++i) {
-        put_cell(i, line, TEMP_TABLES[top + line][i]);
+        put_cell(i, line, TEMP_ITEMS[top + line].table[i]);
         dsp_fixed_text(cell_x(i) + 4, SETTINGS_FIRST_ROW + line, " ", 1);
     }
 }
@@ -75,7 +66,7 @@ void dsp_temp_page(int top) {
 void edit_tempin(uint16_t first_key, int column, int line, int top) {
     int8_t value = 0;
     if (edit_signedin(first_key, cell_x(column), SETTINGS_FIRST_ROW + line, value))
-        TEMP_TABLES[top + line][column] = value;
+        TEMP_ITEMS[top + line].table[column] = value;
 }
 
 void edit_temp_data() {

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-constexpr int TEMP_ROWS = 32;
+#include "radio/temperature_items.h"
+
 constexpr int TEMP_HEADING_ROW = 22;  // the temperatures, on the box's bottom edge
 
 // Draws row top + line of the grid on list line `line` (0..14): mode 0

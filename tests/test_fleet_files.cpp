@@ -335,8 +335,8 @@ TEST_F(FleetFiles, JsonDumpImportsBackToTheSameFile) {
     RXGAIN = 100;
     OVERHEAT1 = 200;
     for (int k = 0; k < TEMP_POINTS; ++k) {
-        TEMP_TABLES[0][k] = static_cast<int8_t>(k * 3 - 12);
-        TEMP_TABLES[TEMP_TABLE_COUNT - 1][k] = static_cast<int8_t>(-k);
+        TEMP_ITEMS[0].table[k] = static_cast<int8_t>(k * 3 - 12);
+        TEMP_ITEMS[TEMP_ROWS - 1].table[k] = static_cast<int8_t>(-k);
     }
     LCDTESTSW = 1;
     CLAROFF = -125;
@@ -389,7 +389,8 @@ TEST_F(FleetFiles, JsonDumpImportsBackToTheSameFile) {
     // Settings by their --set names, as the list shows them and, in JSON, as the dump gives them.
     EXPECT_NE(d.out.find("\nvox_gain: 077 / 005\n"), std::string::npos) << d.out;
     const CliResult dj = run({"--diff", "full.q47", "part.q47", "--json"});
-    EXPECT_NE(dj.out.find("{\"channel\": null, \"field\": \"vox_gain\", \"first\": \"077\", "
+    EXPECT_NE(dj.out.find("{\"channel\": null, \"name\": \"vox_gain\", \"field\": \"vox_gain\", "
+                          "\"first\": \"077\", "
                           "\"second\": \"005\", \"first_value\": 77, \"second_value\": 5}"),
               std::string::npos)
         << dj.out;

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/key_words.h"
+#include "radio/factory_items.h"
 #include "radio/settings_block.h"
+#include "radio/temperature_items.h"
 #include "settings/option_items.h"
 #include "test_help_support.h"
 
@@ -136,6 +138,7 @@ TEST(HelpFile, FactoryAndTemperatureRangesAreStated) {
     const size_t topic = text.find("!edit_factory\r\n");
     ASSERT_NE(topic, std::string::npos);
     const std::string factory = text.substr(topic, text.find("\r\n!", topic + 1) - topic);
-    for (const char* said : {"000 to 255", "-127 to +127", "hexadecimal digits 0-F"})
+    for (const std::string& said :
+         {fact_byte_range_text(), temp_range_text(), std::string("hexadecimal digits 0-F")})
         EXPECT_NE(factory.find(said), std::string::npos) << said;
 }

@@ -350,6 +350,7 @@ TEST_F(OptionItems, TypedNumbers) {
         {25, VOXGAIN, "101\r", 5, VOX},
         {25, VOXGAIN, "99\x1b", 5},
         {25, VOXGAIN, "9\b\b", 5},  // Backspace past the first digit cancels
+        {25, VOXGAIN, "9\b\r", 5},  // and so does Enter on the emptied field, without a word
         {32, SELSAVETM, "0\r", 0},
         {32, SELSAVETM, "9\r", 9},
         {32, SELSAVETM, "10\r", 0},  // one digit: the last one typed counts
@@ -441,10 +442,16 @@ TEST_F(OptionItems, TypedDigitStrings) {
         {1, SELCALID, 4, "98\x1b", {}},
         {2, SELCAL_MEMORIES[0], 4, "9999\r", {9, 9, 9, 9}},
         {11, SELCAL_MEMORIES[9], 4, "1000\r", {1, 0, 0, 0}},
-        {13, TELCAL_MEMORIES[0], 16, "0123456789012345\r",
+        {13,
+         TELCAL_MEMORIES[0],
+         16,
+         "0123456789012345\r",
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5}},
         {22, TELCAL_MEMORIES[9], 16, "5\r", {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {24, KILLSYSID, 8, "87654321\r", {8, 7, 6, 5, 4, 3, 2, 1}},
+        // Emptied with Backspace, Enter stores no zeros nobody typed.
+        {1, SELCALID, 4, "1\b\r", {}},
+        {24, KILLSYSID, 8, "12\b\b\r", {}},
     };
     for (const Case& c : cases) {
         headless::start();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -357,33 +358,38 @@ TEST_F(RadioImageTest, SlotFieldTableCoversTheSlotAndTheRecord) {
 TEST_F(RadioImageTest, RepeatedGroupsFollowTheirTables) {
     struct Group {
         const void* (*member)(size_t k);
-        const char* const* names;
+        const char* name_format;  // with the member's number
+        int first_number;
         size_t count;
         size_t first;
         size_t size;
     };
     const Group groups[] = {
-        {[](size_t k) -> const void* { return TEMP_TABLES[k]; }, TEMP_TABLE_NAMES, TEMP_TABLE_COUNT,
-         0x4434, 9},
-        {[](size_t k) -> const void* { return SELCAL_MEMORIES[k]; }, SELCAL_MEMORY_NAMES,
-         MEMORY_COUNT, 0x3E85, 4},
-        {[](size_t k) -> const void* { return TELCAL_MEMORIES[k]; }, TELCAL_MEMORY_NAMES,
-         MEMORY_COUNT, 0x3EAE, 16},
+        {[](size_t k) -> const void* { return TEMP_ITEMS[k].table; }, nullptr, 0, TEMP_ROWS, 0x4434,
+         9},
+        {[](size_t k) -> const void* { return SELCAL_MEMORIES[k]; }, "SELCALMR%zu", 0, MEMORY_COUNT,
+         0x3E85, 4},
+        {[](size_t k) -> const void* { return TELCAL_MEMORIES[k]; }, "TELCALMR%zu", 0, MEMORY_COUNT,
+         0x3EAE, 16},
     };
     const std::span<const ImageField> fields = image_fields();
     for (const Group& g : groups) {
         for (size_t k = 0; k < g.count; ++k) {
+            char name[24];
+            if (g.name_format)
+                std::snprintf(name, sizeof name, g.name_format, k);
+            else
+                std::snprintf(name, sizeof name, "%s", TEMP_ITEMS[k].name);
             const void* member = g.member(k);
             const auto f = std::find_if(fields.begin(), fields.end(),
                                         [&](const ImageField& x) { return x.field == member; });
-            ASSERT_NE(f, fields.end()) << g.names[k];
-            EXPECT_EQ(f->offset, g.first + k * g.size) << g.names[k];
-            EXPECT_EQ(f->size, g.size) << g.names[k];
-            EXPECT_STREQ(f->name, g.names[k]);
+            ASSERT_NE(f, fields.end()) << name;
+            EXPECT_EQ(f->offset, g.first + k * g.size) << name;
+            EXPECT_EQ(f->size, g.size) << name;
+            EXPECT_STREQ(f->name, name);
         }
     }
-    EXPECT_STREQ(TEMP_TABLE_NAMES[17], "TMPREVALC10");
-    EXPECT_STREQ(TELCAL_MEMORY_NAMES[9], "TELCALMR9");
+    EXPECT_STREQ(TEMP_ITEMS[17].name, "TMPREVALC10");
     for (size_t i = 1; i < fields.size(); ++i)
         EXPECT_LT(fields[i - 1].offset, fields[i].offset)
             << fields[i].name << " out of image order";

@@ -1,0 +1,157 @@
+// --import-json of a full record (500 used channels, every option, the
+// factory data) into a data file, beside its floor: the same 17927 bytes put
+// in place by a bare safe replace (unnamed file, fsync, link, rename, fsync
+// of the directory).  Prints
+// the median time per file of each, the ratio, and the time the words alone
+// take (the record read and applied, no file written).
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fleet/fleet_actions.h"
+#include "fleet/image_dump.h"
+#include "fleet/json_format.h"
+#include "fleet/set_values.h"
+#include "program/channel_record.h"
+#include "radio/data_file.h"
+#include "radio/radio_image.h"
+#include "radio/settings_block.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int RUNS = 60;
+
+double ms_since(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// The processor time of this process so far, in ms.
+double cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void full_table() {
+    init_settings_block();
+    for (int i = 0; i < CHANNEL_COUNT; ++i) {
+        CHDATA[i] = blank_channel(i + 1);
+        CHDATA[i].empty = 0;
+        CHDATA[i].rxfreq = CHDATA[i].txfreq = 3'000'000 + 50'000 * i;
+    }
+}
+
+std::string record_text() {
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    dump_json(out, 2);
+    std::fclose(out);
+    std::string s(text, size);
+    std::free(text);
+    return s;
+}
+
+// What a minimal program does to replace a file as safely as the editor:
+// an unnamed file written and on disk, linked beside the old one, renamed
+// over it, and the directory on disk after it.
+bool bare_safe_replace(const std::string& dir, const std::string& path,
+                       const std::vector<uint8_t>& bytes) {
+    const int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool written =
+        write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+        fsync(fd) == 0;
+    const std::string temporary = path + ".new";
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    const bool linked = written && linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, temporary.c_str(),
+                                          AT_SYMLINK_FOLLOW) == 0;
+    if (close(fd) != 0 || !linked || rename(temporary.c_str(), path.c_str()) != 0) return false;
+    const int dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd < 0) return false;
+    const bool synced = fsync(dir_fd) == 0;
+    return close(dir_fd) == 0 && synced;
+}
+
+}  // namespace
+
+int main() {
+    namespace fs = std::filesystem;
+    std::string dir_template = (fs::temp_directory_path() / "bench-json-XXXXXX").string();
+    if (mkdtemp(dir_template.data()) == nullptr) return 1;
+    const fs::path dir = dir_template;
+
+    full_table();
+    EXTEND = 2;  // the factory level: the record holds every value
+    const std::string record = record_text();
+    const std::string json_path = (dir / "record.json").string();
+    if (std::FILE* f = std::fopen(json_path.c_str(), "w")) {
+        std::fwrite(record.data(), 1, record.size(), f);
+        std::fclose(f);
+    }
+    std::vector<uint8_t> image(IMAGE_SIZE);
+    build_image(image.data());
+    std::vector<uint8_t> file_bytes(static_cast<size_t>(DATA_FILE_SIZE), 0);
+    std::memcpy(file_bytes.data(), MODEL_ID, MODEL_ID_SIZE);
+    std::memcpy(file_bytes.data() + MODEL_ID_SIZE, image.data(), IMAGE_SIZE);
+
+    FleetRequest r;
+    r.action = FleetAction::IMPORT_JSON;
+    r.file = json_path;
+    r.second_file = (dir / "imported.q47").string();
+    std::vector<double> import_ms, words_ms, apply_ms, floor_ms, import_cpu, floor_cpu;
+    std::vector<std::string> words;
+    std::string fault;
+    size_t word_count = 0;
+    for (int k = 0; k < RUNS; ++k) {
+        Clock::time_point t = Clock::now();
+        double cpu = cpu_ms();
+        if (run_fleet(r) != FLEET_DONE) {
+            std::printf("the import failed\n");
+            return 1;
+        }
+        import_ms.push_back(ms_since(t));
+        import_cpu.push_back(cpu_ms() - cpu);
+
+        t = Clock::now();
+        words.clear();
+        set_words_of_json(record, words, fault);
+        words_ms.push_back(ms_since(t));
+        t = Clock::now();
+        apply_set_words(words, 2, true);
+        apply_ms.push_back(ms_since(t));
+        word_count = words.size();
+
+        t = Clock::now();
+        cpu = cpu_ms();
+        if (!bare_safe_replace(dir.string(), (dir / "floor.q47").string(), file_bytes)) return 1;
+        floor_ms.push_back(ms_since(t));
+        floor_cpu.push_back(cpu_ms() - cpu);
+    }
+    const double import = median(import_ms), floor = median(floor_ms);
+    std::printf(
+        "--import-json, %zu-byte record of %zu words: %7.3f ms per file  floor (bare "
+        "safe replace) %7.3f ms  ratio %.2f (target < 2)\n",
+        record.size(), word_count, import, floor, import / floor);
+    std::printf("  processor time %7.3f ms  floor %7.3f ms\n", median(import_cpu),
+                median(floor_cpu));
+    std::printf("  of it the record read into words %7.3f ms, the words applied %7.3f ms\n",
+                median(words_ms), median(apply_ms));
+    fs::remove_all(dir);
+    return 0;
+}
