@@ -18,37 +18,19 @@
 
 namespace {
 
+using bench::bytes_for;
 using bench::Child;
 using bench::Clock;
 using bench::ms_since;
 using bench::read_some;
+using bench::send;
+using bench::settle;
 using bench::wait_for;
 
 constexpr char DOWN[] = "\x1b[B";
 constexpr char PGDN[] = "\x1b[6~";
 constexpr char F2[] = "\x1bOQ";
-constexpr int QUIET_MS = 150;
 constexpr int IDLE_SECONDS = 10;
-
-// Reads until the program has been quiet for QUIET_MS; bytes read.
-size_t settle(Child& c) {
-    size_t total = 0;
-    for (;;) {
-        const size_t n = read_some(c, QUIET_MS);
-        if (n == 0) return total;
-        total += n;
-    }
-}
-
-void send(Child& c, const char* bytes) {
-    if (write(c.fd, bytes, std::strlen(bytes)) < 0) std::perror("write");
-}
-
-size_t bytes_for(Child& c, const char* key) {
-    settle(c);
-    send(c, key);
-    return settle(c);
-}
 
 // User and system time of a process in milliseconds, from /proc.
 double cpu_ms(pid_t pid) {

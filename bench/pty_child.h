@@ -1,4 +1,4 @@
-// The real program on an 80x25 pseudo-terminal, for the benches that time it.
+// The real program on a pseudo-terminal (80x25 unless told), for the benches that time it.
 #pragma once
 
 #include <poll.h>
@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -54,10 +55,11 @@ struct Child {
 
 // Starts `program` with the settings file `conf` and `home` as its home.
 inline bool start_child(Child& c, const std::string& program, const std::string& home,
-                        const std::string& conf) {
+                        const std::string& conf, unsigned short cols = 80,
+                        unsigned short rows = 25) {
     winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
+    ws.ws_row = rows;
+    ws.ws_col = cols;
     c.pid = forkpty(&c.fd, nullptr, nullptr, &ws);
     if (c.pid < 0) {
         std::perror("forkpty");
@@ -85,6 +87,27 @@ inline size_t read_some(Child& c, int wait_ms) {
     if (n <= 0) return 0;
     c.seen.append(buf, static_cast<size_t>(n));
     return static_cast<size_t>(n);
+}
+
+// Reads until the program has been quiet for quiet_ms; bytes read.
+inline size_t settle(Child& c, int quiet_ms = 150) {
+    size_t total = 0;
+    for (;;) {
+        const size_t n = read_some(c, quiet_ms);
+        if (n == 0) return total;
+        total += n;
+    }
+}
+
+inline void send(Child& c, const char* bytes) {
+    if (write(c.fd, bytes, std::strlen(bytes)) < 0) std::perror("write");
+}
+
+// Bytes the program writes for a key, once it has settled before and after.
+inline size_t bytes_for(Child& c, const char* key) {
+    settle(c);
+    send(c, key);
+    return settle(c);
 }
 
 inline bool wait_for(Child& c, const char* text, int limit_ms) {

@@ -15,8 +15,8 @@ bool print_chdata(const prn::Destination& dest) {
     int lines = 0;
     auto page_header = [&] {
         print_file_header(job, printed_at, ++page);
-        print_screen_row(job, 6);
-        print_screen_row(job, 7);
+        print_screen_row(job, TITLE_UPPER_SCREEN_ROW);
+        print_screen_row(job, TITLE_LOWER_SCREEN_ROW);
         lines = 5;
     };
     page_header();  // an empty table still prints its header

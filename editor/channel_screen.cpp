@@ -42,9 +42,14 @@ void put_text(int x, int y, const char* s) {
     con::cputs(s);
 }
 
+// Frame characters, code page 437.
+constexpr uint8_t DOUBLE_TOP_LEFT = 0xC9, DOUBLE_TOP_RIGHT = 0xBB, DOUBLE_HORIZONTAL = 0xCD;
+constexpr uint8_t DOUBLE_BOTTOM_LEFT = 0xC8, DOUBLE_BOTTOM_RIGHT = 0xBC, DOUBLE_VERTICAL = 0xBA;
+constexpr uint8_t TEE_LEFT = 0xC7, TEE_RIGHT = 0xB6, SINGLE_HORIZONTAL = 0xC4;
+
 void frame_row(int y, uint8_t first, uint8_t middle, uint8_t last) {
     con::Cell cells[con::SCREEN_COLS];
-    for (con::Cell& c : cells) c = {middle, 0x1F};
+    for (con::Cell& c : cells) c = {middle, ATTR_FRAME};
     cells[0].ch = first;
     cells[con::SCREEN_COLS - 1].ch = last;
     con::puttext(1, y, con::SCREEN_COLS, y, cells);
@@ -54,24 +59,27 @@ void frame_row(int y, uint8_t first, uint8_t middle, uint8_t last) {
 
 int last_shown_column() { return EXTEND >= 2 ? COLUMN_TUDATA : COLUMN_CLKSFT; }
 
+int table_rows() { return con::screen_rows() - ROWS_BESIDE_TABLE; }
+int frame_bottom_row() { return TABLE_FIRST_SCREEN_ROW + table_rows(); }
+
 void dsp_frame() {
-    con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
-    con::textattr(0x1F);
+    con::full_window();
+    con::textattr(ATTR_FRAME);
     con::clrscr();
     dsp_blue_back();
-    const con::Cell edge = {0xBA, 0x1F};
-    for (int y = 2; y <= 23; ++y) {
-        if (y == 5) continue;
+    const con::Cell edge = {DOUBLE_VERTICAL, ATTR_FRAME};
+    for (int y = FRAME_TOP_ROW + 1; y < frame_bottom_row(); ++y) {
+        if (y == FRAME_SEPARATOR_ROW) continue;
         con::puttext(1, y, 1, y, &edge);
-        con::puttext(80, y, 80, y, &edge);
+        con::puttext(con::SCREEN_COLS, y, con::SCREEN_COLS, y, &edge);
     }
-    frame_row(1, 0xC9, 0xCD, 0xBB);
-    frame_row(5, 0xC7, 0xC4, 0xB6);
-    frame_row(24, 0xC8, 0xCD, 0xBC);
-    con::textattr(0x1B);
-    con::gotoxy(3, 2);
+    frame_row(FRAME_TOP_ROW, DOUBLE_TOP_LEFT, DOUBLE_HORIZONTAL, DOUBLE_TOP_RIGHT);
+    frame_row(FRAME_SEPARATOR_ROW, TEE_LEFT, SINGLE_HORIZONTAL, TEE_RIGHT);
+    frame_row(frame_bottom_row(), DOUBLE_BOTTOM_LEFT, DOUBLE_HORIZONTAL, DOUBLE_BOTTOM_RIGHT);
+    con::textattr(ATTR_SCREEN_TITLE);
+    con::gotoxy(STATUS_COLUMN, PROGRAM_TITLE_ROW);
     con::cprintf("%s %s", TOP_TITLE, PROGRAM_VERSION_TEXT);
-    put_text(42, 2, COPYRIGHT_LINE);
+    put_text(COPYRIGHT_COLUMN, PROGRAM_TITLE_ROW, COPYRIGHT_LINE);
 }
 
 void dsp_chno(int row, int top) { put_field(COLUMN_CHNO, row, texts(row, top).chno); }
@@ -92,68 +100,79 @@ void dsp_tudata(int row, int top) {
 }
 
 void dsp_cell(int col, int row, int top, int type) {
-    if (col < 0 || col >= COLUMN_COUNT || row < 0 || row > 15 || top < 0 || top + row > 499) return;
+    if (col < 0 || col >= COLUMN_COUNT || row < 0 || row >= table_rows() || top < 0 ||
+        top + row >= CHANNEL_COUNT)
+        return;
     const uint8_t normal = in_marked_block(top + row) ? ATTR_MARKED : ATTR_SCREEN;
-    con::textattr(type == 1 ? ATTR_REVERSE : type == 2 ? ATTR_FIELD : normal);
+    con::textattr(type == CELL_CURSOR        ? ATTR_REVERSE
+                  : type == CELL_CURRENT_ROW ? ATTR_FIELD
+                                             : normal);
     DISPLAY_OPS[col](row, top);
 }
 
 void dsp_row(int row, int top, int hilite) {
-    for (int col = 0; col < COLUMN_COUNT; ++col) dsp_cell(col, row, top, hilite ? 2 : 0);
+    for (int col = 0; col < COLUMN_COUNT; ++col)
+        dsp_cell(col, row, top, hilite ? CELL_CURRENT_ROW : CELL_PLAIN);
 }
 
 void dsp_line(int row, int top) {
-    if (row < 0 || row > 15) return;
-    con::Cell blank[78];
+    if (row < 0 || row >= table_rows()) return;
+    // Inside the frame's edges.
+    con::Cell blank[con::SCREEN_COLS - 2];
     for (con::Cell& c : blank) c = {' ', ATTR_SCREEN};
     const int y = row + TABLE_FIRST_SCREEN_ROW;
-    con::puttext(2, y, 79, y, blank);
-    for (int col = 0; col < COLUMN_COUNT; ++col) dsp_cell(col, row, top, 0);
+    con::puttext(2, y, con::SCREEN_COLS - 1, y, blank);
+    for (int col = 0; col < COLUMN_COUNT; ++col) dsp_cell(col, row, top, CELL_PLAIN);
 }
 
 void dsp_page(int top) {
-    for (int r = 0; r < TABLE_ROWS; ++r) dsp_line(r, top);
+    for (int r = 0; r < table_rows(); ++r) dsp_line(r, top);
 }
 
-void format_file_name(const char* name, char out[32]) {
+void format_file_name(const char* name, char out[FILE_NAME_CELLS + 1]) {
     // One cell a character, so the shortening counts what is seen.
     const std::string shown = cp437::from_utf8(name);
-    if (shown.size() <= 31) {
-        std::snprintf(out, 32, "%-31.31s", shown.c_str());
+    if (shown.size() <= static_cast<size_t>(FILE_NAME_CELLS)) {
+        std::snprintf(out, FILE_NAME_CELLS + 1, "%-*.*s", FILE_NAME_CELLS, FILE_NAME_CELLS,
+                      shown.c_str());
         return;
     }
     // Leading parts go whole; a last part longer than the tail shows its end.
+    constexpr size_t TAIL = FILE_NAME_CELLS - 6;  // after "  /..."
     size_t start = 0;
-    while (shown.size() - start > 25) {
+    while (shown.size() - start > TAIL) {
         const size_t slash = shown.find('/', start);
         if (slash == std::string::npos) {
-            start = shown.size() - 25;
+            start = shown.size() - TAIL;
             break;
         }
         start = slash + 1;
     }
-    std::snprintf(out, 32, "  /...%-25.25s", shown.c_str() + start);
+    std::snprintf(out, FILE_NAME_CELLS + 1, "  /...%-*.*s", static_cast<int>(TAIL),
+                  static_cast<int>(TAIL), shown.c_str() + start);
 }
 
 void dsp_status() {
-    con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
-    con::textattr(0x1F);
-    con::gotoxy(3, 3);
+    con::full_window();
+    con::textattr(ATTR_FRAME);
+    con::gotoxy(STATUS_COLUMN, RX_RANGE_ROW);
     con::cprintf("Rx Range: %s",
                  RXRENGE == 0 ? "03.000.00-30.000.00MHz" : "00.500.00-30.000.00MHz");
-    con::gotoxy(3, 4);
+    con::gotoxy(STATUS_COLUMN, TX_RANGE_ROW);
     con::cprintf("Tx Range: %s",
                  TXRENGE == 0 ? "03.000.00-30.000.00MHz" : "01.800.00-30.000.00MHz");
-    char file[40];
-    std::memcpy(file, "File: ", 6);
-    format_file_name(EDITNAME, file + 6);
+    static constexpr char LABEL[] = "File: ";
+    constexpr int LABEL_CELLS = sizeof LABEL - 1;
+    char file[LABEL_CELLS + FILE_NAME_CELLS + 1];
+    std::memcpy(file, LABEL, LABEL_CELLS);
+    format_file_name(EDITNAME, file + LABEL_CELLS);
     // A file may be named with any byte, and none of them may move the cursor.
-    dsp_fixed_text(42, 3, file, 37);
+    dsp_fixed_text(FILE_NAME_COLUMN, RX_RANGE_ROW, file, LABEL_CELLS + FILE_NAME_CELLS);
     if (EXTEND != 0) {
-        con::gotoxy(61, 5);
+        con::gotoxy(LEVEL_MARK_COLUMN, FRAME_SEPARATOR_ROW);
         con::cputs(EXTEND >= 2 ? "[Factory Mode]" : "[Service Mode]");
     }
-    con::textattr(0x1F);
+    con::textattr(ATTR_FRAME);
 }
 
 void dsp_header() {

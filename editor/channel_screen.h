@@ -4,13 +4,37 @@
 #include <cstdint>
 
 #include "editor/channel_columns.h"
+#include "platform/console.h"
 #include "screen/attributes.h"
 
+// The table shows a channel in every row the frame, the status lines, the
+// titles and the key bar leave: 16 on a screen of 25 rows.
 constexpr int TABLE_ROWS = 16;
+constexpr int ROWS_BESIDE_TABLE = con::SCREEN_ROWS - TABLE_ROWS;
 // The cells of a marked block of channels.
 constexpr uint8_t ATTR_MARKED = 0x2F;
 constexpr int TABLE_FIRST_SCREEN_ROW = 8;
-constexpr int MAX_TOP = 484;  // the last page shows channels 485 to 500
+constexpr int MAX_TOP = 484;  // the last page shows channels 485 to 500 (16 rows)
+
+// Screen rows above the table, and the frame's bottom line below it.
+constexpr int FRAME_TOP_ROW = 1;
+constexpr int PROGRAM_TITLE_ROW = 2;
+constexpr int RX_RANGE_ROW = 3;
+constexpr int TX_RANGE_ROW = 4;
+constexpr int FRAME_SEPARATOR_ROW = 5;
+constexpr int STATUS_COLUMN = 3;  // the title and the ranges
+constexpr int FILE_NAME_COLUMN = 42;
+constexpr int COPYRIGHT_COLUMN = 42;
+constexpr int LEVEL_MARK_COLUMN = 61;
+
+// How dsp_cell draws a cell (its `type`).
+constexpr int CELL_PLAIN = 0;
+constexpr int CELL_CURSOR = 1;
+constexpr int CELL_CURRENT_ROW = 2;
+
+// Table rows on the screen as it is now.
+int table_rows();
+int frame_bottom_row();
 
 // The last column shown and reachable: the tuner data only at factory level.
 int last_shown_column();
@@ -35,5 +59,6 @@ void dsp_selcall(int row, int top);
 void dsp_clksft(int row, int top);
 void dsp_tudata(int row, int top);
 
-// The 31-column file name field of the status line.
-void format_file_name(const char* name, char out[32]);
+// The file name field of the status line.
+constexpr int FILE_NAME_CELLS = 31;
+void format_file_name(const char* name, char out[FILE_NAME_CELLS + 1]);

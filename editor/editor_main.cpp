@@ -25,6 +25,7 @@
 #include "program/program_globals.h"
 #include "radio/change_tracking.h"
 #include "radio_screens/disk_load_save.h"
+#include "screen/relayout.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -117,6 +118,7 @@ int editor_main(int argc, const char* const* argv, ConsoleStarter start_console)
         return 2;
     }
     startup_title(make_helpkey);
+    set_screen_painter(paint_editor_screen);
     dsp_frame();
     init_chdata();
     set_chg_buff();

@@ -179,7 +179,7 @@ void edit_rxfreq(uint16_t key, int row, int top) {
     // Simplex from now on, but never below what the radio may transmit on.
     r->txfreq = v < tx_lower_limit() ? tx_lower_limit() : v;
     ch_enable(row, top);
-    dsp_cell(2, row, top, 0);
+    dsp_cell(COLUMN_TXFREQ, row, top, CELL_PLAIN);
 }
 
 void edit_txfreq(uint16_t key, int row, int top) {

@@ -1,5 +1,7 @@
 #include "editor/main_loop.h"
 
+#include <algorithm>
+
 #include "editor/channel_block.h"
 #include "editor/channel_columns.h"
 #include "editor/channel_screen.h"
@@ -19,6 +21,7 @@
 #include "radio_screens/hex_dump.h"
 #include "screen/list_loop.h"
 #include "screen/message_box.h"
+#include "screen/relayout.h"
 #include "screen/toolkit.h"
 #include "settings/settings_editors.h"
 
@@ -34,12 +37,28 @@ EditorCursor table_cursor() {
     EditorCursor c;
     c.left = 1;
     c.first_row = TABLE_FIRST_SCREEN_ROW;
-    c.right = 80;
-    c.rows = TABLE_ROWS;
+    c.right = con::SCREEN_COLS;
+    c.rows = table_rows();
     c.count = CHANNEL_COUNT;
     c.draw = draw_channel_line;
     c.home_end = false;  // plain Home does nothing, Shift+Home sorts
     return c;
+}
+
+// As many table rows as the screen leaves; the cursor's channel stays, on
+// its row where the table still has it.  While a column editor has its
+// field open on the cursor's row, that row stays as long as the table has
+// it, the first channel too.  True when anything changed.
+bool fit_table(EditorCursor& c) {
+    const int rows = table_rows();
+    if (rows == c.rows && c.top <= list_max_top(c)) return false;
+    c.rows = rows;
+    if (c.editing && c.line < rows) return true;
+    const int channel = list_current(c);
+    const int top = std::clamp(channel - std::min(c.line, rows - 1), 0, list_max_top(c));
+    c.top = top;
+    c.line = channel - top;
+    return true;
 }
 
 }  // namespace
@@ -95,8 +114,9 @@ uint16_t alt_to_function_key(uint16_t k) {
 // The cursor row highlighted and its cell in the cursor attribute; the mark
 // taken away leaves the row highlighted until the cursor leaves it.
 void mark_cursor(const ListView&, bool on) {
+    cur.marked = on;
     if (on) dsp_row(cur.line, cur.top, 1);
-    dsp_cell(cur.col, cur.line, cur.top, on ? 1 : 0);
+    dsp_cell(cur.col, cur.line, cur.top, on ? CELL_CURSOR : CELL_PLAIN);
 }
 
 // After Up, Down, PgUp or PgDn a block being marked ends at the cursor.
@@ -214,7 +234,11 @@ bool act_on_key(uint16_t k) {
         }
         break;
     default:
+        cur.editing = true;
         COLUMN_EDITORS[cur.col].edit(k, cur.line, cur.top);
+        cur.editing = false;
+        // The window changed while the field was open: the table fits it now.
+        if (fit_table(cur)) list_draw_page(cur);
         break;
     }
     if (bar) dsp_funckey(MAIN_KEYS);
@@ -230,7 +254,20 @@ bool confirm_quit() {
     return check_box(question, 1) != 0;
 }
 
+void paint_editor_screen() {
+    fit_table(cur);
+    dsp_frame();
+    if (!cur.shown) return;
+    dsp_status();
+    dsp_header();
+    list_draw_page(cur);
+    if (cur.marked) dsp_cell(cur.col, cur.line, cur.top, CELL_CURSOR);
+}
+
 void show_editor_screen() {
+    cur.shown = true;
+    set_screen_painter(paint_editor_screen);
+    fit_table(cur);
     reset_cursor();
     dsp_funckey(MAIN_KEYS);
     dsp_status();

@@ -6,9 +6,12 @@
 #include "screen/list_view.h"
 
 // The channel table as a list: top is the channel in the first table row,
-// line the table row of the cursor (0..15); col is the current column.
+// line the table row of the cursor (0..rows-1); col is the current column.
 struct EditorCursor : ListView {
     int16_t col = 0;
+    bool shown = false;    // the table is on the screen (after start-up)
+    bool marked = false;   // the cursor cell shows, as while the loop waits for a key
+    bool editing = false;  // a column editor has its field open on the cursor's row
 };
 
 extern EditorCursor EDIT_CURSOR;
@@ -23,3 +26,6 @@ void main_key_loop();
 bool confirm_quit();
 // Draws the screen the loop starts on: key bar, status, titles, first page.
 void show_editor_screen();
+// The editor screen under every box (the screen painter): the frame and,
+// once shown, the table in the rows the screen has, the cursor on its channel.
+void paint_editor_screen();

@@ -18,6 +18,7 @@
 #include "radio/settings_block.h"
 #include "radio_screens/transfer_window.h"
 #include "screen/help_hook.h"
+#include "screen/relayout.h"
 #include "screen/toolkit.h"
 
 void reset_program_state() {
@@ -37,6 +38,8 @@ void reset_program_state() {
     reset_config();
 
     CURSOR_TYPE = 1;
+    set_screen_painter(nullptr);
+    forget_open_saves();
     clear_help_tables();
     set_help_handler(dsp_help);
 

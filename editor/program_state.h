@@ -18,7 +18,10 @@
 //   RADIO_SERIAL_ID      the serial ID of the radio read last (link/clone_read.h)
 //   the help hook        how F1 below the help layer reaches the viewer
 //                        (screen/help_hook.cpp)
-//   EDIT_CURSOR          the channel table's place (editor/main_loop.h)
+//   EDIT_CURSOR          the channel table's place and rows, whether it is
+//                        shown (editor/main_loop.h)
+//   the screen painter   what lies under every box, and the boxes open, for
+//                        a change of the terminal's rows (screen/relayout.h)
 //   the undo history     its steps and its mark (editor/undo_history.cpp)
 //   CHANNEL_BLOCK, COPIED_CHANNELS, FIND_TEXT   the marked block, the copied
 //                        channels and the last text looked for

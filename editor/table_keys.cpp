@@ -19,6 +19,7 @@ namespace {
 
 // The small box the go-to and find fields stand in.
 constexpr int BOX_LEFT = 20, BOX_TOP = 11, BOX_RIGHT = 60, BOX_BOTTOM = 13;
+constexpr int TITLE_COLUMN = BOX_LEFT + 3, LABEL_COLUMN = BOX_LEFT + 2;
 constexpr int FIELD_ROW = 12;
 constexpr int FIELD_COLUMN = 45;
 constexpr size_t FIND_CELLS = 12;
@@ -26,9 +27,10 @@ constexpr size_t FIND_LIMIT = 12;
 constexpr int FREQ_DECIMALS = 5;  // 10 Hz steps
 
 int read_channel_number() {
-    TEXT_SAVE* saved = open_titled_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 23, " Go to ");
+    TEXT_SAVE* saved =
+        open_titled_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, TITLE_COLUMN, " Go to ");
     con::textattr(ATTR_BOX_TEXT);
-    con::gotoxy(22, FIELD_ROW);
+    con::gotoxy(LABEL_COLUMN, FIELD_ROW);
     con::cputs("Channel number (1-500):");
     DigitField field(FIELD_COLUMN, FIELD_ROW, 3, 3, DigitField::DECIMAL);
     field.open(key::ENTER);
@@ -39,9 +41,10 @@ int read_channel_number() {
 }
 
 bool read_find_text() {
-    TEXT_SAVE* saved = open_titled_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 23, " Find ");
+    TEXT_SAVE* saved =
+        open_titled_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, TITLE_COLUMN, " Find ");
     con::textattr(ATTR_BOX_TEXT);
-    con::gotoxy(22, FIELD_ROW);
+    con::gotoxy(LABEL_COLUMN, FIELD_ROW);
     con::cputs("MHz or alpha tag:");
     TextField field(FIELD_COLUMN - 5, FIELD_ROW, FIND_CELLS, FIND_LIMIT, any_char);
     field.text = FIND_TEXT;
@@ -114,8 +117,8 @@ void go_to_channel(EditorCursor& cursor, int i) {
 bool paste_channels(int at) {
     if (COPIED_CHANNELS.empty() || at < 0 || at >= CHANNEL_COUNT) return false;
     const int n = std::min<int>(static_cast<int>(COPIED_CHANNELS.size()), CHANNEL_COUNT - at);
-    const bool overwrites = std::any_of(CHDATA + at, CHDATA + at + n,
-                                        [](const CH_REC& c) { return c.empty == 0; });
+    const bool overwrites =
+        std::any_of(CHDATA + at, CHDATA + at + n, [](const CH_REC& c) { return c.empty == 0; });
     if (overwrites && check_box("Paste overwrites channels in use. OK?", 2) == 0) return false;
     std::copy(COPIED_CHANNELS.begin(), COPIED_CHANNELS.begin() + n, CHDATA + at);
     return true;

@@ -143,7 +143,7 @@ bool listed_before(const FILE_ENTRY& a, const FILE_ENTRY& b) {
 }
 
 void put_line(int i, const char* text, bool highlighted) {
-    con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
+    con::full_window();
     con::textattr(highlighted ? ATTR_FIELD : ATTR_BOX_TEXT);
     dsp_fixed_text(LIST_COLUMN, LIST_FIRST_ROW + i, printable(text).c_str(),
                    static_cast<int>(strnlen(text, static_cast<size_t>(LINE_WIDTH))));

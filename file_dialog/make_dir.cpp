@@ -27,7 +27,7 @@ bool dir_name_char(char32_t c) {
 }
 
 void put_at(int x, int y, const std::string& text, uint8_t attr) {
-    con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
+    con::full_window();
     con::textattr(attr);
     dsp_fixed_text(x, y, printable(text).c_str(), static_cast<int>(text.size()));
 }

@@ -116,7 +116,7 @@ private:
 }  // namespace
 
 void dsp_path_field(const std::string& path) {
-    con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
+    con::full_window();
     con::textattr(ATTR_BOX_TEXT);
     dsp_fixed_text(FIELD_COLUMN, FIELD_ROW,
                    printable(fit_path(shown_name(path), FIELD_WIDTH)).c_str(),

@@ -172,7 +172,7 @@ bool dsp_help_index(IndexPosition& position, char* key) {
 void dsp_help(const char* key) {
     HelpWindow window;
     if (key == nullptr || !obtain_help_window(window)) return;
-    TEXT_SAVE* bar = save_text(1, 25, 79, 25);
+    TEXT_SAVE* bar = save_text(1, key_bar_row(), 79, key_bar_row());
     TEXT_SAVE* box = bar ? save_text(BOX_LEFT, BOX_TOP, BOX_RIGHT + 2, BOX_BOTTOM + 1) : nullptr;
     if (box == nullptr) {
         // Without a saved screen the help could not be taken away again.

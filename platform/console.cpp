@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -10,10 +11,10 @@
 namespace con {
 namespace {
 
-constexpr int CELLS = SCREEN_COLS * SCREEN_ROWS;
-
 struct ScreenState {
-    Cell cells[CELLS];
+    std::vector<Cell> cells = std::vector<Cell>(SCREEN_COLS * SCREEN_ROWS, Cell{' ', 0x07});
+    int rows = SCREEN_ROWS;
+    int first_shown = 1;
     int win_left = 1, win_top = 1, win_right = SCREEN_COLS, win_bottom = SCREEN_ROWS;
     int cur_x = 1, cur_y = 1;  // relative to the window
     uint8_t attr = 0x07;
@@ -26,11 +27,12 @@ struct ScreenState {
 
 ScreenState g;
 ConsoleBackend* g_backend = nullptr;
+ResizeHook g_resize_hook = nullptr;
 
-Cell& at(int x, int y) { return g.cells[(y - 1) * SCREEN_COLS + (x - 1)]; }
+Cell& at(int x, int y) { return g.cells[static_cast<size_t>((y - 1) * SCREEN_COLS + (x - 1))]; }
 
 bool rect_on_screen(int l, int t, int r, int b) {
-    return l >= 1 && t >= 1 && r <= SCREEN_COLS && b <= SCREEN_ROWS && l <= r && t <= b;
+    return l >= 1 && t >= 1 && r <= SCREEN_COLS && b <= g.rows && l <= r && t <= b;
 }
 
 int win_width() { return g.win_right - g.win_left + 1; }
@@ -62,10 +64,42 @@ void touch() { g.dirty = true; }
 
 }  // namespace
 
-void reset() {
-    g = ScreenState{};
-    for (Cell& c : g.cells) c = {' ', 0x07};
+void reset() { g = ScreenState{}; }
+
+int screen_rows() { return g.rows; }
+int first_shown_row() { return g.first_shown; }
+
+void set_terminal_size(int cols, int rows) {
+    if (cols < SCREEN_COLS || rows < SHOWN_ROWS_MIN) return;
+    const int first = rows < SCREEN_ROWS ? SCREEN_ROWS - rows + 1 : 1;
+    if (first != g.first_shown) invalidate();
+    g.first_shown = first;
+    const int wanted = std::clamp(rows, SCREEN_ROWS, SCREEN_ROWS_MAX);
+    if (wanted == g.rows) return;
+    if (g_resize_hook)
+        g_resize_hook(wanted);
+    else
+        set_screen_rows(wanted);
 }
+
+void set_resize_hook(ResizeHook hook) { g_resize_hook = hook; }
+
+void set_screen_rows(int rows) {
+    rows = std::clamp(rows, SCREEN_ROWS, SCREEN_ROWS_MAX);
+    if (rows == g.rows) return;
+    const bool full_height = g.win_top == 1 && g.win_bottom == g.rows;
+    g.cells.resize(static_cast<size_t>(SCREEN_COLS * rows), Cell{' ', g.norm_attr});
+    g.rows = rows;
+    if (full_height) g.win_bottom = rows;
+    if (g.win_bottom > rows) {
+        g.win_top = std::min(g.win_top, rows);
+        g.win_bottom = rows;
+    }
+    g.cur_y = std::min(g.cur_y, win_height());
+    invalidate();
+}
+
+void full_window() { window(1, 1, SCREEN_COLS, g.rows); }
 
 void set_backend(ConsoleBackend* backend) {
     g_backend = backend;
@@ -78,7 +112,7 @@ void textmode(int mode) {
     g.mode = mode;
     g.win_left = g.win_top = 1;
     g.win_right = SCREEN_COLS;
-    g.win_bottom = SCREEN_ROWS;
+    g.win_bottom = g.rows;
     g.cur_x = g.cur_y = 1;
     g.attr = g.norm_attr;
     for (Cell& c : g.cells) c = {' ', g.attr};
@@ -222,7 +256,7 @@ void gettextinfo(TextInfo* info) {
     info->attribute = g.attr;
     info->normattr = g.norm_attr;
     info->currmode = static_cast<uint8_t>(g.mode);
-    info->screenheight = SCREEN_ROWS;
+    info->screenheight = static_cast<uint8_t>(g.rows);
     info->screenwidth = SCREEN_COLS;
     info->curx = static_cast<uint8_t>(g.cur_x);
     info->cury = static_cast<uint8_t>(g.cur_y);
@@ -235,7 +269,7 @@ void set_cursor_shape(uint16_t shape) {
 uint16_t cursor_shape() { return g.shape; }
 
 Cell cell_at(int x, int y) {
-    if (x < 1 || y < 1 || x > SCREEN_COLS || y > SCREEN_ROWS) return {0, 0};
+    if (x < 1 || y < 1 || x > SCREEN_COLS || y > g.rows) return {0, 0};
     return at(x, y);
 }
 
@@ -246,7 +280,8 @@ void row_text(int y, char out[SCREEN_COLS + 1]) {
 
 void flush() {
     if (!g_backend || !g.dirty) return;
-    g_backend->present(g.cells, g.win_left + g.cur_x - 1, g.win_top + g.cur_y - 1, g.shape, g.full);
+    g_backend->present(g.cells.data(), g.win_left + g.cur_x - 1, g.win_top + g.cur_y - 1, g.shape,
+                       g.full);
     g.dirty = false;
     g.full = false;
 }

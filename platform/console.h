@@ -1,6 +1,7 @@
-// The 80x25 text screen every screen of the program draws on: cells of a
-// code page 437 byte and a PC attribute, one text window, a cursor and a
-// current attribute.  A backend (terminal or headless) shows it.
+// The text screen every screen of the program draws on: 80 columns and the
+// terminal's rows (25 at the least), cells of a code page 437 byte and a PC
+// attribute, one text window, a cursor and a current attribute.  A backend
+// (terminal or headless) shows it.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,11 @@
 namespace con {
 
 constexpr int SCREEN_COLS = 80;
-constexpr int SCREEN_ROWS = 25;
+constexpr int SCREEN_ROWS = 25;  // the rows every screen is laid out on
+// A terminal of 24 rows shows the screen from its second row: the first
+// holds no more than the frame's top line.
+constexpr int SHOWN_ROWS_MIN = SCREEN_ROWS - 1;
+constexpr int SCREEN_ROWS_MAX = 255;  // rows beyond stay blank on the terminal
 
 struct Cell {
     uint8_t ch;
@@ -33,8 +38,26 @@ constexpr uint16_t CURSOR_TALL = 0x0205;
 
 constexpr int TEXT_MODE_80X25 = 2;  // the PC text mode of 80 by 25 characters
 
-// Back to a blank screen in 0x07 with the full-screen window (start-up and tests).
+// Back to a blank 80x25 screen in 0x07 with the full-screen window (start-up and tests).
 void reset();
+
+// Rows of the screen now: SCREEN_ROWS to SCREEN_ROWS_MAX.
+int screen_rows();
+// The first row the terminal shows (2 on a terminal of 24 rows, else 1).
+int first_shown_row();
+// The terminal is cols x rows: the screen takes that many rows (SCREEN_ROWS
+// at the least).  A change of rows goes through the resize hook when there
+// is one; one too small for the screen changes nothing.
+void set_terminal_size(int cols, int rows);
+// Takes over a change of rows: given the rows wanted, it calls
+// set_screen_rows itself, with whatever it draws before and after.
+using ResizeHook = void (*)(int rows);
+void set_resize_hook(ResizeHook hook);
+// The screen gets `rows` rows (clamped): rows that stay keep their cells,
+// new ones are blank; a full-screen window stays full-screen.
+void set_screen_rows(int rows);
+// The window over the whole screen, as many rows as it has now.
+void full_window();
 
 void textmode(int mode);
 int current_mode();

@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -38,8 +39,7 @@
 namespace {
 
 constexpr int COLS_NEEDED = con::SCREEN_COLS;
-constexpr int ROWS_NEEDED = con::SCREEN_ROWS;
-constexpr int CELL_COUNT = COLS_NEEDED * ROWS_NEEDED;
+constexpr int ROWS_NEEDED = con::SHOWN_ROWS_MIN;
 // Long enough for the rest of an escape sequence, short enough to feel instant.
 constexpr int ESCAPE_WAIT_MS = 25;
 constexpr size_t INPUT_LIMIT = 65536;
@@ -181,6 +181,8 @@ private:
     void draw_notice();
     void send(const std::string& bytes);
     bool too_small() const { return LINES < ROWS_NEEDED || COLS < COLS_NEEDED; }
+    // Rows of the screen the terminal shows, from con::first_shown_row().
+    int shown_rows() const;
     void take_window_change();
     void read_input();
     // Keys are read and dropped while `drop` is set.
@@ -198,7 +200,8 @@ private:
     termout::TerminalWriter writer_;
     std::string out_;
 
-    con::Cell last_[CELL_COUNT]{};  // what the program last presented
+    std::vector<con::Cell> last_;  // what the program last presented
+    int writer_rows_ = 0;          // the rows the writer's tables are made for
     bool shown_valid_ = false;
     bool have_picture_ = false;
     int cursor_x_ = 1, cursor_y_ = 1;
@@ -254,6 +257,7 @@ bool TerminalConsole::start(std::string& error) {
     cursor_style_ = !starts_with(term, "linux");
     modify_other_keys_ = !starts_with(term, "linux");
 
+    con::set_terminal_size(COLS, LINES);
     set_up_writer();
     for (const TerminalKey& k : TERMINAL_KEYS)
         if (const char* s = capability(k.capability)) decoder_.add_sequence(s, k.word, k.shift);
@@ -268,7 +272,12 @@ bool TerminalConsole::start(std::string& error) {
     return true;
 }
 
+int TerminalConsole::shown_rows() const {
+    return std::min(LINES, con::screen_rows() - con::first_shown_row() + 1);
+}
+
 void TerminalConsole::set_up_writer() {
+    const int rows = std::max(shown_rows(), 1);
     termout::Capabilities caps;
     caps.sgr0 = plain_cap("sgr0");
     caps.bold = plain_cap("bold");
@@ -280,16 +289,16 @@ void TerminalConsole::set_up_writer() {
     caps.carriage_return = plain_cap("cr");
     caps.right1 = plain_cap("cuf1");
     caps.left1 = plain_cap("cub1");
-    caps.cup.resize(CELL_COUNT);
-    for (int y = 0; y < ROWS_NEEDED; ++y)
+    caps.cup.resize(static_cast<size_t>(rows * COLS_NEEDED));
+    for (int y = 0; y < rows; ++y)
         for (int x = 0; x < COLS_NEEDED; ++x)
             caps.cup[static_cast<size_t>(y * COLS_NEEDED + x)] = filled_cap("cup", y, x);
     caps.column = filled_table("hpa", 0, COLS_NEEDED);
-    caps.row = filled_table("vpa", 0, ROWS_NEEDED);
+    caps.row = filled_table("vpa", 0, rows);
     caps.right = filled_table("cuf", 1, COLS_NEEDED);
     caps.left = filled_table("cub", 1, COLS_NEEDED);
-    caps.up = filled_table("cuu", 1, ROWS_NEEDED);
-    caps.down = filled_table("cud", 1, ROWS_NEEDED);
+    caps.up = filled_table("cuu", 1, rows);
+    caps.down = filled_table("cud", 1, rows);
     caps.erase = filled_table("ech", 1, COLS_NEEDED);
     caps.cursor_hidden = plain_cap("civis");
     caps.cursor_normal = plain_cap("cnorm");
@@ -302,6 +311,8 @@ void TerminalConsole::set_up_writer() {
     set_up_colours(looks, caps);
     set_up_glyphs(glyphs, caps);
     writer_.set_up(caps, looks, glyphs);
+    writer_.set_rows(rows);
+    writer_rows_ = rows;
 }
 
 void TerminalConsole::set_up_colours(termout::Look* looks, termout::Capabilities& caps) {
@@ -381,7 +392,7 @@ void TerminalConsole::set_up_restore_bytes() {
 
 void TerminalConsole::present(const con::Cell* cells, int cursor_x, int cursor_y,
                               uint16_t cursor_shape, bool full) {
-    std::memcpy(last_, cells, sizeof last_);
+    last_.assign(cells, cells + con::screen_rows() * COLS_NEEDED);
     have_picture_ = true;
     cursor_x_ = cursor_x;
     cursor_y_ = cursor_y;
@@ -400,12 +411,15 @@ void TerminalConsole::send(const std::string& bytes) {
 
 void TerminalConsole::draw(bool full) {
     out_.clear();
-    writer_.frame(last_, full, out_);
+    const int first = con::first_shown_row();
+    const int rows = shown_rows();
+    if (rows != writer_rows_) set_up_writer();
+    writer_.frame(last_.data() + (first - 1) * COLS_NEEDED, full, out_);
     shown_valid_ = true;
     const bool hidden = (shape_ & 0x2000) != 0;
     const int visibility = hidden ? 0 : (shape_ == con::CURSOR_TALL ? 2 : 1);
-    const int x = cursor_x_ < 1 ? 1 : (cursor_x_ > COLS_NEEDED ? COLS_NEEDED : cursor_x_);
-    const int y = cursor_y_ < 1 ? 1 : (cursor_y_ > ROWS_NEEDED ? ROWS_NEEDED : cursor_y_);
+    const int x = std::clamp(cursor_x_, 1, COLS_NEEDED);
+    const int y = std::clamp(cursor_y_ - first + 1, 1, rows);
     writer_.cursor(x - 1, y - 1, visibility, out_);
     shown_visibility_ = visibility;
     if (cursor_style_ && !hidden && shown_style_ != shape_) {
@@ -442,9 +456,13 @@ void TerminalConsole::take_window_change() {
     shown_valid_ = false;
     if (too_small()) {
         draw_notice();
-    } else if (have_picture_) {
-        draw(true);
+        return;
     }
+    // The program's screens take the new rows at once, boxes and all, and
+    // the whole of it is drawn in one go.
+    con::set_terminal_size(COLS, LINES);
+    con::invalidate();
+    if (have_picture_) con::flush();
 }
 
 void TerminalConsole::read_input() {

@@ -29,6 +29,12 @@ void TerminalWriter::set_up(const Capabilities& caps, const Look* looks, const G
     forget();
 }
 
+void TerminalWriter::set_rows(int rows) {
+    rows_ = rows > 0 ? rows : 1;
+    shown_.assign(static_cast<size_t>(COLS * rows_), con::Cell{});
+    forget();
+}
+
 void TerminalWriter::forget() {
     shown_valid_ = false;
     pen_ = Pen{};
@@ -161,9 +167,9 @@ void TerminalWriter::move_to(std::string& out, int x, int y) {
 }
 
 void TerminalWriter::draw_row(const con::Cell* want, int y, bool every_cell, std::string& out) {
-    con::Cell* have = shown_ + y * COLS;
+    con::Cell* have = shown_.data() + y * COLS;
     // A terminal that scrolls when its last cell is written never gets that cell.
-    const int end = (caps_.last_cell_scrolls && y == ROWS - 1) ? COLS - 1 : COLS;
+    const int end = (caps_.last_cell_scrolls && y == rows_ - 1) ? COLS - 1 : COLS;
     int x = 0;
     while (x < end) {
         if (!every_cell && same_look(want[x], have[x])) {
@@ -202,7 +208,7 @@ void TerminalWriter::draw_row(const con::Cell* want, int y, bool every_cell, std
 bool TerminalWriter::clear_screen(const con::Cell* cells, std::string& out) {
     // With background erase the clear paints the commonest background at once.
     int count[256]{};
-    for (int i = 0; i < COLS * ROWS; ++i)
+    for (int i = 0; i < COLS * rows_; ++i)
         if (blank(cells[i])) ++count[cells[i].attr];
     int best = -1;
     for (int a = 0; a < 256; ++a)
@@ -224,7 +230,7 @@ void TerminalWriter::frame(const con::Cell* cells, bool full, std::string& out) 
     // Cleared without background erase, the terminal shows no cell the program has.
     const bool every_cell = (full || !shown_valid_) && !clear_screen(cells, out);
     shown_valid_ = true;
-    for (int y = 0; y < ROWS; ++y) draw_row(cells + y * COLS, y, every_cell, out);
+    for (int y = 0; y < rows_; ++y) draw_row(cells + y * COLS, y, every_cell, out);
 }
 
 void TerminalWriter::cursor(int x, int y, int visibility, std::string& out) {

@@ -13,7 +13,7 @@
 namespace termout {
 
 constexpr int COLS = con::SCREEN_COLS;
-constexpr int ROWS = con::SCREEN_ROWS;
+constexpr int ROWS = con::SCREEN_ROWS;  // until set_rows says otherwise
 
 // How one PC attribute is shown; colours are terminal colour numbers, -1 the
 // terminal's own (no colours at all).
@@ -36,9 +36,9 @@ struct Capabilities {
     std::string sgr0, bold, reverse, acs_on, acs_off, clear, clear_eol;
     std::string carriage_return, right1, left1;
     std::string fg[16], bg[8];
-    std::vector<std::string> cup;     // [y * COLS + x]
-    std::vector<std::string> column;  // hpa [x]
-    std::vector<std::string> row;     // vpa [y]
+    std::vector<std::string> cup;                    // [y * COLS + x], for every row shown
+    std::vector<std::string> column;                 // hpa [x]
+    std::vector<std::string> row;                    // vpa [y]
     std::vector<std::string> right, left, up, down;  // by [n], n from 1
     std::vector<std::string> erase;                  // ech [n]
     std::string cursor_hidden, cursor_normal, cursor_tall;
@@ -56,6 +56,8 @@ struct Pen {
 class TerminalWriter {
 public:
     void set_up(const Capabilities& caps, const Look* looks, const Glyph* glyphs);
+    // The terminal shows `rows` rows of cells; what it shows is forgotten.
+    void set_rows(int rows);
     // Appends what brings the terminal from what it shows to `cells`;
     // `full` clears it first.
     void frame(const con::Cell* cells, bool full, std::string& out);
@@ -81,7 +83,8 @@ private:
     Capabilities caps_;
     Look look_[256]{};
     Glyph glyph_[256]{};
-    con::Cell shown_[COLS * ROWS]{};
+    int rows_ = ROWS;
+    std::vector<con::Cell> shown_ = std::vector<con::Cell>(COLS * ROWS);
     bool shown_valid_ = false;
     Pen pen_;
     bool at_known_ = false;

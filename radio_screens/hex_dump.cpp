@@ -47,13 +47,17 @@ void dump_page(uint16_t top) {
 }
 
 void data_dump() {
-    TEXT_SAVE* saved = open_titled_box(10, 5, 71, 23, 13, " DATA HEX DUMP ");
+    constexpr int BOX_LEFT = DUMP_LEFT - 2, BOX_TOP = DUMP_FIRST_ROW - 2;
+    constexpr int BOX_RIGHT = DUMP_RIGHT + 2, BOX_BOTTOM = DUMP_FIRST_ROW + DUMP_LINES;
+    constexpr int KEYS_COLUMN = 48;  // the keys' note in the bottom line
+    TEXT_SAVE* saved =
+        open_titled_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, BOX_LEFT + 3, " DATA HEX DUMP ");
     dsp_funckey(DUMP_KEYS);
     con::textattr(ATTR_BOX_TITLE);
-    con::gotoxy(48, 23);
+    con::gotoxy(KEYS_COLUMN, BOX_BOTTOM);
     con::cputs(" [\x18\x19] [PgUp/PgDn] ");
     con::textattr(ATTR_BOX_TEXT);
-    con::gotoxy(DUMP_LEFT, 6);
+    con::gotoxy(DUMP_LEFT, DUMP_FIRST_ROW - 1);
     con::cputs("Addr +0 +1 +2 +3 +4 +5 +6 +7  +8 +9 +A +B +C +D +E +F |Sum");
 
     ListView dump;

@@ -54,7 +54,7 @@ void progress_dot() {
 
 TEXT_SAVE* open_transfer_window(const char* title) {
     TEXT_SAVE* saved = save_text(BOX_LEFT, BOX_TOP, BOX_RIGHT + 2, BOX_BOTTOM + 1);
-    con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
+    con::full_window();
     dsp_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 1, 0);
     dsp_kage(BOX_LEFT, BOX_TOP, BOX_RIGHT + 2, BOX_BOTTOM + 1);
     con::textattr(ATTR_BOX_TITLE);

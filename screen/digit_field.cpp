@@ -71,7 +71,7 @@ uint8_t DigitField::digit_at(int p) const {
 
 void DigitField::draw() const {
     cursor_disp(0);
-    con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
+    con::full_window();
     con::textattr(attr);
     dsp_fixed_text(x_, y_, text_, cells_);
     // A full field keeps the cursor on its last digit, where the next one lands.

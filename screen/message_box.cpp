@@ -14,6 +14,10 @@ namespace {
 constexpr int MIN_WIDTH = 20;
 constexpr int MAX_WIDTH = 68;
 constexpr int MAX_LINES = 10;
+// The box stands round the middle of the 80x25 screen, at every size.
+constexpr int MIDDLE_COLUMN = 41;
+constexpr int MIDDLE_ROW = 13;
+constexpr int OK_COLUMN = 37, YES_COLUMN = 32, NO_COLUMN = 42;
 
 struct Layout {
     int width, lines;
@@ -59,12 +63,12 @@ void draw_button(int x, int y, const char* rest, char hot, bool selected) {
 }
 
 void draw_question_buttons(int row, bool yes_selected) {
-    draw_button(32, row, "es ]", 'Y', yes_selected);
-    draw_button(42, row, "o ]", 'N', !yes_selected);
+    draw_button(YES_COLUMN, row, "es ]", 'Y', yes_selected);
+    draw_button(NO_COLUMN, row, "o ]", 'N', !yes_selected);
 }
 
 int16_t answer_message(int row) {
-    put_at(37, row, "[ OK ]", ATTR_FIELD);
+    put_at(OK_COLUMN, row, "[ OK ]", ATTR_FIELD);
     for (;;) {
         const uint16_t k = wait_key();
         if (k == key::ENTER || k == key::ESC || upper_case(key::char_of(k)) == 'O') return 0;
@@ -90,12 +94,12 @@ int16_t answer_question(int row) {
 int16_t check_box(const char* text, int16_t mode) {
     if (mode != 1 && mode != 2) mode = 0;
     const Layout lay = box_layout(text);
-    const int L = 41 - lay.width / 2;
-    const int T = 13 - lay.lines / 2;
+    const int L = MIDDLE_COLUMN - lay.width / 2;
+    const int T = MIDDLE_ROW - lay.lines / 2;
     const int R = L + lay.width - 1;
     const int B = T + lay.lines;
 
-    TEXT_SAVE* bar = save_text(1, 25, 79, 25);
+    TEXT_SAVE* bar = save_text(1, key_bar_row(), 79, key_bar_row());
     dsp_funckey(BLANK_KEYS);
     TEXT_SAVE* area = save_text(L - 4, T - 2, R + 5, B + 3);
     cursor_disp(0);
@@ -108,7 +112,7 @@ int16_t check_box(const char* text, int16_t mode) {
     con::gotoxy(1, 1);
     con::textattr(ATTR_REVERSE);
     con::cputs(text);
-    con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
+    con::full_window();
     discard_keys();
 
     const int16_t result = mode == 0 ? answer_message(B) : answer_question(B);

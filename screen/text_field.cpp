@@ -45,7 +45,7 @@ void TextField::draw() const {
     const std::string cells = takes_unicode != nullptr ? cp437::from_utf8(text) : text;
     std::string shown = offset < cells.size() ? cells.substr(offset, width) : std::string();
     if (shown_as != nullptr) shown = shown_as(shown);
-    con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
+    con::full_window();
     con::textattr(attr);
     dsp_fixed_text(x, y, shown.c_str(), static_cast<int>(width));
     const size_t column = cursor >= offset ? cursor - offset : 0;

@@ -10,6 +10,7 @@
 #include "platform/key_words.h"
 #include "platform/keyboard.h"
 #include "screen/attributes.h"
+#include "screen/relayout.h"
 
 int16_t CURSOR_TYPE = 1;
 
@@ -48,8 +49,9 @@ Rect box_normalize(int left, int top, int right, int bottom) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
     // Every edge onto the screen: a rectangle wholly off it keeps its nearest cells.
-    return {std::clamp(left, 1, con::SCREEN_COLS), std::clamp(top, 1, con::SCREEN_ROWS),
-            std::clamp(right, 1, con::SCREEN_COLS), std::clamp(bottom, 1, con::SCREEN_ROWS)};
+    const int rows = con::screen_rows();
+    return {std::clamp(left, 1, con::SCREEN_COLS), std::clamp(top, 1, rows),
+            std::clamp(right, 1, con::SCREEN_COLS), std::clamp(bottom, 1, rows)};
 }
 
 void box_row(int left, int right, int y, uint8_t first, uint8_t middle, uint8_t last,
@@ -70,15 +72,17 @@ void set_cursor_shape(int type) {
 
 }  // namespace
 
+int key_bar_row() { return con::screen_rows(); }
+
 void dsp_blue_back() {
     con::Cell row[con::SCREEN_COLS];
     for (con::Cell& c : row) c = {' ', ATTR_SCREEN};
-    for (int y = 1; y <= con::SCREEN_ROWS; ++y) con::puttext(1, y, con::SCREEN_COLS, y, row);
+    for (int y = 1; y <= con::screen_rows(); ++y) con::puttext(1, y, con::SCREEN_COLS, y, row);
 }
 
 void dsp_kage(int left, int top, int right, int bottom) {
     auto shade = [](int x, int y) {
-        if (x < 1 || y < 1 || x > con::SCREEN_COLS || y > con::SCREEN_ROWS) return;
+        if (x < 1 || y < 1 || x > con::SCREEN_COLS || y > con::screen_rows()) return;
         con::Cell c = con::cell_at(x, y);
         c.attr = ATTR_SHADOW;
         con::puttext(x, y, x, y, &c);
@@ -93,8 +97,8 @@ void dsp_kage(int left, int top, int right, int bottom) {
 void dsp_box(int left, int top, int right, int bottom, int type, int separator) {
     cursor_disp(0);
     const Rect r = box_normalize(left, top, right, bottom);
-    con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
-    const uint8_t attr = type == 1 ? 0x3F : type == 2 ? 0x7C : 0x1F;
+    con::full_window();
+    const uint8_t attr = type == 1 ? ATTR_BOX_BRIGHT : type == 2 ? ATTR_MESSAGE_PANEL : ATTR_FRAME;
     // Only type 2 has the double frame; unknown types draw like type 0.
     const uint8_t* f = BOX_CHARS[type == 2 ? 1 : 0];
     box_row(r.left, r.right, r.top, f[TOP_LEFT], f[TOP_EDGE], f[TOP_RIGHT], attr);
@@ -117,6 +121,7 @@ TEXT_SAVE* save_text(int left, int top, int right, int bottom) {
     Rect r = box_normalize(left, top, right, bottom);
     if (r.left > 1) --r.left;
     if (r.right < con::SCREEN_COLS) ++r.right;
+    r.bottom = std::min(r.bottom, r.top + con::SCREEN_ROWS - 1);
     auto* save = new (std::nothrow) TEXT_SAVE;
     if (!save) return nullptr;
     save->left = static_cast<uint8_t>(r.left);
@@ -127,7 +132,8 @@ TEXT_SAVE* save_text(int left, int top, int right, int bottom) {
     con::gettextinfo(&save->info);
     cursor_disp(0);
     con::gettext(r.left, r.top, r.right, r.bottom, save->cells);
-    con::window(1, 1, con::SCREEN_COLS, con::SCREEN_ROWS);
+    con::full_window();
+    note_open_save(save);
     return save;
 }
 
@@ -144,6 +150,7 @@ TEXT_SAVE* open_titled_box(int left, int top, int right, int bottom, int title_x
 
 void load_text(TEXT_SAVE* save) {
     if (!save) return;
+    forget_open_save(save);
     con::puttext(save->left, save->top, save->right, save->bottom, save->cells);
     con::window(save->info.winleft, save->info.wintop, save->info.winright, save->info.winbottom);
     con::textattr(save->info.attribute);
@@ -159,26 +166,29 @@ void cursor_disp(int type) {
 }
 
 void dsp_funckey(const char* const labels[4]) {
+    // Each label between two blue gaps.
+    constexpr int SLOT = con::SCREEN_COLS / 4;
+    constexpr int LABEL = SLOT - 2;
     cursor_disp(0);
     con::Cell row[con::SCREEN_COLS];
     for (int k = 0; k < 4; ++k) {
-        con::Cell* cell = row + 20 * k;
+        con::Cell* cell = row + SLOT * k;
         cell[0] = {' ', ATTR_SCREEN};
-        cell[19] = {' ', ATTR_SCREEN};
+        cell[SLOT - 1] = {' ', ATTR_SCREEN};
         // Labels shorter than 18 characters are filled with blanks.
-        char label[19];
-        std::memset(label, ' ', 18);
-        label[18] = '\0';
+        char label[LABEL + 1];
+        std::memset(label, ' ', LABEL);
+        label[LABEL] = '\0';
         if (labels[k]) {
-            const size_t n = strnlen(labels[k], 18);
+            const size_t n = strnlen(labels[k], LABEL);
             std::memcpy(label, labels[k], n);
         }
-        for (int i = 0; i < 18; ++i) {
-            const bool hot = i > 0 && i < 17 && label[i - 1] == '(' && label[i + 1] == ')';
+        for (int i = 0; i < LABEL; ++i) {
+            const bool hot = i > 0 && i < LABEL - 1 && label[i - 1] == '(' && label[i + 1] == ')';
             cell[1 + i] = {static_cast<uint8_t>(label[i]), hot ? ATTR_BOX_TITLE : ATTR_BOX_BRIGHT};
         }
     }
-    con::puttext(1, con::SCREEN_ROWS, con::SCREEN_COLS, con::SCREEN_ROWS, row);
+    con::puttext(1, key_bar_row(), con::SCREEN_COLS, key_bar_row(), row);
 }
 
 void dsp_fixed_text(int x, int y, const char* text, int width) {
@@ -187,7 +197,7 @@ void dsp_fixed_text(int x, int y, const char* text, int width) {
 }
 
 void dsp_fixed_text(int x, int y, std::string_view text, int width) {
-    if (x < 1 || y < 1 || y > con::SCREEN_ROWS) return;
+    if (x < 1 || y < 1 || y > con::screen_rows()) return;
     width = std::min(width, con::SCREEN_COLS - x + 1);
     if (width <= 0) return;
     con::Cell cells[con::SCREEN_COLS];

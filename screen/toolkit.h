@@ -15,6 +15,9 @@ struct TEXT_SAVE {
     con::Cell cells[con::SCREEN_COLS * con::SCREEN_ROWS];  // the rectangle, row by row
 };
 
+// The function-key bar: the screen's bottom row, however many rows it has.
+int key_bar_row();
+
 // Four labels of 18 characters for F1 to F4.
 using FuncKeys = const char* const[4];
 
@@ -24,7 +27,8 @@ extern const char* const BLANK_KEYS[4];
 void dsp_blue_back();
 void dsp_kage(int left, int top, int right, int bottom);
 void dsp_box(int left, int top, int right, int bottom, int type, int separator);
-// nullptr when no memory can be had; load_text then does nothing.
+// nullptr when no memory can be had; load_text then does nothing.  At most
+// SCREEN_ROWS rows are saved.
 TEXT_SAVE* save_text(int left, int top, int right, int bottom);
 // Puts the area back and frees the save.
 void load_text(TEXT_SAVE* save);

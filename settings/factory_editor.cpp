@@ -62,10 +62,13 @@ void dsp_fact_page(int top) {
 }
 
 void edit_fact_data() {
-    TEXT_SAVE* saved = open_titled_box(19, 6, 61, 22, 22, " Edit factory data ");
+    TEXT_SAVE* saved =
+        open_titled_box(SETTINGS_BOX_LEFT, SETTINGS_BOX_TOP, SETTINGS_BOX_RIGHT,
+                        SETTINGS_BOX_BOTTOM, SETTINGS_TITLE_COLUMN, " Edit factory data ");
     dsp_fact_page(0);
     dsp_funckey(FACT_KEYS);
-    ListView list = settings_list(20, 60, FACT_COUNT, draw_line);
+    ListView list =
+        settings_list(SETTINGS_BOX_LEFT + 1, SETTINGS_BOX_RIGHT - 1, FACT_COUNT, draw_line);
     run_list(list, [&](uint16_t k) {
         switch (k) {
         case key::LEFT:

@@ -37,10 +37,13 @@ void dsp_option_page(int top) {
 }
 
 void edit_common() {
-    TEXT_SAVE* saved = open_titled_box(19, 6, 61, 22, 22, " Edit option data ");
+    TEXT_SAVE* saved =
+        open_titled_box(SETTINGS_BOX_LEFT, SETTINGS_BOX_TOP, SETTINGS_BOX_RIGHT,
+                        SETTINGS_BOX_BOTTOM, SETTINGS_TITLE_COLUMN, " Edit option data ");
     dsp_option_page(0);
     option_keys();
-    ListView list = settings_list(20, 60, option_item_count(EXTEND), draw_line);
+    ListView list = settings_list(SETTINGS_BOX_LEFT + 1, SETTINGS_BOX_RIGHT - 1,
+                                  option_item_count(EXTEND), draw_line);
     run_list(list, [&](uint16_t k) {
         switch (k) {
         case key::ESC:

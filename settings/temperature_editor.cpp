@@ -51,7 +51,7 @@ void dsp_temp_line(int line, int top, int mode) {
 }
 
 void dsp_temp_headings() {
-    con::textattr(0x3C);
+    con::textattr(ATTR_BOX_HEADING);
     for (int i = 0; i < TEMP_POINTS; ++i) {
         char text[8];
         std::snprintf(text, sizeof text, "%+03d", -20 + 10 * i);
@@ -70,11 +70,14 @@ void edit_tempin(uint16_t first_key, int column, int line, int top) {
 }
 
 void edit_temp_data() {
-    TEXT_SAVE* saved = open_titled_box(10, 6, 72, 22, 13, " Edit factory temp data ");
+    // Wider than the other settings boxes: a column for every temperature.
+    constexpr int BOX_LEFT = 10, BOX_RIGHT = 72;
+    TEXT_SAVE* saved = open_titled_box(BOX_LEFT, SETTINGS_BOX_TOP, BOX_RIGHT, SETTINGS_BOX_BOTTOM,
+                                       BOX_LEFT + 3, " Edit factory temp data ");
     dsp_temp_headings();
     dsp_temp_page(0);
     dsp_funckey(TEMP_KEYS);
-    ListView list = settings_list(11, 71, TEMP_ROWS, draw_line);
+    ListView list = settings_list(BOX_LEFT + 1, BOX_RIGHT - 1, TEMP_ROWS, draw_line);
     int column = 0;
     run_list(list,
              [&](uint16_t k) {

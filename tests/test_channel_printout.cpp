@@ -124,3 +124,17 @@ TEST_F(ChannelPrintoutTest, FactoryLevelPrintsTheTunerColumn) {
 TEST_F(ChannelPrintoutTest, UnopenableDestinationPrintsNothing) {
     EXPECT_FALSE(print_chdata({prn::Kind::FILE, "/nonexistent-dir/print.txt"}));
 }
+
+TEST_F(ChannelPrintoutTest, TheWindowsRowsChangeNothingPrinted) {
+    use_only({0, 7, 499});
+    EXTEND = 2;
+    dsp_header();
+    const std::string at_25 = print();
+    for (const int rows : {24, 40, 50}) {
+        headless::resize(80, rows);
+        dsp_frame();
+        dsp_header();
+        unlink(path_.c_str());
+        EXPECT_EQ(print(), at_25) << rows << " rows";
+    }
+}

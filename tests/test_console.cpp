@@ -73,3 +73,45 @@ TEST_F(ConsoleTest, RectanglesRoundTripAndRejectOffScreen) {
     EXPECT_FALSE(con::gettext(0, 1, 3, 1, buf));
     EXPECT_FALSE(con::puttext(80, 1, 81, 1, buf));
 }
+
+TEST_F(ConsoleTest, TheScreenTakesTheTerminalsRowsWithinItsLimits) {
+    struct Case {
+        int cols, rows;
+        int screen_rows, first_shown;
+    };
+    const Case CASES[] = {
+        {80, 25, 25, 1},   {80, 24, 25, 2},   // 24 rows show all but the first
+        {79, 40, 25, 1},   {80, 23, 25, 1},   // too small: nothing changes
+        {80, 40, 40, 1},   {132, 50, 50, 1},  // more rows are rows of the screen
+        {80, 400, 255, 1},                    // up to the most a box can name
+    };
+    for (const Case& c : CASES) {
+        con::reset();
+        headless::resize(c.cols, c.rows);
+        EXPECT_EQ(con::screen_rows(), c.screen_rows) << c.cols << "x" << c.rows;
+        EXPECT_EQ(con::first_shown_row(), c.first_shown) << c.cols << "x" << c.rows;
+    }
+}
+
+TEST_F(ConsoleTest, NewRowsAreBlankAndTheFullWindowFollows) {
+    con::full_window();
+    con::gotoxy(5, 25);
+    con::putch('x');
+    con::window(10, 3, 20, 8);
+    con::set_screen_rows(40);
+    EXPECT_EQ(con::cell_at(5, 25).ch, 'x');
+    EXPECT_EQ(con::cell_at(1, 40).ch, ' ');
+    EXPECT_EQ(con::cell_at(1, 41).ch, 0) << "past the last row";
+    con::TextInfo info;
+    con::gettextinfo(&info);
+    EXPECT_EQ(info.winbottom, 8) << "a window inside the screen stays";
+    EXPECT_EQ(info.screenheight, 40);
+    con::full_window();
+    con::gotoxy(1, 40);
+    EXPECT_EQ(con::wherey(), 40);
+    con::set_screen_rows(25);
+    con::gettextinfo(&info);
+    EXPECT_EQ(info.winbottom, 25) << "the full-screen window shrinks with the screen";
+    EXPECT_EQ(con::wherey(), 25);
+    EXPECT_EQ(con::cell_at(5, 25).ch, 'x');
+}

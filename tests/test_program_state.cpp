@@ -23,6 +23,7 @@
 #include "radio/radio_image.h"
 #include "radio/settings_block.h"
 #include "radio_screens/transfer_window.h"
+#include "screen/relayout.h"
 #include "screen/toolkit.h"
 #include "test_help_support.h"
 
@@ -50,6 +51,8 @@ TEST_F(HelpTest, OneResetPutsBackEverythingARunLeaves) {
     EDIT_CURSOR.top = 100;
     EDIT_CURSOR.line = 5;
     EDIT_CURSOR.col = 3;
+    EDIT_CURSOR.shown = EDIT_CURSOR.marked = EDIT_CURSOR.editing = true;
+    set_screen_painter(dsp_blue_back);
     CONFIG.com1 = "/dev/elsewhere";
     CONFIG.trace = "trace.txt";
     CHANNEL_BLOCK = {2, 5, true};
@@ -77,6 +80,8 @@ TEST_F(HelpTest, OneResetPutsBackEverythingARunLeaves) {
     EXPECT_EQ(EDIT_CURSOR.top, 0);
     EXPECT_EQ(EDIT_CURSOR.line, 0);
     EXPECT_EQ(EDIT_CURSOR.col, 0);
+    EXPECT_FALSE(EDIT_CURSOR.shown || EDIT_CURSOR.marked || EDIT_CURSOR.editing);
+    EXPECT_EQ(screen_painter(), nullptr);
     EXPECT_EQ(CONFIG.com1, "/dev/ttyS0");
     EXPECT_EQ(CONFIG.trace, "");
     EXPECT_EQ(CHANNEL_BLOCK.first, -1);

@@ -206,3 +206,16 @@ TEST_F(SettingsPrintout, AFailedJobEndsThePrintoutAndGivesTheScreenBack) {
     EXPECT_EQ(screen(), before);
     EXPECT_NE(access(path_.c_str(), F_OK), 0);
 }
+
+TEST_F(SettingsPrintout, TheWindowsRowsChangeNothingPrinted) {
+    EXTEND = 2;
+    const std::string at_25 = print();
+    for (const int rows : {24, 40, 50}) {
+        headless::resize(80, rows);
+        dsp_frame();
+        dsp_header();
+        dsp_page(0);
+        unlink(path_.c_str());
+        EXPECT_EQ(print(), at_25) << rows << " rows";
+    }
+}

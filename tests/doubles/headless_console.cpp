@@ -106,6 +106,12 @@ void at_wait(std::function<void()> action) {
     g_backend.script.push_back(std::move(e));
 }
 
+void resize(int cols, int rows) { con::set_terminal_size(cols, rows); }
+
+void resize_at_wait(int cols, int rows) {
+    at_wait([cols, rows] { resize(cols, rows); });
+}
+
 size_t pending() { return g_backend.script.size(); }
 
 std::string row(int y) { return text_at(1, y, con::SCREEN_COLS); }

@@ -28,6 +28,9 @@ void text(const char* chars);                // printable characters as their ke
 void typed(const char* bytes);               // what a UTF-8 terminal sends, as it decodes
 void pause_ms(int64_t ms);                   // the clock moves on by ms at that point
 void at_wait(std::function<void()> action);  // runs when the program gets there
+// The terminal becomes cols x rows: now, or (resize_at_wait) when the program waits next.
+void resize(int cols, int rows);
+void resize_at_wait(int cols, int rows);
 size_t pending();
 
 // Screen read-back (x, y from 1).

@@ -19,7 +19,7 @@ screen_is() { [ "$(e2e_look)" = "${screens[$1]}" ]; }
 # Each row: the window size that is too small, then the keys sent behind it.
 while read -r width height keys; do
     tmux -L "$E2E_SOCKET" resize-window -x "$width" -y "$height"
-    e2e_wait_text "needs a terminal of at least 80x25; this one is ${width}x$height" "no notice at ${width}x$height"
+    e2e_wait_text "needs a terminal of at least 80x24; this one is ${width}x$height" "no notice at ${width}x$height"
     # shellcheck disable=SC2086  # the keys are words on purpose
     e2e_keys $keys
     tmux -L "$E2E_SOCKET" resize-window -x 80 -y 25
@@ -29,7 +29,7 @@ while read -r width height keys; do
         e2e_fail "keys behind the notice at ${width}x$height changed the screen ($keys)"
 done <<'TABLE'
 79 25 Space F2
-80 24 Down Down Space
+80 23 Down Down Space
 60 10 F4 w
 79 25 F2 q y
 TABLE

@@ -4,7 +4,7 @@
 . "$(dirname "$0")/lib/tmux_session.sh"
 e2e_start "$1" 70 20
 
-e2e_wait_text "needs a terminal of at least 80x25; this one is 70x20" "no notice on a small window"
+e2e_wait_text "needs a terminal of at least 80x24; this one is 70x20" "no notice on a small window"
 tmux -L "$E2E_SOCKET" resize-window -x 80 -y 25
 e2e_wait_row 13 "Version 1.05" "the title did not come back after the resize"
 e2e_keys Space
