@@ -197,6 +197,7 @@ const Known INVENTORY[] = {
     {"config_file.cpp", "CONFIG", RESET},
     {"console.cpp", "con::g", PLATFORM},
     {"console.cpp", "con::g_backend", PLATFORM},
+    {"console.cpp", "con::g_resize_hook", RESET},  // with the screen painter
     {"cups_library.cpp", "cupslib::loaded::state", PLATFORM},
     {"factory_items.cpp", "fact_items::table", BUILT_ONCE},
     {"factory_items.cpp", "fact_items::{lambda#1}::operator::gain_labels", BUILT_ONCE},
@@ -223,6 +224,9 @@ const Known INVENTORY[] = {
     {"program_globals.cpp", "TOP_TITLE", RESET},
     {"radio_image.cpp", "CLONEBUFF", RESET},
     {"radio_image.cpp", "image_layout::fields", BUILT_ONCE},
+    {"relayout.cpp", "g_open", RESET},  // as far as g_open_count goes
+    {"relayout.cpp", "g_open_count", RESET},
+    {"relayout.cpp", "g_painter", RESET},
     {"serial_device.cpp", "serial::g_line", PLATFORM},
     {"serial_device.cpp", "serial::system_serial_device::device", PLATFORM},
     {"serial_driver.cpp", "COM_ACTIVE", RESET},
