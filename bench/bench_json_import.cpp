@@ -115,7 +115,7 @@ int main() {
     r.file = json_path;
     r.second_file = (dir / "imported.q47").string();
     std::vector<double> import_ms, words_ms, apply_ms, floor_ms, import_cpu, floor_cpu;
-    std::vector<std::string> words;
+    JsonWords words;
     std::string fault;
     size_t word_count = 0;
     for (int k = 0; k < RUNS; ++k) {
@@ -129,13 +129,13 @@ int main() {
         import_cpu.push_back(cpu_ms() - cpu);
 
         t = Clock::now();
-        words.clear();
+        words = JsonWords{};
         set_words_of_json(record, words, fault);
         words_ms.push_back(ms_since(t));
         t = Clock::now();
-        apply_set_words(words, 2, true);
+        apply_set_words(words.words, 2, true);
         apply_ms.push_back(ms_since(t));
-        word_count = words.size();
+        word_count = words.words.size();
 
         t = Clock::now();
         cpu = cpu_ms();

@@ -1,5 +1,6 @@
 #include "editor/channel_printout.h"
 
+#include "editor/channel_block.h"
 #include "editor/channel_screen.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -22,6 +23,8 @@ bool print_chdata(const prn::Destination& dest) {
     page_header();  // an empty table still prints its header
     for (int i = 0; i < CHANNEL_COUNT; ++i) {
         if (CHDATA[i].empty != 0) continue;
+        // With channels marked, the marked ones are what is printed.
+        if (has_marked_channels() && !in_marked_block(i)) continue;
         if (lines == 0) page_header();
         dsp_line(0, i);
         print_screen_row(job, TABLE_FIRST_SCREEN_ROW);

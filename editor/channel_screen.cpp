@@ -9,7 +9,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "program/program_globals.h"
-#include "radio/channel_texts.h"
+#include "radio/field_values.h"
 #include "radio/settings_block.h"
 #include "screen/copyright.h"
 #include "screen/toolkit.h"
@@ -35,7 +35,11 @@ void put_field(int col, int row, const char* text) {
     con::gotoxy(c.screen_col + c.width, y);
 }
 
-ChannelTexts texts(int row, int top) { return channel_texts(CHDATA[top + row], top + row + 1); }
+std::string cell(int row, int top, int column) {
+    return cell_text(CHDATA[top + row], top + row + 1, column);
+}
+
+void put_cell(int col, int row, int top) { put_field(col, row, cell(row, top, col).c_str()); }
 
 void put_text(int x, int y, const char* s) {
     con::gotoxy(x, y);
@@ -82,21 +86,19 @@ void dsp_frame() {
     put_text(COPYRIGHT_COLUMN, PROGRAM_TITLE_ROW, COPYRIGHT_LINE);
 }
 
-void dsp_chno(int row, int top) { put_field(COLUMN_CHNO, row, texts(row, top).chno); }
-void dsp_rxfreq(int row, int top) { put_field(COLUMN_RXFREQ, row, texts(row, top).rxfreq); }
-void dsp_txfreq(int row, int top) { put_field(COLUMN_TXFREQ, row, texts(row, top).txfreq); }
-void dsp_mode(int row, int top) { put_field(COLUMN_MODE, row, texts(row, top).mode); }
-void dsp_power(int row, int top) { put_field(COLUMN_POWER, row, texts(row, top).power); }
-void dsp_comment(int row, int top) { put_field(COLUMN_ALPHA_TAG, row, texts(row, top).alpha_tag); }
-void dsp_tunermode(int row, int top) {
-    put_field(COLUMN_TUNERMODE, row, texts(row, top).tunermode);
-}
-void dsp_scmbcode(int row, int top) { put_field(COLUMN_SCMBCODE, row, texts(row, top).scmbcode); }
-void dsp_selcall(int row, int top) { put_field(COLUMN_SELCALL, row, texts(row, top).selcall); }
-void dsp_clksft(int row, int top) { put_field(COLUMN_CLKSFT, row, texts(row, top).clksft); }
+void dsp_chno(int row, int top) { put_cell(COLUMN_CHNO, row, top); }
+void dsp_rxfreq(int row, int top) { put_cell(COLUMN_RXFREQ, row, top); }
+void dsp_txfreq(int row, int top) { put_cell(COLUMN_TXFREQ, row, top); }
+void dsp_mode(int row, int top) { put_cell(COLUMN_MODE, row, top); }
+void dsp_power(int row, int top) { put_cell(COLUMN_POWER, row, top); }
+void dsp_comment(int row, int top) { put_cell(COLUMN_ALPHA_TAG, row, top); }
+void dsp_tunermode(int row, int top) { put_cell(COLUMN_TUNERMODE, row, top); }
+void dsp_scmbcode(int row, int top) { put_cell(COLUMN_SCMBCODE, row, top); }
+void dsp_selcall(int row, int top) { put_cell(COLUMN_SELCALL, row, top); }
+void dsp_clksft(int row, int top) { put_cell(COLUMN_CLKSFT, row, top); }
 
 void dsp_tudata(int row, int top) {
-    put_field(COLUMN_TUDATA, row, EXTEND >= 2 ? texts(row, top).tudata : "     ");
+    put_field(COLUMN_TUDATA, row, EXTEND >= 2 ? cell(row, top, COLUMN_TUDATA).c_str() : "     ");
 }
 
 void dsp_cell(int col, int row, int top, int type) {
@@ -168,6 +170,12 @@ void dsp_status() {
     format_file_name(EDITNAME, file + LABEL_CELLS);
     // A file may be named with any byte, and none of them may move the cursor.
     dsp_fixed_text(FILE_NAME_COLUMN, RX_RANGE_ROW, file, LABEL_CELLS + FILE_NAME_CELLS);
+    // The count of the marked channels, beside the transmit range.
+    char marked[LABEL_CELLS + FILE_NAME_CELLS + 1] = "";
+    if (has_marked_channels())
+        std::snprintf(marked, sizeof marked, "Marked: %d channel%s", marked_count(),
+                      marked_count() == 1 ? "" : "s");
+    dsp_fixed_text(FILE_NAME_COLUMN, TX_RANGE_ROW, marked, LABEL_CELLS + FILE_NAME_CELLS);
     if (EXTEND != 0) {
         con::gotoxy(LEVEL_MARK_COLUMN, FRAME_SEPARATOR_ROW);
         con::cputs(EXTEND >= 2 ? "[Factory Mode]" : "[Service Mode]");

@@ -1,5 +1,7 @@
 #include "editor/column_editors.h"
 
+#include <string>
+
 #include "editor/channel_columns.h"
 #include "editor/channel_screen.h"
 #include "editor/code_fields.h"
@@ -7,6 +9,7 @@
 #include "editor/freq_entry.h"
 #include "platform/key_words.h"
 #include "radio/channel_rules.h"
+#include "radio/settings_block.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -90,9 +93,8 @@ void edit_scmbcode(uint16_t key, int row, int top) {
     if (!is_decimal_digit(c)) return;
     // A code typed on an empty channel is kept; the channel stays empty.
     const int v = scmbcode_in(key, SCMB_FIELD_X, row + TABLE_FIRST_SCREEN_ROW);
-    if (v < 1 || v > SCMB_CODES) return;
-    r->scmb_on = 1;
-    r->scmb_code = static_cast<uint8_t>(v - 1);
+    // A code outside the list is dropped without a word.
+    if (v >= 0) set_field_word(*r, FIELD_SCMB_CODE, std::to_string(v), EXTEND);
 }
 
 void edit_tudata(uint16_t key, int row, int top) {

@@ -73,6 +73,11 @@ CommandLine scan_command_line(int argc, const char* const* argv) {
                 cmd.slash_words[cmd.slash_count++] = word;
             continue;
         }
+        // --edit's NAME=VALUE words may also stand after its other options.
+        if (!options_ended && cmd.fleet.action == FleetAction::EDIT && std::strchr(word, '=')) {
+            cmd.fleet.set_words.push_back(word);
+            continue;
+        }
         // A cut path would name another file: refuse what does not fit.
         const size_t n = std::strlen(word);
         if (n >= PATH_BUF) {
@@ -86,7 +91,9 @@ CommandLine scan_command_line(int argc, const char* const* argv) {
         }
     }
     if (!switches_go_with_the_action(cmd, given)) return cmd;
-    if (cmd.fleet.action == FleetAction::EDIT && cmd.fleet.set_words.empty())
+    if (!cmd.fleet.where.empty() && cmd.fleet.set_words.empty())
+        cmd.error = "--where goes with --set or --edit";
+    else if (cmd.fleet.action == FleetAction::EDIT && cmd.fleet.set_words.empty())
         cmd.error = "--edit needs NAME=VALUE words after the file";
     else if (cmd.name_given && cmd.fleet.action != FleetAction::NONE)
         cmd.error = "'" + escape_for_terminal(cmd.name, SHOWN_BYTES) +
@@ -109,6 +116,23 @@ void apply_command_line(const CommandLine& cmd) {
         RSCOMPORT = static_cast<int16_t>(n < 0 ? 0 : n);
     }
     if (cmd.fleet.speed >= 0) RSSPEED = static_cast<int16_t>(cmd.fleet.speed);
+}
+
+std::vector<std::string> codes_opening_no_level(const CommandLine& cmd) {
+    std::vector<std::string> out;
+    for (int k = 0; k < cmd.slash_count; ++k) {
+        const std::string rest = cmd.slash_words[k].substr(1);
+        if (is_port_word(rest.c_str()) || rest == CONFIG.factory_code || rest == CONFIG.service_code)
+            continue;
+        const char* why = "it matches neither code";
+        if (valid_factory_code(rest) && CONFIG.factory_code.empty())
+            why = "the settings file sets no factory_code";
+        else if (valid_service_code(rest) && CONFIG.service_code.empty())
+            why = "the settings file sets no service_code";
+        out.push_back(escape_for_terminal(cmd.slash_words[k], SHOWN_BYTES) +
+                      " opens no access level (" + why + ")");
+    }
+    return out;
 }
 
 CommandLine parse_command_line(int argc, const char* const* argv) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "fleet/fleet_actions.h"
 
@@ -25,6 +26,9 @@ CommandLine scan_command_line(int argc, const char* const* argv);
 // Sets EDITNAME, EXTEND and RSCOMPORT (and RSSPEED and the COM1 device for
 // --speed and a --port path) from the scanned words, the leftmost winning.
 void apply_command_line(const CommandLine& cmd);
+// For each slash word that is neither a port nor a code of the settings
+// file, the line that says so ("/4830 opens no access level (...)").
+std::vector<std::string> codes_opening_no_level(const CommandLine& cmd);
 // Both, for a start-up whose settings are already read.
 CommandLine parse_command_line(int argc, const char* const* argv);
 

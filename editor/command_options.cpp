@@ -4,6 +4,7 @@
 
 #include "fleet/set_values.h"
 #include "platform/config_file.h"
+#include "radio/channel_condition.h"
 
 namespace {
 
@@ -100,6 +101,21 @@ bool take_edit(CommandLine& cmd, const CommandOption& o, OptionWords& w) {
     return true;
 }
 
+// The condition is read at once, so a bad one is bad use before any file is.
+bool take_where(CommandLine& cmd, const CommandOption& o, OptionWords& w) {
+    const char* v = w.value();
+    if (!v) return missing(cmd, o);
+    ChannelCondition condition;
+    const std::string fault = parse_condition(v, condition);
+    if (!fault.empty()) {
+        cmd.error = std::string(o.name) + ": " + fault;
+        return false;
+    }
+    // Two of them are both to be met, as the words of one are.
+    cmd.fleet.where += (cmd.fleet.where.empty() ? "" : " ") + std::string(v);
+    return true;
+}
+
 bool take_port(CommandLine& cmd, const CommandOption& o, OptionWords& w) {
     const char* v = w.value();
     if (!v || !*v) return missing(cmd, o);
@@ -163,14 +179,25 @@ const CommandOption OPTIONS[] = {
     {"--import-json", nullptr, "JSON FILE", A::IMPORT_JSON, ANY_ACTION,
      "a JSON file (or -) and a data file name",
      "the values a --dump --json record names into FILE (made when missing; - reads stdin); "
-     "the rest stays",
+     "a key left out keeps FILE's value, in a new FILE the start-up data; an unknown key or a "
+     "value of the wrong type is refused",
      take_two_file_action},
     {"--set", nullptr, "NAME=VALUE", A::NONE, WITH_SET, "NAME=VALUE",
      "with --write-radio or --verify FILE: what is sent or compared has VALUE in NAME, the file "
-     "stays; repeatable",
+     "stays; repeatable, applied in order as the editor applies each entry: a receive "
+     "frequency alone makes the channel simplex",
      take_set},
     {"--edit", nullptr, "FILE NAME=VALUE...", A::EDIT, ANY_ACTION, "a file name",
-     "sets each NAME in FILE, which is replaced whole once every value is good", take_edit},
+     "sets each NAME in FILE, which is replaced whole once every value is good. A channel "
+     "field is named after a channel (12.power), a range (20-40.power), a list "
+     "(1,5,9-12.power) or all (all.power): a range, a list and all name the used channels "
+     "among them, taken from FILE before any word is applied; one that names none is an error",
+     take_edit},
+    {"--where", nullptr, "CONDITION", A::NONE, WITH_SET, "a condition",
+     "with --set or --edit: only the channels that meet CONDITION, in the words of the "
+     "editor's Ctrl+F and Ctrl+K (USB 8-9 HARB: MHz, a range of MHz, a mode, a power, a part "
+     "of an alpha tag, all to be met)",
+     take_where},
     {"--ports", nullptr, "", A::PORTS, ANY_ACTION, "",
      "every serial port here, who may open it and who holds it (--json too); exit code 0 when "
      "one can be used",
@@ -287,7 +314,7 @@ std::string usage_text(const std::string& program) {
         "            one beginning with / needs a further / or a .: /home/me/a.q47)\n"
         "  /C1 /C2   serial port for transfers (devices set in the settings file)\n"
         "  /CODE     access code of the service or factory level; a / word that\n"
-        "            matches nothing has no effect\n";
+        "            matches nothing has no effect (an action below says so)\n";
     out += command_options_help();
     out +=
         "Exit codes of the actions: 0 done (verify, diff: no difference), 1 failed (the\n"

@@ -78,7 +78,7 @@ void exit_sequence(const con::TextInfo& startup_screen) {
 }  // namespace
 
 int editor_main(int argc, const char* const* argv, ConsoleStarter start_console) {
-    const CommandLine cmd = scan_command_line(argc, argv);
+    CommandLine cmd = scan_command_line(argc, argv);
     if (!cmd.error.empty()) {
         std::fprintf(stderr, "cq47: %s\nTry 'cq47 --help'.\n",
                      escape_for_terminal(cmd.error).c_str());
@@ -104,7 +104,11 @@ int editor_main(int argc, const char* const* argv, ConsoleStarter start_console)
         return 2;
     }
     apply_command_line(cmd);
-    if (cmd.fleet.action != FleetAction::NONE) return run_fleet(cmd.fleet);
+    if (cmd.fleet.action != FleetAction::NONE) {
+        // The editor itself keeps silent about a code, as it always has.
+        cmd.fleet.code_notes = codes_opening_no_level(cmd);
+        return run_fleet(cmd.fleet);
+    }
     std::snprintf(TOP_TITLE, sizeof TOP_TITLE, "%s", PROGRAM_TITLE);
     if (!cmd.name_given) std::strcpy(EDITNAME, DEFAULT_FILE_NAME);
     con::TextInfo startup_screen;

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "editor/channel_columns.h"
 #include "editor/channel_screen.h"
 #include "editor/entry_field.h"
 #include "platform/console.h"
 #include "platform/key_words.h"
+#include "radio/frequency_text.h"
 #include "radio/settings_block.h"
 #include "screen/attributes.h"
 #include "screen/entry_engine.h"
@@ -55,13 +57,11 @@ public:
     }
 
     int32_t hz() const {
-        int32_t tens_of_hz = 0;
-        for (int p = 0; p < FIELD_LEN; ++p) {
-            if (p == POINT) continue;
-            const uint8_t c = static_cast<uint8_t>(field_[p]);
-            tens_of_hz = tens_of_hz * 10 + (is_decimal_digit(c) ? c - '0' : 0);
-        }
-        return tens_of_hz * 10;
+        // A place left blank counts as 0.
+        std::string text(field_, FIELD_LEN);
+        for (char& c : text)
+            if (c == ' ') c = '0';
+        return frequency_of_text(text, WholeNumber::MHZ).value_or(0);
     }
 
     void draw() const override {
@@ -175,10 +175,9 @@ void edit_rxfreq(uint16_t key, int row, int top) {
         check_box(OVER_RANGE, 0);
         return;
     }
-    r->rxfreq = v;
-    // Simplex from now on, but never below what the radio may transmit on.
-    r->txfreq = v < tx_lower_limit() ? tx_lower_limit() : v;
-    ch_enable(row, top);
+    const bool was_empty = r->empty != 0;
+    set_rx_frequency(*r, v);
+    if (was_empty) dsp_line(row, top);
     dsp_cell(COLUMN_TXFREQ, row, top, CELL_PLAIN);
 }
 
@@ -200,6 +199,7 @@ void edit_txfreq(uint16_t key, int row, int top) {
         check_box(OVER_RANGE, 0);
         return;
     }
-    r->txfreq = v;
-    ch_enable_tx(row, top);
+    const bool redraw = r->empty || r->tx_off;
+    set_tx_frequency(*r, v);
+    if (redraw) dsp_line(row, top);
 }

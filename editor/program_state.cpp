@@ -48,4 +48,5 @@ void reset_program_state() {
     clear_marked_block();
     COPIED_CHANNELS.clear();
     FIND_TEXT.clear();
+    MARK_TEXT.clear();
 }

@@ -23,8 +23,9 @@
 //   the screen painter   what lies under every box, and the boxes open, for
 //                        a change of the terminal's rows (screen/relayout.h)
 //   the undo history     its steps and its mark (editor/undo_history.cpp)
-//   CHANNEL_BLOCK, COPIED_CHANNELS, FIND_TEXT   the marked block, the copied
-//                        channels and the last text looked for
+//   CHANNEL_BLOCK, COPIED_CHANNELS, FIND_TEXT, MARK_TEXT   the marked
+//                        channels, the copied channels and the last texts
+//                        looked for and marked by
 //                        (editor/channel_block.h, editor/table_keys.h)
 // The console and the keyboard are the platform's, started by their backend.
 // Every writable object of the built library is checked against this list

@@ -1,19 +1,24 @@
 #include "editor/table_keys.h"
 
+#include "radio/frequency_text.h"
+
 #include <algorithm>
 #include <cstdio>
 
+#include "editor/bulk_edit.h"
 #include "editor/channel_block.h"
 #include "editor/channel_screen.h"
 #include "editor/channel_table.h"
 #include "platform/console.h"
 #include "platform/key_words.h"
+#include "radio/channel_condition.h"
 #include "screen/attributes.h"
 #include "screen/entry_engine.h"
 #include "screen/message_box.h"
 #include "screen/toolkit.h"
 
 std::string FIND_TEXT;
+std::string MARK_TEXT;
 
 namespace {
 
@@ -22,9 +27,8 @@ constexpr int BOX_LEFT = 20, BOX_TOP = 11, BOX_RIGHT = 60, BOX_BOTTOM = 13;
 constexpr int TITLE_COLUMN = BOX_LEFT + 3, LABEL_COLUMN = BOX_LEFT + 2;
 constexpr int FIELD_ROW = 12;
 constexpr int FIELD_COLUMN = 45;
-constexpr size_t FIND_CELLS = 12;
-constexpr size_t FIND_LIMIT = 12;
-constexpr int FREQ_DECIMALS = 5;  // 10 Hz steps
+constexpr size_t FIND_CELLS = 14;
+constexpr size_t FIND_LIMIT = 60;
 
 int read_channel_number() {
     TEXT_SAVE* saved =
@@ -40,70 +44,60 @@ int read_channel_number() {
     return field.value();
 }
 
-bool read_find_text() {
+void copy_block(int cursor_channel, bool cut) {
+    const std::vector<int> chosen = marked_channels(cursor_channel);
+    COPIED_CHANNELS.clear();
+    for (const int i : chosen) COPIED_CHANNELS.push_back(CHDATA[i]);
+    if (cut)
+        for (const int i : chosen) CHDATA[i] = blank_channel(i + 1);
+    clear_marked_block();
+}
+
+// The condition typed into a box titled title, kept in text; false when
+// none was given or it is not good (which is said).
+bool read_condition(const char* title, std::string& text, ChannelCondition& condition) {
     TEXT_SAVE* saved =
-        open_titled_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, TITLE_COLUMN, " Find ");
+        open_titled_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, TITLE_COLUMN, title);
     con::textattr(ATTR_BOX_TEXT);
     con::gotoxy(LABEL_COLUMN, FIELD_ROW);
-    con::cputs("MHz or alpha tag:");
-    TextField field(FIELD_COLUMN - 5, FIELD_ROW, FIND_CELLS, FIND_LIMIT, any_char);
-    field.text = FIND_TEXT;
+    con::cputs("MHz, mode, power, tag:");
+    TextField field(FIELD_COLUMN, FIELD_ROW, FIND_CELLS, FIND_LIMIT, any_char);
+    field.text = text;
     field.cursor = field.text.size();
     const EntryEnd end = run_entry(field, "edit_goto");
     load_text(saved);
-    if (end != EntryEnd::ACCEPTED) return false;
-    FIND_TEXT = field.text;
-    return !FIND_TEXT.empty();
+    if (end != EntryEnd::ACCEPTED || field.text.empty()) return false;
+    text = field.text;
+    const std::string fault = parse_condition(text, condition);
+    if (fault.empty()) return true;
+    check_box(fault.c_str(), 0);
+    return false;
 }
 
-bool tag_holds(const CH_REC& c, const std::string& what) {
-    const std::string tag(c.alpha_tag, sizeof c.alpha_tag);
-    const auto same = [](char a, char b) {
-        return upper_case(static_cast<uint8_t>(a)) == upper_case(static_cast<uint8_t>(b));
-    };
-    return std::search(tag.begin(), tag.end(), what.begin(), what.end(), same) != tag.end();
-}
-
-void copy_block(int cursor_channel, bool cut) {
-    int low = 0, high = 0;
-    marked_range(cursor_channel, low, high);
-    COPIED_CHANNELS.assign(CHDATA + low, CHDATA + high + 1);
-    if (cut)
-        for (int i = low; i <= high; ++i) CHDATA[i] = blank_channel(i + 1);
-    clear_marked_block();
+// Ctrl+K: every used channel that meets the condition marked.
+void mark_by_condition(EditorCursor& cursor) {
+    ChannelCondition condition;
+    if (!read_condition(" Mark ", MARK_TEXT, condition)) return;
+    ChannelSet set;
+    for (int i = 0; i < CHANNEL_COUNT; ++i)
+        if (meets_condition(CHDATA[i], condition)) set.set(static_cast<size_t>(i));
+    if (set.none()) {
+        check_box("Not found.", 0);
+        return;
+    }
+    mark_channel_set(set);
+    list_draw_page(cursor);
+    dsp_status();
 }
 
 }  // namespace
 
-int32_t typed_frequency(const std::string& what) {
-    int64_t hz = 0;
-    int decimals = -1;  // -1 before the dot
-    bool digits = false;
-    for (char c : what) {
-        if (c == '.' && decimals < 0) {
-            decimals = 0;
-        } else if (c >= '0' && c <= '9' && decimals < FREQ_DECIMALS) {
-            hz = hz * 10 + (c - '0');
-            digits = true;
-            if (decimals >= 0) ++decimals;
-            if (hz > 1000000000) return -1;
-        } else {
-            return -1;
-        }
-    }
-    if (!digits) return -1;
-    for (int d = std::max(decimals, 0); d < FREQ_DECIMALS; ++d) hz *= 10;
-    return static_cast<int32_t>(hz * 10);
-}
-
 int find_channel(const std::string& what, int from) {
-    const int32_t hz = typed_frequency(what);
+    ChannelCondition condition;
+    if (!parse_condition(what, condition).empty()) return -1;
     for (int n = 1; n <= CHANNEL_COUNT; ++n) {
         const int i = (from + n) % CHANNEL_COUNT;
-        const CH_REC& c = CHDATA[i];
-        if (c.empty != 0) continue;
-        if (hz >= 0 ? c.rxfreq == hz || (c.tx_off == 0 && c.txfreq == hz) : tag_holds(c, what))
-            return i;
+        if (meets_condition(CHDATA[i], condition)) return i;
     }
     return -1;
 }
@@ -130,6 +124,7 @@ void follow_marking(EditorCursor& cursor) {
     if (now == CHANNEL_BLOCK.last) return;
     CHANNEL_BLOCK.last = now;
     list_draw_page(cursor);
+    dsp_status();
 }
 
 bool table_key(uint16_t k, EditorCursor& cursor) {
@@ -152,7 +147,8 @@ bool table_key(uint16_t k, EditorCursor& cursor) {
         return true;
     }
     case key::CTRL_F: {
-        if (!read_find_text()) return true;
+        ChannelCondition condition;
+        if (!read_condition(" Find ", FIND_TEXT, condition)) return true;
         const int found = find_channel(FIND_TEXT, current);
         if (found < 0) {
             check_box("Not found.", 0);
@@ -166,15 +162,32 @@ bool table_key(uint16_t k, EditorCursor& cursor) {
             CHANNEL_BLOCK.last = static_cast<int16_t>(current);
             CHANNEL_BLOCK.marking = false;
         } else {
+            clear_marked_block();
             CHANNEL_BLOCK.first = CHANNEL_BLOCK.last = static_cast<int16_t>(current);
             CHANNEL_BLOCK.marking = true;
         }
         list_draw_page(cursor);
+        dsp_status();
+        return true;
+    case key::CTRL_K:
+        mark_by_condition(cursor);
+        return true;
+    case key::CTRL_E:
+        bulk_edit(current);
+        list_draw_page(cursor);
+        dsp_status();
+        return true;
+    case key::ESC:
+        if (!has_marked_channels()) return false;
+        clear_marked_block();
+        list_draw_page(cursor);
+        dsp_status();
         return true;
     case key::CTRL_C:
     case key::CTRL_X:
         copy_block(current, k == key::CTRL_X);
         list_draw_page(cursor);
+        dsp_status();
         return true;
     case key::CTRL_V:
         if (paste_channels(current)) list_draw_page(cursor);

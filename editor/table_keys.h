@@ -1,6 +1,6 @@
-// The channel table's keys for going to and finding channels and for
-// copying blocks of channels: Ctrl+Home, Ctrl+End, Ctrl+G, Ctrl+F, Ctrl+B,
-// Ctrl+C, Ctrl+X and Ctrl+V.
+// The channel table's keys for going to and finding channels, for marking
+// them and for copying and changing the marked ones: Ctrl+Home, Ctrl+End,
+// Ctrl+G, Ctrl+F, Ctrl+B, Ctrl+K, Esc, Ctrl+C, Ctrl+X, Ctrl+V and Ctrl+E.
 #pragma once
 
 #include <cstdint>
@@ -16,17 +16,16 @@ void follow_marking(EditorCursor& cursor);
 
 // Puts the cursor on channel index i, drawing the page as a page move does.
 void go_to_channel(EditorCursor& cursor, int i);
-// The next channel after `from` (wrapping round, `from` itself last) whose
-// receive or transmit frequency is the frequency `what` gives in MHz, or
-// whose alpha tag holds `what` (without regard to case); -1 when none does.
+// The next channel after `from` (wrapping round, `from` itself last) that
+// meets the condition `what` (radio/channel_condition.h); -1 when none does
+// or `what` is no condition.
 int find_channel(const std::string& what, int from);
-// Hz of a frequency typed as in the frequency columns ("8.291", "08.29100");
-// -1 when what is none.
-int32_t typed_frequency(const std::string& what);
 // Pastes the copied channels at channel index at, overwriting down to channel
 // 500 at most; asks first when a used channel would be overwritten.  False
 // when nothing was pasted.
 bool paste_channels(int at);
 
-// The last text searched for: Ctrl+F opens with it.
+// The last text searched for: Ctrl+F opens with it; and the last condition
+// Ctrl+K marked by, which it opens with.
 extern std::string FIND_TEXT;
+extern std::string MARK_TEXT;

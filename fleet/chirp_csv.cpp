@@ -5,13 +5,16 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "fleet/output_text.h"
 #include "platform/config_file.h"
 #include "program/channel_record.h"
 #include "radio/channel_fields.h"
 #include "radio/channel_rules.h"
-#include "radio/channel_texts.h"
+#include "radio/field_values.h"
+#include "radio/frequency_text.h"
 
 namespace {
 
@@ -32,12 +35,18 @@ constexpr const char* NEUTRAL[] = {
 };
 static_assert(std::size(HEADER) == std::size(NEUTRAL));
 
-// The Comment's key=value words in the order they are written; spare only
-// when set, so that ordinary channels read as they always did.
-constexpr ChannelFieldId COMMENT_FIELDS[] = {
-    FIELD_POWER,   FIELD_TUNERMODE, FIELD_SCMB_ON, FIELD_SCMB_CODE,
-    FIELD_SELCALL, FIELD_CLKSFT,    FIELD_TUDATA,  FIELD_SPARE,
-};
+// The fields of the Comment's key=value words, in the order they are written.
+const std::vector<ChannelFieldId>& comment_fields() {
+    static const std::vector<ChannelFieldId> ids = [] {
+        std::vector<ChannelFieldId> out;
+        for (int place = 1; place <= CHANNEL_FIELD_COUNT; ++place)
+            for (int k = 0; k < CHANNEL_FIELD_COUNT; ++k)
+                if (CHANNEL_FIELDS[k].comment_place == place)
+                    out.push_back(static_cast<ChannelFieldId>(k));
+        return out;
+    }();
+    return ids;
+}
 
 const ChannelField& field(ChannelFieldId id) { return CHANNEL_FIELDS[id]; }
 
@@ -52,13 +61,7 @@ const std::string COMMENT = "Comment";
 
 // ---- Writing ----------------------------------------------------------------
 
-std::string mhz(int32_t hz) {
-    const long long v = hz;
-    const unsigned long long a = static_cast<unsigned long long>(v < 0 ? -v : v);
-    char b[32];
-    std::snprintf(b, sizeof b, "%s%llu.%06llu", v < 0 ? "-" : "", a / 1000000, a % 1000000);
-    return b;
-}
+std::string mhz(int32_t hz) { return frequency_text(hz, FrequencyStyle::MHZ_6); }
 
 std::string csv_field(const std::string& s) {
     if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
@@ -70,28 +73,13 @@ std::string csv_field(const std::string& s) {
     return out + "\"";
 }
 
-// A word from names, or the number itself when the value is outside them (the
-// import refuses it, as the editor could not have made it).
-std::string word_of(ValueNames names, uint8_t v) {
-    return v < names.size() ? names[v] : std::to_string(v);
-}
-
-// The Comment value of a field: its word, the code as shown, the tuner data
-// as the table shows them, a number.
-std::string comment_value(const CH_REC& r, ChannelFieldId id) {
-    const ChannelField& f = field(id);
-    if (id == FIELD_TUDATA) return channel_texts(r, 1).tudata;
-    if (id == FIELD_SCMB_CODE) return std::to_string(byte_of(r, f) + 1);
-    if (f.words.empty()) return std::to_string(byte_of(r, f));
-    return word_of(f.words, byte_of(r, f));
-}
-
 std::string comment_of(const CH_REC& r) {
     std::string s;
-    for (const ChannelFieldId id : COMMENT_FIELDS) {
-        if (id == FIELD_SPARE && r.spare == 0) continue;
-        s += (s.empty() ? "" : " ") + std::string(field(id).comment_key) + "=" +
-             comment_value(r, id);
+    for (const ChannelFieldId id : comment_fields()) {
+        // What the editor never changes is written only when it is set, so
+        // that ordinary channels read as they always did.
+        if (!field(id).editor_edits && field_number(r, field(id)) == 0) continue;
+        s += (s.empty() ? "" : " ") + std::string(field(id).comment_key) + "=" + field_word(r, id);
     }
     if (r.rxfreq < rx_lower_limit() || r.txfreq < tx_lower_limit())
         s += std::string(" ") + WIDE_WORD;
@@ -107,34 +95,7 @@ std::string name_of(const CH_REC& r) {
 
 // A decimal number of MHz with at most six decimals, in Hz; nothing else.
 std::optional<int32_t> hz_of_mhz(const std::string& s) {
-    long long hz = 0;
-    size_t i = 0;
-    int whole = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++whole) {
-        if (whole >= 3) return std::nullopt;
-        hz = hz * 10 + (s[i] - '0');
-    }
-    hz *= 1000000;
-    if (i < s.size() && s[i] == '.') {
-        long long place = 100000;
-        for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, place /= 10) {
-            if (place == 0) return std::nullopt;
-            hz += (s[i] - '0') * place;
-        }
-    }
-    if (whole == 0 || i != s.size()) return std::nullopt;
-    return static_cast<int32_t>(hz);
-}
-
-std::optional<int> small_number(const std::string& s, int low, int high) {
-    if (s.empty() || s.size() > 3) return std::nullopt;
-    int v = 0;
-    for (const char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    if (v < low || v > high) return std::nullopt;
-    return v;
+    return frequency_of_text(s, WholeNumber::MHZ);
 }
 
 // A value as a message echoes it: escaped and, when long, cut.
@@ -173,28 +134,9 @@ private:
     const CsvRecord& r_;
 };
 
-// Sets the field of a Comment word; false when the value is none the editor
-// could have set.
-bool read_comment_value(CH_REC& r, ChannelFieldId id, const std::string& value) {
-    const ChannelField& f = field(id);
-    if (id == FIELD_TUDATA) return value.size() == 5 && tudata_of_text(value.c_str(), r.tudata);
-    int v;
-    if (id == FIELD_SCMB_CODE) {
-        const std::optional<int> code = small_number(value, 1, SCMB_CODES);
-        v = code ? *code - 1 : -1;
-    } else if (f.words.empty()) {
-        v = small_number(value, 0, 255).value_or(-1);
-    } else {
-        v = value_of_name(f.words, value);
-    }
-    if (v < 0) return false;
-    byte_of(r, f) = static_cast<uint8_t>(v);
-    return true;
-}
-
 std::string known_keys() {
     std::string s;
-    for (const ChannelFieldId id : COMMENT_FIELDS)
+    for (const ChannelFieldId id : comment_fields())
         s += (s.empty() ? "" : ", ") + std::string(field(id).comment_key);
     return s + ", range";
 }
@@ -203,6 +145,9 @@ std::string known_keys() {
 // could have set; an unknown key is noted in `unknown` (a misspelt one would
 // lose a setting); words without "=" are the dealer's own and pass over.
 std::string read_comment(const std::string& comment, CH_REC& r, std::vector<std::string>& unknown) {
+    // Applied after the whole Comment is read, the fields whose rule sets
+    // others first, so that what the line states of those others stays.
+    std::vector<std::pair<ChannelFieldId, std::string>> values;
     size_t i = 0;
     while (i < comment.size()) {
         const size_t end = std::min(comment.find(' ', i), comment.size());
@@ -216,21 +161,27 @@ std::string read_comment(const std::string& comment, CH_REC& r, std::vector<std:
         if (key == "range" && value != "wide")
             return bad + "range is wide (below the file's ranges)";
         bool known = key == "range";
-        for (const ChannelFieldId id : COMMENT_FIELDS) {
+        for (const ChannelFieldId id : comment_fields()) {
             const ChannelField& f = field(id);
             if (key != f.comment_key) continue;
             known = true;
-            if (!read_comment_value(r, id, value)) return bad + f.comment_rule;
+            CH_REC probe = r;
+            if (!set_field_word(probe, id, value, FACTORY_LEVEL).empty())
+                return bad + f.comment_rule;
+            values.emplace_back(id, value);
         }
         if (!known) unknown.push_back(shown(word));
     }
+    for (const bool leading : {true, false})
+        for (const auto& [id, value] : values)
+            if (leads_others(field(id)) == leading) set_field_word(r, id, value, FACTORY_LEVEL);
     return "";
 }
 
 // Builds a channel from one line; the first fault found, or "".
 std::string read_channel(const LineReader& in, int& number, CH_REC& r,
                          std::vector<std::string>& unknown) {
-    const std::optional<int> loc = small_number(in.get(LOCATION), 1, CHANNEL_COUNT);
+    const std::optional<int> loc = number_in_range(in.get(LOCATION), 1, CHANNEL_COUNT);
     if (!loc) return LOCATION + " '" + shown(in.get(LOCATION)) + "' is no channel number 1..500";
     number = *loc;
     r = blank_channel(number);
@@ -238,14 +189,9 @@ std::string read_channel(const LineReader& in, int& number, CH_REC& r,
 
     const std::string name = in.get(NAME);
     if (name.size() > TAG_LEN) return NAME + " '" + shown(name) + "' is longer than 8 characters";
-    std::memset(r.alpha_tag, ' ', TAG_LEN);
-    for (size_t k = 0; k < name.size(); ++k) {
-        const int c = tag_char_of(static_cast<uint8_t>(name[k]));
-        if (c < 0)
-            return NAME + " '" + shown(name) +
-                   "' holds a character an alpha tag cannot (letters, digits, " + "\" $%&()*+-/\")";
-        r.alpha_tag[k] = static_cast<char>(c);
-    }
+    if (!set_field_word(r, FIELD_ALPHA_TAG, name, 0).empty())
+        return NAME + " '" + shown(name) +
+               "' holds a character an alpha tag cannot (letters, digits, " + "\" $%&()*+-/\")";
 
     const std::optional<int32_t> rx = hz_of_mhz(in.get(FREQUENCY));
     if (!rx) return FREQUENCY + " '" + shown(in.get(FREQUENCY)) + "' is no frequency in MHz";
@@ -267,17 +213,16 @@ std::string read_channel(const LineReader& in, int& number, CH_REC& r,
     std::optional<int32_t> offset = offset_text.empty() ? 0 : hz_of_mhz(offset_text);
     if (!offset) return OFFSET + " '" + shown(offset_text) + "' is no frequency in MHz";
     if (duplex.empty()) {
-        r.txfreq = r.rxfreq;
+        set_rx_frequency(r, r.rxfreq);
     } else if (duplex == "split") {
         r.txfreq = *offset;
     } else if (duplex == "+" || duplex == "-") {
         r.txfreq = duplex == "+" ? r.rxfreq + *offset : r.rxfreq - *offset;
     } else if (duplex == "off") {
         // CHIRP's own files say nothing of the transmit frequency here.
+        set_rx_frequency(r, r.rxfreq);
+        if (*offset != 0) r.txfreq = *offset;
         r.tx_off = 1;
-        r.txfreq = *offset != 0                  ? *offset
-                   : r.rxfreq < tx_lower_limit() ? tx_lower_limit()
-                                                 : r.rxfreq;
     } else {
         return DUPLEX + " '" + shown(duplex) + "' is none of '', split, +, -, off";
     }
@@ -289,11 +234,9 @@ std::string read_channel(const LineReader& in, int& number, CH_REC& r,
                mhz(tx_low) + "-" + mhz(FREQ_MAX) + " MHz";
 
     if (in.has(MODE)) {
-        const ValueNames words = field(FIELD_MODE).words;
-        const int mode = value_of_name(words, in.get(MODE));
-        if (mode < 0)
-            return MODE + " '" + shown(in.get(MODE)) + "' is none of " + joined_names(words);
-        r.mode = static_cast<uint8_t>(mode);
+        if (!set_field_word(r, FIELD_MODE, in.get(MODE), 0).empty())
+            return MODE + " '" + shown(in.get(MODE)) + "' is none of " +
+                   joined_names(field(FIELD_MODE).words);
     }
     return read_comment(in.get(COMMENT), r, unknown);
 }
@@ -313,7 +256,7 @@ std::string chirp_csv_text() {
         f[FREQUENCY] = mhz(r.rxfreq);
         f[DUPLEX] = r.tx_off ? "off" : r.txfreq == r.rxfreq ? "" : "split";
         f[OFFSET] = f[DUPLEX].empty() ? mhz(0) : mhz(r.txfreq);
-        f[MODE] = word_of(field(FIELD_MODE).words, r.mode);
+        f[MODE] = field_word(r, FIELD_MODE);
         f[COMMENT] = comment_of(r);
         for (size_t k = 0; k < std::size(HEADER); ++k) {
             const auto it = f.find(HEADER[k]);
@@ -334,7 +277,8 @@ CsvImport import_chirp_csv(CsvReader& reader, bool allow_empty, bool strict) {
     };
     CsvRecord header_record;
     if (!reader.next(header_record)) return {{{1, "no header line"}}, 0, 0, {}};
-    if (!header_record.fault.empty()) return {{{header_record.line, header_record.fault}}, 0, 0, {}};
+    if (!header_record.fault.empty())
+        return {{{header_record.line, header_record.fault}}, 0, 0, {}};
     const std::vector<std::string> header = header_record.fields;
     for (const std::string& needed : {LOCATION, FREQUENCY}) {
         bool found = false;

@@ -7,14 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "fleet/channel_words.h"
 #include "fleet/chirp_csv.h"
 #include "fleet/image_compare.h"
 #include "fleet/image_dump.h"
 #include "fleet/json_format.h"
 #include "fleet/named_differences.h"
 #include "fleet/output_text.h"
-#include "fleet/set_values.h"
 #include "fleet/port_listing.h"
+#include "fleet/set_values.h"
 #include "fleet/stderr_report.h"
 #include "link/clone_read.h"
 #include "link/clone_write.h"
@@ -91,15 +92,38 @@ int save_image(StderrReport& report, const std::string& file, const std::vector<
     return FLEET_FAILED;
 }
 
+// A fault of a level not reached, with the code words that were given and
+// why they did not open it.
+std::string with_code_notes(const std::string& fault, const FleetRequest& r) {
+    if (fault.find(": needs the ") == std::string::npos) return fault;
+    std::string s = fault;
+    for (const std::string& note : r.code_notes) s += "; " + note;
+    return s;
+}
+
 // The --set words applied to what load_image gave; image made afresh.
 // False, each fault said, when any value is bad.
 bool apply_sets(StderrReport& report, const FleetRequest& r, std::vector<uint8_t>& image) {
     if (r.set_words.empty()) return true;
-    const std::vector<std::string> faults = apply_set_words(r.set_words, EXTEND);
-    for (const std::string& f : faults) report.say(f);
+    ChannelCondition where;
+    // The command line has read the condition already; a bad one cannot reach here.
+    const bool limited = !r.where.empty() && parse_condition(r.where, where).empty();
+    std::vector<std::string> faults;
+    const std::vector<std::string> words =
+        expand_channel_words(r.set_words, limited ? &where : nullptr, r.where, faults);
+    if (faults.empty()) faults = apply_set_words(words, EXTEND);
+    for (const std::string& f : faults) report.say(with_code_notes(f, r));
     if (!faults.empty()) return false;
     build_image(image.data());
     return true;
+}
+
+// A value the write would not send would be reported as sent: false, each
+// such word said, when there is one.
+bool sends_every_value(StderrReport& report, const FleetRequest& r, const char* action) {
+    const std::vector<std::string> left_out = words_a_write_leaves_out(r.set_words, action);
+    for (const std::string& f : left_out) report.say(f);
+    return left_out.empty();
 }
 
 // A read or write that has closed the line again; false when it failed.
@@ -112,8 +136,9 @@ bool finished(StderrReport& report, TransferResult result) {
 // stdout may be a full disk or a closed pipe: a cut output is no success.
 int finish_output(StderrReport& report) {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return FLEET_DONE;
-    report.say("standard output: cannot be written (a closed pipe, a full disk or the file size "
-               "limit)");
+    report.say(
+        "standard output: cannot be written (a closed pipe, a full disk or the file size "
+        "limit)");
     return FLEET_FAILED;
 }
 
@@ -158,6 +183,8 @@ int read_to_file(const FleetRequest& r, const Line& line) {
 
 int write_from_file(const FleetRequest& r, const Line& line) {
     StderrReport report("write", stderr_bar());
+    // A value the write would not send would be reported as sent.
+    if (!sends_every_value(report, r, "--write-radio sends")) return FLEET_BAD_USE;
     std::vector<uint8_t> image;
     if (!load_image(report, r.file, image)) return FLEET_FAILED;
     if (!apply_sets(report, r, image)) return FLEET_BAD_USE;
@@ -187,26 +214,27 @@ int diff_files(const FleetRequest& r) {
     // Files hold the whole image, the factory area too.
     std::vector<ImageDifference> diffs =
         compare_images(first.data(), second.data(), CompareScope::WHOLE_IMAGE);
-    const std::vector<JsonValues> values = name_setting_differences(diffs, first.data(), second.data());
+    const std::vector<JsonValues> values =
+        name_setting_differences(diffs, first.data(), second.data());
     if (r.json) {
         std::printf("{\"equal\": %s, \"differences\": [", diffs.empty() ? "true" : "false");
         const char* sep = "\n";
         for (size_t k = 0; k < diffs.size(); ++k) {
             const ImageDifference& d = diffs[k];
-            const std::string where =
-                d.channel ? "\"channel\": " + std::to_string(d.channel) +
-                                (d.empty_channel ? ", \"empty\": true" : "")
-                          : std::string("\"channel\": null");
-            const std::string name =
-                values[k].name.empty() ? "" : ", \"name\": " + json_string(values[k].name);
-            const std::string given =
-                values[k].first.empty() ? ""
-                                        : ", \"first_value\": " + values[k].first +
-                                              ", \"second_value\": " + values[k].second;
-            std::printf("%s  {%s%s, \"field\": %s, \"first\": %s, \"second\": %s%s}", sep,
-                        where.c_str(), name.c_str(), json_string(d.field).c_str(),
-                        json_string(d.first).c_str(), json_string(d.second).c_str(),
-                        given.c_str());
+            const std::string where = d.channel ? "\"channel\": " + std::to_string(d.channel) +
+                                                      (d.empty_channel ? ", \"empty\": true" : "")
+                                                : std::string("\"channel\": null");
+            // Every entry has every key; null where a byte has no name or value.
+            const JsonValues& v = values[k];
+            const std::string name = v.name.empty() ? "null" : json_string(v.name);
+            const std::string first_value = v.first.empty() ? "null" : v.first;
+            const std::string second_value = v.second.empty() ? "null" : v.second;
+            std::printf(
+                "%s  {%s, \"name\": %s, \"field\": %s, \"first\": %s, \"second\": %s, "
+                "\"first_value\": %s, \"second_value\": %s}",
+                sep, where.c_str(), name.c_str(), json_string(d.field).c_str(),
+                json_string(d.first).c_str(), json_string(d.second).c_str(), first_value.c_str(),
+                second_value.c_str());
             sep = ",\n";
         }
         std::printf("%s]}\n", diffs.empty() ? "" : "\n");
@@ -319,22 +347,33 @@ int import_json(const FleetRequest& r) {
         report.say(r.second_file + " not written");
         return FLEET_FAILED;
     }
-    std::vector<std::string> words;
+    JsonWords record;
     std::string fault;
-    if (!set_words_of_json(json, words, fault)) {
+    if (!set_words_of_json(json, record, fault)) {
         report.say(source + ": " + fault);
         report.say(r.second_file + " not written");
         return FLEET_FAILED;
     }
-    // What the record leaves out keeps FILE's value, or the default.
+    // What the record leaves out keeps FILE's value, or the start-up data.
     std::vector<uint8_t> image(IMAGE_SIZE, 0);
     if (fsys::kind_of(r.second_file.c_str()) != fsys::EntryKind::NONE) {
         if (!load_image(report, r.second_file, image)) return FLEET_FAILED;
     } else {
+        // The start-up data: channel 1 in use, the others empty.
         for (int i = 0; i < CHANNEL_COUNT; ++i) CHDATA[i] = blank_channel(i + 1);
+        CHDATA[0].empty = 0;
     }
-    const std::vector<std::string> faults = apply_set_words(words, EXTEND, true);
-    for (const std::string& f : faults) report.say(source + ": " + f);
+    // A record dumped below the level of the range settings holds its
+    // channels as the radio had them: they are kept, as a CSV line that
+    // says range=wide is.
+    const uint8_t rx_range = RXRENGE, tx_range = TXRENGE;
+    if (!record.states_ranges) RXRENGE = TXRENGE = 1;
+    const std::vector<std::string> faults = apply_set_words(record.words, EXTEND, true);
+    if (!record.states_ranges) {
+        RXRENGE = rx_range;
+        TXRENGE = tx_range;
+    }
+    for (const std::string& f : faults) report.say(source + ": " + with_code_notes(f, r));
     if (!faults.empty()) {
         report.say(r.second_file + " not written");
         return FLEET_FAILED;
@@ -362,6 +401,7 @@ int run_fleet(const FleetRequest& r) {
                                     " are one file: an action never writes over its own input");
         return FLEET_BAD_USE;
     }
+    for (const std::string& note : r.code_notes) StderrReport("", false).say(note);
     const Line line = line_of(r);
     set_chg_buff();
     switch (r.action) {
@@ -371,6 +411,8 @@ int run_fleet(const FleetRequest& r) {
         return write_from_file(r, line);
     case FleetAction::VERIFY: {
         StderrReport report("verify", stderr_bar());
+        // What a write sends is compared: a value it leaves out never is.
+        if (!sends_every_value(report, r, "--verify compares")) return FLEET_BAD_USE;
         std::vector<uint8_t> image;
         if (!load_image(report, r.file, image)) return FLEET_FAILED;
         if (!apply_sets(report, r, image)) return FLEET_BAD_USE;

@@ -29,9 +29,14 @@ struct FleetRequest {
     bool verify_after_write = false;
     bool strict = false;       // --import-csv: an unknown Comment key is an error
     std::vector<std::string> set_words;  // --set and --edit's NAME=VALUE words, in order
+    // --where: the condition the channels of a channel word must meet.
+    std::string where;
     bool allow_empty = false;  // --import-csv may take a CSV without channel lines
     std::string port;  // "COM1", "COM2" or a device path; empty: the editor's port
     int speed = -1;    // 0 = 9600, 1 = 2400 bit/s; -1: the editor's speed
+    // The code words given that open no access level, each as the line
+    // that says why; said first, and again where an action needs a level.
+    std::vector<std::string> code_notes;
 };
 
 // Exit codes of the actions.

@@ -9,6 +9,9 @@
 #include "program/byte_codes.h"
 #include "program/channel_record.h"
 #include "radio/channel_fields.h"
+#include "radio/channel_rules.h"
+#include "radio/field_values.h"
+#include "radio/frequency_text.h"
 #include "radio/radio_image.h"
 
 namespace {
@@ -31,32 +34,37 @@ std::string text_of(const ChannelField& f) {
     return s;
 }
 
-// The mode by its name; the other small values by their numbers.
+// The value as the table names it; the marker, frequencies and the tag as
+// the image holds them.
 std::string shown_as(const ChannelField& f, const uint8_t* p, size_t n) {
-    char b[32];
     if (f.coding == FieldCoding::USED_MARK) {
         if (p[0] == SLOT_USED) return "yes";
         if (p[0] == SLOT_EMPTY) return "no";
         return "no (" + hex_of(p, 1) + ")";
     }
-    if (f.coding == FieldCoding::TENS_OF_HZ) {
-        const uint32_t v = get_be32(p);
-        std::snprintf(b, sizeof b, "%u.%05u MHz", static_cast<unsigned>(v / 100000),
-                      static_cast<unsigned>(v % 100000));
-        return b;
+    if (f.coding == FieldCoding::TENS_OF_HZ)
+        return frequency_text(static_cast<int64_t>(get_be32(p)) * FREQ_STEP,
+                              FrequencyStyle::MHZ_5) +
+               " MHz";
+    if (f.kind == FieldKind::TAG) {
+        std::string s = "\"";
+        for (size_t i = 0; i < n; ++i) {
+            if (p[i] < 0x20 || p[i] >= 0x7F) return hex_of(p, n);
+            s.push_back(static_cast<char>(p[i]));
+        }
+        return s + "\"";
     }
-    if (&f == &CHANNEL_FIELDS[FIELD_MODE]) {
-        if (p[0] >= f.cells.size()) return hex_of(p, n);
-        return trim_end(f.cells[p[0]]);
+    CH_REC r{};
+    uint8_t* member = reinterpret_cast<uint8_t*>(&r) + f.member;
+    if (n == 2 && f.member_size == 2) {
+        const uint16_t v = get_be16(p);
+        std::memcpy(member, &v, 2);
+    } else if (n == 1 && f.member_size == 1) {
+        *member = p[0];
+    } else {
+        return hex_of(p, n);
     }
-    if (n == 1) return std::to_string(p[0]);
-    if (f.slot_offset == NOT_IN_SLOT) return hex_of(p, n);
-    std::string s = "\"";
-    for (size_t i = 0; i < n; ++i) {
-        if (p[i] < 0x20 || p[i] >= 0x7F) return hex_of(p, n);
-        s.push_back(static_cast<char>(p[i]));
-    }
-    return s + "\"";
+    return field_text(r, static_cast<ChannelFieldId>(&f - CHANNEL_FIELDS));
 }
 
 void compare_channels(const uint8_t* a, const uint8_t* b, CompareScope scope,

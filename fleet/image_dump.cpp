@@ -62,7 +62,7 @@ void dump_text(std::FILE* out, int level) {
     for (int i = 0; i < CHANNEL_COUNT; ++i) {
         if (CHDATA[i].empty) continue;
         const ChannelTexts t = channel_texts(CHDATA[i], i + 1);
-        std::string line = t.chno;
+        std::string line = column_text(t, COLUMN_CHNO);
         for (int c = FIRST_DUMP_COLUMN; c < n; ++c)
             line += "  " + padded(cell_text(column_text(t, c)), widths[c]);
         std::fprintf(out, "%s\n", trim_end(line).c_str());

@@ -10,7 +10,7 @@
 #include "fleet/set_values.h"
 #include "program/channel_record.h"
 #include "radio/channel_fields.h"
-#include "radio/channel_texts.h"
+#include "radio/field_values.h"
 #include "radio/option_texts.h"
 
 namespace {
@@ -19,46 +19,43 @@ std::string trimmed_cell(const char* cell) {
     return trim_end(utf8_of_cp437(cell, std::strlen(cell)));
 }
 
-std::string named_or_null(const ChannelField& f, uint8_t v) {
-    if (v >= f.cells.size()) return "null";
-    return json_string(trimmed_cell(f.cells[v]));
-}
-
-std::string switch_or_null(uint8_t v) { return v == 0 ? "false" : v == 1 ? "true" : "null"; }
-
 }  // namespace
 
-// A used channel's value of field id; "null" where it has none.
-static std::string channel_value(const CH_REC& r, int number, ChannelFieldId id) {
+// A used channel's value of field id; "null" where it has none (a value
+// outside the names, a field another one hides).
+static std::string channel_value(const CH_REC& r, ChannelFieldId id) {
     const ChannelField& f = CHANNEL_FIELDS[id];
-    switch (id) {
-    case FIELD_EMPTY:
+    if (f.hidden_by >= 0 && field_number(r, CHANNEL_FIELDS[f.hidden_by]) != 0) return "null";
+    const uint32_t v = field_number(r, f);
+    switch (f.kind) {
+    case FieldKind::USED:
         return "true";
-    case FIELD_RXFREQ:
-        return std::to_string(r.rxfreq);
-    case FIELD_TXFREQ:
-        return r.tx_off ? "null" : std::to_string(r.txfreq);
-    case FIELD_ALPHA_TAG:
+    case FieldKind::FREQUENCY:
+        return std::to_string(static_cast<int32_t>(v));
+    case FieldKind::TAG:
         return json_string(trim_end(utf8_of_cp437(r.alpha_tag, sizeof r.alpha_tag)));
-    case FIELD_SPARE:
-        return std::to_string(r.spare);
-    case FIELD_SCMB_CODE:
-        return std::to_string(r.scmb_code + 1);
-    case FIELD_TUDATA:
-        return json_string(trim_end(channel_texts(r, number).tudata));
-    case FIELD_SELCALL:
-    case FIELD_SCMB_ON:
-    case FIELD_CLKSFT:
-    case FIELD_TX_OFF:
-        return switch_or_null(byte_of(r, f));
-    default:
-        return named_or_null(f, byte_of(r, f));
+    case FieldKind::NAMED:
+        return v < f.cells.size() ? json_string(trimmed_cell(f.cells[v])) : "null";
+    case FieldKind::SWITCH:
+        return v == 0 ? "false" : v == 1 ? "true" : "null";
+    case FieldKind::CODE:
+    case FieldKind::NUMBER:
+        return std::to_string(v + f.shown_offset);
+    case FieldKind::TUNER:
+        return json_string(tudata_text(r.tudata));
     }
+    return "null";
 }
 
-std::string channel_json_value(const CH_REC& r, int number, ChannelFieldId id) {
-    if (id == FIELD_EMPTY) return r.empty ? "false" : "true";
-    return r.empty ? "null" : channel_value(r, number, id);
+std::string channel_json_value(const CH_REC& r, ChannelFieldId id) {
+    if (CHANNEL_FIELDS[id].kind == FieldKind::USED) return r.empty ? "false" : "true";
+    return r.empty ? "null" : channel_value(r, id);
+}
+
+std::string factory_json_value(const FactoryField& f) {
+    std::string v;
+    for (size_t k = 0; k < f.size; ++k) v += (k ? ", " : "") + std::to_string(factory_value(f, k));
+    return f.size > 1 ? "[" + v + "]" : v;
 }
 
 void dump_json(std::FILE* out, int level) {
@@ -70,8 +67,8 @@ void dump_json(std::FILE* out, int level) {
         const char* sep = "";
         for (int k = 0; k < CHANNEL_FIELD_COUNT; ++k) {
             const ChannelFieldId id = static_cast<ChannelFieldId>(k);
-            if (id == FIELD_TUDATA && level < 2) continue;
-            const std::string v = channel_json_value(r, i + 1, id);
+            if (level < CHANNEL_FIELDS[k].level) continue;
+            const std::string v = channel_json_value(r, id);
             std::fprintf(out, "%s\"%s\": %s", sep, CHANNEL_FIELDS[k].name, v.c_str());
             sep = ", ";
         }
@@ -92,10 +89,7 @@ void dump_json(std::FILE* out, int level) {
         std::fprintf(out, ",\n\"factory\": {");
         sep = "\n";
         for (const FactoryField& f : factory_fields()) {
-            std::string v;
-            for (size_t k = 0; k < f.size; ++k)
-                v += (k ? ", " : "") + std::to_string(factory_value(f, k));
-            if (f.size > 1) v = "[" + v + "]";
+            const std::string v = factory_json_value(f);
             std::fprintf(out, "%s  \"%s\": %s", sep, f.name.c_str(), v.c_str());
             sep = ",\n";
         }

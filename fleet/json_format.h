@@ -14,9 +14,17 @@ constexpr int JSON_FORMAT_VERSION = 1;
 // The NAME=VALUE words of a JSON record (options first, so the range
 // settings bound the frequencies after them), or false with the fault in
 // `fault` when the text is no such record.
-bool set_words_of_json(const std::string& text, std::vector<std::string>& words,
-                       std::string& fault);
+// Every key must be one the record has and every value of its type; a key
+// left out keeps what the data held before.
+struct JsonWords {
+    std::vector<std::string> words;
+    bool states_ranges = false;  // the record holds a frequency range setting
+};
+bool set_words_of_json(const std::string& text, JsonWords& out, std::string& fault);
 
-// Field id of channel `number` (1..500) as the record gives it: "null" for
+// Field id of a channel as the record gives it: "null" for
 // the fields of an empty channel and a Tx-off transmit frequency.
-std::string channel_json_value(const CH_REC& r, int number, ChannelFieldId id);
+std::string channel_json_value(const CH_REC& r, ChannelFieldId id);
+struct FactoryField;
+// A factory field's bytes as numbers: one, or an array of a table's.
+std::string factory_json_value(const FactoryField& f);

@@ -49,7 +49,7 @@ ChannelFieldId channel_field_of(const ImageDifference& d) {
 
 // The value as the record gives it, from the channel table just unpacked.
 std::string channel_value_of(const ImageDifference& d, ChannelFieldId id) {
-    return channel_json_value(CHDATA[d.channel - 1], d.channel, id);
+    return channel_json_value(CHDATA[d.channel - 1], id);
 }
 
 }  // namespace
@@ -59,13 +59,13 @@ std::vector<JsonValues> name_setting_differences(std::vector<ImageDifference>& d
     std::vector<JsonValues> json(diffs.size());
     if (check_image_marks(a) != 0 || check_image_marks(b) != 0) return json;
     std::vector<int> items(diffs.size(), -1);
+    std::vector<const FactoryField*> factory(diffs.size(), nullptr);
     for (size_t k = 0; k < diffs.size(); ++k) {
         if (diffs[k].channel != 0) continue;
         items[k] = item_of_field(diffs[k].field);
         if (items[k] >= 0) json[k].name = option_name(items[k]);
-        if (items[k] < 0)
-            if (const FactoryField* f = factory_of_field(diffs[k].field))
-                json[k].name = diffs[k].field = "factory." + f->name;
+        if (items[k] < 0 && (factory[k] = factory_of_field(diffs[k].field)))
+            diffs[k].field = json[k].name = "factory." + factory[k]->name;
     }
     unpack_image(a, 1);
     for (size_t k = 0; k < diffs.size(); ++k) {
@@ -73,6 +73,7 @@ std::vector<JsonValues> name_setting_differences(std::vector<ImageDifference>& d
             diffs[k].first = option_value_word(items[k]);
             json[k].first = json_of(items[k]);
         }
+        if (factory[k]) json[k].first = factory_json_value(*factory[k]);
         if (const ChannelFieldId id = channel_field_of(diffs[k]); id != NO_CHANNEL_FIELD) {
             json[k].name = std::to_string(diffs[k].channel) + "." + CHANNEL_FIELDS[id].name;
             json[k].first = channel_value_of(diffs[k], id);
@@ -82,6 +83,7 @@ std::vector<JsonValues> name_setting_differences(std::vector<ImageDifference>& d
     for (size_t k = 0; k < diffs.size(); ++k) {
         if (const ChannelFieldId id = channel_field_of(diffs[k]); id != NO_CHANNEL_FIELD)
             json[k].second = channel_value_of(diffs[k], id);
+        if (factory[k]) json[k].second = factory_json_value(*factory[k]);
         if (items[k] >= 0) {
             diffs[k].second = option_value_word(items[k]);
             json[k].second = json_of(items[k]);

@@ -17,8 +17,8 @@
 // way (b last); with an end mark missing in either image nothing changes.
 // A channel field's difference also gets its --set name ("12.alpha_tag").
 struct JsonValues {
-    std::string first, second;
-    std::string name;
+    std::string first, second;  // JSON texts, "" where the record has no value
+    std::string name;           // the --set name, "" for a byte no name reaches
 };
 std::vector<JsonValues> name_setting_differences(std::vector<ImageDifference>& diffs,
                                                  const uint8_t* a, const uint8_t* b);

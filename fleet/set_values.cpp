@@ -1,7 +1,5 @@
 #include "fleet/set_values.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cctype>
 
@@ -10,161 +8,20 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/config_file.h"
 #include "program/channel_record.h"
 #include "radio/channel_fields.h"
 #include "radio/channel_rules.h"
 #include "radio/factory_items.h"
 #include "radio/option_texts.h"
+#include "radio/radio_image.h"
+#include "radio/settings_block.h"
 #include "radio/temperature_items.h"
 
 namespace {
 
-std::string trimmed(const char* text) {
-    std::string s = text;
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-    return s;
-}
-
-// A value of a field with names: as the table shows it or as files write it.
-int named_value(const ChannelField& f, const std::string& text) {
-    for (size_t v = 0; v < f.cells.size(); ++v)
-        if (strcasecmp(trimmed(f.cells[v]).c_str(), text.c_str()) == 0) return static_cast<int>(v);
-    return value_of_name(f.words, text);
-}
-
-std::string names_of(const ChannelField& f) {
-    std::string s;
-    for (size_t v = 0; v < f.cells.size(); ++v) {
-        std::string c = trimmed(f.cells[v]);
-        if (v < f.words.size() && strcasecmp(c.c_str(), f.words[v]) != 0)
-            c += "|" + std::string(f.words[v]);
-        s += (s.empty() ? "" : ", ") + c;
-    }
-    return s;
-}
-
-std::optional<long> whole_number(const std::string& s, long low, long high) {
-    if (s.empty() || s.size() > 9) return std::nullopt;
-    long v = 0;
-    for (const char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    if (v < low || v > high) return std::nullopt;
-    return v;
-}
-
-// "7.1" in MHz as the table shows it, or a whole number of Hz.
-std::optional<int32_t> frequency_of(const std::string& s) {
-    const size_t dot = s.find('.');
-    if (dot == std::string::npos) {
-        const std::optional<long> hz = whole_number(s, 0, 99'999'999);
-        if (!hz) return std::nullopt;
-        return static_cast<int32_t>(*hz);
-    }
-    const std::optional<long> mhz = whole_number(s.substr(0, dot), 0, 99);
-    const std::string frac = s.substr(dot + 1);
-    if (!mhz || frac.size() > 6) return std::nullopt;
-    long hz = *mhz * 1'000'000, place = 100'000;
-    for (const char c : frac) {
-        if (c < '0' || c > '9') return std::nullopt;
-        hz += (c - '0') * place;
-        place /= 10;
-    }
-    return static_cast<int32_t>(hz);
-}
-
-std::string mhz_text(int32_t hz) {
-    char b[24];
-    std::snprintf(b, sizeof b, "%d.%05d", hz / 1'000'000, (hz % 1'000'000) / 10);
-    return b;
-}
-
-std::string set_frequency(int32_t& member, bool rx, const std::string& text) {
-    const int32_t low = rx ? rx_lower_limit() : tx_lower_limit();
-    const std::string allowed = mhz_text(low) + ".." + mhz_text(FREQ_MAX) +
-                                " MHz (or Hz) in steps of " + std::to_string(FREQ_STEP) + " Hz";
-    const std::optional<int32_t> hz = frequency_of(text);
-    if (!hz || *hz % FREQ_STEP != 0 || !(rx ? rx_in_range(*hz) : tx_in_range(*hz))) return allowed;
-    member = *hz;
-    return "";
-}
-
-std::string set_channel_field(int number, ChannelFieldId id, const std::string& text, int level) {
-    CH_REC& r = CHDATA[number - 1];
-    const ChannelField& f = CHANNEL_FIELDS[id];
-    if (id == FIELD_TUDATA && level < 2) return "needs the factory access code";
-    if (id == FIELD_EMPTY) {
-        if (strcasecmp(text.c_str(), "no") == 0) {
-            // What the slot holds stays, as the editor keeps it for an empty channel.
-            r.empty = 1;
-        } else if (strcasecmp(text.c_str(), "yes") == 0) {
-            r.empty = 0;
-        } else {
-            return "yes, no";
-        }
-        return "";
-    }
-    // A field set on an empty channel puts the channel in use, from its blank form.
-    CH_REC c = r.empty ? blank_channel(number) : r;
-    c.empty = 0;
-    switch (id) {
-    case FIELD_RXFREQ:
-    case FIELD_TXFREQ: {
-        // The record is packed: its members are set by value, never through a reference.
-        const bool rx = id == FIELD_RXFREQ;
-        int32_t hz = rx ? c.rxfreq : c.txfreq;
-        const std::string fault = set_frequency(hz, rx, text);
-        if (!fault.empty()) return fault;
-        if (rx)
-            c.rxfreq = hz;
-        else
-            c.txfreq = hz;
-        break;
-    }
-    case FIELD_ALPHA_TAG: {
-        const std::string allowed = "at most 8 of letters, digits and \" $%&()*+-/\"";
-        if (text.size() > TAG_LEN) return allowed;
-        std::memset(c.alpha_tag, ' ', TAG_LEN);
-        for (size_t k = 0; k < text.size(); ++k) {
-            const int ch = tag_char_of(static_cast<uint8_t>(text[k]));
-            if (ch < 0) return allowed;
-            c.alpha_tag[k] = static_cast<char>(ch);
-        }
-        break;
-    }
-    case FIELD_SCMB_CODE: {
-        const std::optional<long> v = whole_number(text, 1, SCMB_CODES);
-        if (!v) return "1.." + std::to_string(SCMB_CODES);
-        c.scmb_code = static_cast<uint8_t>(*v - 1);
-        break;
-    }
-    case FIELD_SPARE: {
-        const std::optional<long> v = whole_number(text, 0, 255);
-        if (!v) return "0..255";
-        c.spare = static_cast<uint8_t>(*v);
-        break;
-    }
-    case FIELD_TUDATA:
-        if (text.size() != 5 || !tudata_of_text(text.c_str(), c.tudata)) return f.comment_rule;
-        break;
-    case FIELD_TX_OFF: {
-        const int v = value_of_name(ValueNames(SWITCH_WORDS), text);
-        if (v < 0) return "off, on";
-        c.tx_off = static_cast<uint8_t>(v);
-        break;
-    }
-    default: {
-        const int v = named_value(f, text);
-        if (v < 0) return names_of(f);
-        byte_of(c, f) = static_cast<uint8_t>(v);
-        break;
-    }
-    }
-    r = c;
-    return "";
-}
+// Bytes of a word that a fault echoes.
+constexpr size_t SHOWN_BYTES = 40;
 
 // The channel fields by name, sorted once for a binary search.
 const std::vector<std::pair<std::string_view, ChannelFieldId>>& channel_fields_by_name() {
@@ -182,14 +39,10 @@ const std::vector<std::pair<std::string_view, ChannelFieldId>>& channel_fields_b
 // The number is split off first, the field then looked up.
 bool channel_name(std::string_view name, int& number, ChannelFieldId& id) {
     const size_t dot = name.find('.');
-    if (dot == std::string_view::npos || dot == 0 || dot > 9) return false;
-    int n = 0;
-    for (const char c : name.substr(0, dot)) {
-        if (c < '0' || c > '9') return false;
-        n = n * 10 + (c - '0');
-    }
-    if (n < 1 || n > CHANNEL_COUNT) return false;
-    number = n;
+    if (dot == std::string_view::npos) return false;
+    const std::optional<int> n = number_in_range(name.substr(0, dot), 1, CHANNEL_COUNT);
+    if (!n) return false;
+    number = *n;
     const std::string_view field = name.substr(dot + 1);
     const auto& names = channel_fields_by_name();
     const auto at = std::lower_bound(names.begin(), names.end(), field,
@@ -213,7 +66,7 @@ std::string set_factory(const FactoryField& f, const std::string& text, bool res
         const size_t end = std::min(text.find(',', at), text.size());
         std::string word = text.substr(at, end - at);
         const bool minus = !word.empty() && word[0] == '-';
-        const std::optional<long> v = whole_number(minus ? word.substr(1) : word, 0, 255);
+        const std::optional<int> v = number_in_range(minus ? word.substr(1) : word, 0, 255);
         if (!v) return allowed;
         values.push_back(minus ? -*v : *v);
         at = end + 1;
@@ -277,8 +130,7 @@ std::string set_one(std::string_view name, const std::string& value, int level, 
     int number = 0;
     ChannelFieldId id = FIELD_EMPTY;
     if (channel_name(name, number, id)) {
-        const std::string allowed = set_channel_field(number, id, value, level);
-        return allowed.empty() || allowed.rfind("needs", 0) == 0 ? allowed : "allowed: " + allowed;
+        return set_field_word(CHDATA[number - 1], id, value, level);
     }
     return "unknown name (--help lists the names)";
 }
@@ -317,12 +169,14 @@ std::vector<std::string> apply_set_words(const std::vector<std::string>& words, 
     std::vector<std::string> faults;
     for (const std::string& w : words) {
         const size_t eq = w.find('=');
+        // A fault echoes the word cut, as every other echo of the command line.
+        const std::string shown = escape_for_terminal(w, SHOWN_BYTES);
         if (eq == std::string::npos || eq == 0) {
-            faults.push_back(w + ": not NAME=VALUE");
+            faults.push_back(shown + ": not NAME=VALUE");
             continue;
         }
         const std::string fault = set_one(w.substr(0, eq), w.substr(eq + 1), level, restore);
-        if (!fault.empty()) faults.push_back(w + ": " + fault);
+        if (!fault.empty()) faults.push_back(shown + ": " + fault);
     }
     return faults;
 }
@@ -346,4 +200,27 @@ std::string set_names_text() {
     col = 80;
     for (const FactoryField& f : factory_fields()) add(f.name);
     return out + "\n";
+}
+
+std::vector<std::string> words_a_write_leaves_out(const std::vector<std::string>& words,
+                                                  const char* action) {
+    std::vector<std::string> out;
+    for (const std::string& w : words) {
+        const std::string name = w.substr(0, w.find('='));
+        const void* data = nullptr;
+        const int item = option_item_named(name);
+        if (item >= 0) data = option_data(item);
+        if (name.rfind("factory.", 0) == 0)
+            for (const FactoryField& f : factory_fields())
+                if (name.compare(8, std::string::npos, f.name) == 0) data = f.data;
+        bool in_factory_area = false;
+        for (const ImageField& f : image_fields())
+            in_factory_area =
+                in_factory_area || (data && f.field == data && f.offset >= FACTORY_AREA);
+        if (in_factory_area)
+            out.push_back(escape_for_terminal(w, SHOWN_BYTES) + ": " + action +
+                          " no factory area; Write Factory in the editor sends it (F2 of the "
+                          "factory data editor, at the factory level)");
+    }
+    return out;
 }

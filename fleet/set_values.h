@@ -30,5 +30,11 @@ const std::vector<FactoryField>& factory_fields();
 int option_item_named(std::string_view name);
 // The value of byte k of a factory field as a number.
 int factory_value(const FactoryField& f, size_t k);
+// The words whose value lies in the image's factory area, which a normal
+// write to the radio does not send (nor a verify compare): one fault line
+// each, naming what sends it; `action` says what the option does
+// ("--write-radio sends").
+std::vector<std::string> words_a_write_leaves_out(const std::vector<std::string>& words,
+                                                  const char* action);
 // The names --set takes, for the usage text: option items, then channel fields.
 std::string set_names_text();

@@ -70,17 +70,6 @@ std::string without_comment(const std::string& s) {
     return s;
 }
 
-bool valid_factory_code(const std::string& v) {
-    if (v.size() != 4) return false;
-    for (char c : v)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
-bool valid_service_code(const std::string& v) {
-    return v.size() == 1 && std::isalpha(static_cast<unsigned char>(v[0]));
-}
-
 // Length of the UTF-8 character at s[i] that is safe to show, 0 when it is not
 // (a broken sequence or a C1 control, which some terminals act on).
 size_t printable_utf8(const std::string& s, size_t i) {
@@ -172,6 +161,17 @@ bool read_config_text(const std::string& path, std::string& text, std::string& e
 }
 
 }  // namespace
+
+bool valid_factory_code(const std::string& v) {
+    if (v.size() != 4) return false;
+    for (char c : v)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+bool valid_service_code(const std::string& v) {
+    return v.size() == 1 && std::isalpha(static_cast<unsigned char>(v[0]));
+}
 
 std::string escape_for_terminal(const std::string& s, size_t max_bytes) {
     static const char HEX[] = "0123456789abcdef";

@@ -66,5 +66,8 @@ bool parse_config(const std::string& text, const std::string& name, ProgramConfi
 // Control bytes and broken UTF-8 as \xNN, so an echoed name cannot act on the
 // terminal; past its first max_bytes a text is cut and ends in an ellipsis.
 std::string escape_for_terminal(const std::string& s, size_t max_bytes = SIZE_MAX);
+// The forms of the two access codes: four digits, one letter.
+bool valid_factory_code(const std::string& v);
+bool valid_service_code(const std::string& v);
 // Back to the defaults.
 void reset_config();

@@ -42,6 +42,7 @@ constexpr uint16_t CTRL_C = 0x2E03;
 constexpr uint16_t CTRL_E = 0x1205;
 constexpr uint16_t CTRL_F = 0x2106;
 constexpr uint16_t CTRL_G = 0x2207;
+constexpr uint16_t CTRL_K = 0x250B;
 constexpr uint16_t CTRL_U = 0x1615;
 constexpr uint16_t CTRL_V = 0x2F16;
 constexpr uint16_t CTRL_W = 0x1117;

@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "radio/channel_fields.h"
 
@@ -17,7 +20,7 @@ constexpr int32_t FREQ_STEP = 10;
 
 constexpr uint8_t MODE_LAST = last_value(FIELD_MODE);
 constexpr uint8_t TUNERMODE_LAST = last_value(FIELD_TUNERMODE);
-constexpr int SCMB_CODES = 16;         // shown as 1..16
+constexpr int SCMB_CODES = 16;  // shown as 1..16
 constexpr size_t TAG_LEN = 8;
 
 // Lower limits for the current range settings (RXRENGE, TXRENGE).
@@ -28,9 +31,33 @@ int32_t tx_lower_limit();
 // as they are, letters upper-cased; -1 for anything else.
 int tag_char_of(uint8_t c);
 
+// A whole number of decimal digits only (at most nine), in low..high.
+std::optional<int> number_in_range(std::string_view word, int low, int high);
 // Frequencies (Hz) a channel may receive and transmit on.
 bool rx_in_range(int32_t hz);
 bool tx_in_range(int32_t hz);
 // The tuner data of its table text "LLCCZ" (five hexadecimal digits: L, C at
 // most 3F, Z 0 or 1); false, tudata untouched, for any other text.
 bool tudata_of_text(const char* text, uint16_t& tudata);
+
+// The rules that tie a record's fields together, the same for the column
+// editors and every file and command-line surface.  The values are taken as
+// given (the caller checks their range).
+// A new receive frequency makes the channel simplex, never below the lowest
+// transmit frequency, and puts it in use.
+void set_rx_frequency(CH_REC& r, int32_t hz);
+// A new transmit frequency puts the channel in use and allows transmitting.
+void set_tx_frequency(CH_REC& r, int32_t hz);
+
+// Sets field id of r from a value word as --set takes it (the dump's words
+// too, letter case aside), checked as its column editor checks it and applied
+// through the rules above; a field set on an empty channel puts it in use
+// (but for a scrambler code, as its column editor keeps it).
+// "" when set, else the fault as --set reports it ("allowed: 1..16",
+// "needs the factory access code"); r is then unchanged.
+std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, int level);
+// A field whose rule sets other fields: a surface that states a whole record
+// sets these first, so that what it states of the others stays.
+bool leads_others(const ChannelField& f);
+// What field id of a record allows, as set_field_word names it after "allowed: ".
+std::string allowed_words(ChannelFieldId id);

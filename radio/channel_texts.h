@@ -3,19 +3,10 @@
 #pragma once
 
 #include "program/channel_record.h"
+#include "radio/channel_fields.h"
 
 struct ChannelTexts {
-    char chno[4];       // "012"
-    char rxfreq[9];     // "07.05500", "--.-----" when empty
-    char txfreq[9];     // also the tx off text
-    char mode[5];       // a name of the mode, "????" outside the list
-    char power[4];
-    char alpha_tag[9];  // 8 columns, right-aligned before a NUL in the tag
-    char tunermode[4];
-    char scmbcode[4];   // the code "01 " .. "16 " when on
-    char selcall[4];
-    char clksft[4];
-    char tudata[6];  // "LLCCZ" in hex; the table shows it at factory level only
+    char cells[COLUMN_COUNT][9];  // each its column's width; the tuner data at any level
 };
 
 // number: 1..500.  Any record content is safe.

@@ -1,7 +1,7 @@
 // Key scripts for the channel editors written as text: a printable character
 // is its key, "\r" Enter, "\b" Backspace, and names in braces the other keys
 // ({F1} {F4} {ESC} {LEFT} {RIGHT} {INS} {DEL} ..., {^Z} and {^Y} for Ctrl+Z and
-// Ctrl+Y, {^G} and the like for the other Ctrl keys); {S} holds Shift for the next key.
+// Ctrl+Y, {^G}, {^K} and the like for the other Ctrl keys); {S} holds Shift for the next key.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -51,6 +51,8 @@ inline std::vector<ScriptKey> parse_keys(const char* script) {
                  {"^C", key::CTRL_C},
                  {"^X", key::CTRL_X},
                  {"^V", key::CTRL_V},
+                 {"^K", key::CTRL_K},
+                 {"^E", key::CTRL_E},
                  {"CTRL_SPACE", key::CTRL_SPACE}};
     std::vector<ScriptKey> out;
     uint8_t shift = 0;

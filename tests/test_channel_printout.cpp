@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/channel_block.h"
 #include "editor/channel_printout.h"
 #include "editor/channel_screen.h"
 #include "editor/channel_table.h"
@@ -74,6 +75,23 @@ TEST_F(ChannelPrintoutTest, OnlyChannelOneIsOnePage) {
     // Titles keep their columns; the frame's corners and sides are blanks.
     EXPECT_EQ(printed_row(6)[0], ' ');
     EXPECT_EQ(printed_row(6)[79], ' ');
+}
+
+// While channels are marked, the used ones among them are what is printed:
+// a set by condition, or a run with empty channels in it.
+TEST_F(ChannelPrintoutTest, MarkedChannelsAloneArePrinted) {
+    use_only({0, 3, 5, 7, 9});
+    mark_channel_set(ChannelSet().set(3).set(7).set(8));
+    EXPECT_EQ(print(), header() + channel_line(3) + channel_line(7) + "\f");
+    clear_marked_block();
+    CHANNEL_BLOCK.first = 6;
+    CHANNEL_BLOCK.last = 2;
+    unlink(path_.c_str());  // a file printer appends
+    EXPECT_EQ(print(), header() + channel_line(3) + channel_line(5) + "\f");
+    clear_marked_block();
+    unlink(path_.c_str());
+    EXPECT_EQ(print(), header() + channel_line(0) + channel_line(3) + channel_line(5) +
+                           channel_line(7) + channel_line(9) + "\f");
 }
 
 TEST_F(ChannelPrintoutTest, AFullPageEndsWithOneFormFeed) {

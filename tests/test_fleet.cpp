@@ -14,6 +14,7 @@
 #include "editor/command_line.h"
 #include "fleet/image_compare.h"
 #include "link/transfer_backup.h"
+#include "program/byte_codes.h"
 #include "radio/data_file.h"
 #include "radio_screens/transfer_window.h"
 
@@ -214,7 +215,21 @@ TEST_F(Fleet, SetValuesChangeWhatIsSentOrTheEditedFile) {
         std::vector<std::string> words;
         int code;
         const char* message;
+        const char* conf = "";
     } bad[] = {
+        // The normal write sends no factory area: a value there would never arrive.
+        {{"--write-radio", "fleet.q47", "--set", "factory.rxgain=10", "/4830", "--port",
+          sim.line()},
+         2,
+         "factory.rxgain=10: --write-radio sends no factory area; Write Factory in the editor",
+         "factory_code=4830\n"},
+        {{"--write-radio", "fleet.q47", "--set", "factory.rxgain=10", "--port", sim.line()},
+         2,
+         "factory.rxgain=10: --write-radio sends no factory area"},
+        {{"--verify", "fleet.q47", "--set", "factory.rxgain=10", "/4830", "--port", sim.line()},
+         2,
+         "factory.rxgain=10: --verify compares no factory area; Write Factory",
+         "factory_code=4830\n"},
         {{"--write-radio", "fleet.q47", "--set", "vox_gain=101", "--port", sim.line()},
          2,
          "vox_gain=101: allowed: Off .. 100"},
@@ -228,16 +243,17 @@ TEST_F(Fleet, SetValuesChangeWhatIsSentOrTheEditedFile) {
         {{"--edit", "missing.q47", "vox_gain=5"}, 1, "missing.q47: "},
     };
     for (const auto& c : bad) {
-        const CliResult r = run_cq47(dir, c.words);
+        const CliResult r = run_cq47(dir, c.words, c.conf);
         EXPECT_EQ(r.code, c.code) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
     EXPECT_TRUE(frames_of(sim).empty());
     EXPECT_TRUE(slurp(file) == before);
 
-    const CliResult w =
-        run_cq47(dir, {"--write-radio", "fleet.q47", "--set", "sel_call_id=0042", "--set",
-                       "2.alpha_tag=HARBOUR", "--verify", "--port", sim.line()});
+    // A receive frequency alone makes the channel simplex, as the editor does.
+    const CliResult w = run_cq47(dir, {"--write-radio", "fleet.q47", "--set", "sel_call_id=0042",
+                                       "--set", "2.alpha_tag=HARBOUR", "--set",
+                                       "5.rx_frequency=7.15", "--verify", "--port", sim.line()});
     EXPECT_EQ(w.code, 0) << w.err;
     EXPECT_TRUE(slurp(file) == before);
     const std::vector<uint8_t> radio = sim.memory();
@@ -247,13 +263,60 @@ TEST_F(Fleet, SetValuesChangeWhatIsSentOrTheEditedFile) {
         std::string(
             reinterpret_cast<const char*>(&radio[CHANNEL_AREA + SLOT_SIZE + SLOT_ALPHA_TAG]), 8),
         "HARBOUR ");
+    const uint8_t* slot = &radio[CHANNEL_AREA + 4 * SLOT_SIZE];
+    EXPECT_EQ(slot[SLOT_MARKER], SLOT_USED);
+    EXPECT_EQ(get_be32(slot + SLOT_RXFREQ), 715000u);
+    EXPECT_EQ(get_be32(slot + SLOT_TXFREQ), 715000u);
 
-    const CliResult e =
-        run_cq47(dir, {"--edit", "fleet.q47", "sel_call_id=0042", "2.alpha_tag=HARBOUR"});
+    const CliResult e = run_cq47(dir, {"--edit", "fleet.q47", "sel_call_id=0042",
+                                       "2.alpha_tag=HARBOUR", "5.rx_frequency=7.15"});
     EXPECT_EQ(e.code, 0) << e.err;
     std::vector<uint8_t> edited(IMAGE_SIZE);
     ASSERT_EQ(read_data_file(file.c_str(), edited.data()), LoadResult::LOADED);
     EXPECT_TRUE(compare_images(edited.data(), radio.data(), CompareScope::NORMAL_WRITE).empty());
+}
+
+// A code word that opens no level is named on stderr with the reason, and
+// again where an action needs the level; the exit code stays the action's.
+TEST_F(Fleet, CodeWordsThatOpenNoLevelAreNamed) {
+    write_file("fleet.q47", image_with_channels({1}));
+    const std::string no_factory =
+        "cq47: /4830 opens no access level (the settings file sets no factory_code)\n";
+    const struct {
+        const char* conf;
+        std::vector<std::string> words;
+        int code;
+        std::string err;  // the whole of stderr
+    } cases[] = {
+        {"", {"--dump", "fleet.q47", "/4830"}, 0, no_factory},
+        {"factory_code=1234\n",
+         {"--dump", "fleet.q47", "/4830"},
+         0,
+         "cq47: /4830 opens no access level (it matches neither code)\n"},
+        {"",
+         {"--dump", "fleet.q47", "/q"},
+         0,
+         "cq47: /q opens no access level (the settings file sets no service_code)\n"},
+        {"service_code=A\n",
+         {"--dump", "fleet.q47", "/nope"},
+         0,
+         "cq47: /nope opens no access level (it matches neither code)\n"},
+        {"factory_code=4830\n", {"--dump", "fleet.q47", "/4830"}, 0, ""},
+        {"", {"--dump", "fleet.q47", "/C2"}, 0, ""},
+        {"",
+         {"--edit", "fleet.q47", "factory.rxgain=10", "/4830"},
+         2,
+         no_factory +
+             "cq47: factory.rxgain=10: needs the factory access code; /4830 opens no access level "
+             "(the settings file sets no factory_code)\n"
+             "cq47: fleet.q47 not written\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words.back() + " with " + c.conf);
+        const CliResult r = run_cq47(dir, c.words, c.conf);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.err, c.err);
+    }
 }
 
 TEST_F(Fleet, BackupsOfReadsAndWritesAndOldOnesPruned) {
@@ -474,8 +537,8 @@ TEST(CommandLineWords, AccessCodesAreOverwrittenInTheArgumentMemory) {
     EXPECT_STREQ(w8, "/1234");  // after --: a file name
 
     // Whatever option stands before it, a code goes.
-    char v0[] = "cq47", v1[] = "--write-radio", v2[] = "a.q47", v3[] = "--verify",
-         v4[] = "/4830", v5[] = "--port", v6[] = "/1111", v7[] = "--dump", v8[] = "/b";
+    char v0[] = "cq47", v1[] = "--write-radio", v2[] = "a.q47", v3[] = "--verify", v4[] = "/4830",
+         v5[] = "--port", v6[] = "/1111", v7[] = "--dump", v8[] = "/b";
     char* words[] = {v0, v1, v2, v3, v4, v5, v6, v7, v8, nullptr};
     hide_access_codes(9, words);
     EXPECT_STREQ(v4, "/xxxx");

@@ -158,7 +158,7 @@ TEST_F(FleetFiles, DiffNamesDifferencesAndSaysByItsExitCode) {
     EXPECT_EQ(differ.code, 1);
     EXPECT_EQ(differ.out,
               "channel 3 rx frequency: 8.29100 MHz / 8.29200 MHz\n"
-              "channel 7 selcall: 1 / 0\n");
+              "channel 7 selcall: on / off\n");
     EXPECT_NE(differ.err.find("differ: 2 differences"), std::string::npos) << differ.err;
 
     const CliResult json = run({"--diff", "a.q47", "b.q47", "--json"});
@@ -170,13 +170,66 @@ TEST_F(FleetFiles, DiffNamesDifferencesAndSaysByItsExitCode) {
                             "\"first_value\": 8291000, \"second_value\": 8292000}"),
               std::string::npos)
         << json.out;
-    EXPECT_NE(json.out.find("\"name\": \"7.selcall\", \"field\": \"selcall\", \"first\": \"1\", "
-                            "\"second\": \"0\", \"first_value\": true, \"second_value\": false}"),
+    EXPECT_NE(json.out.find("\"name\": \"7.selcall\", \"field\": \"selcall\", \"first\": \"on\", "
+                            "\"second\": \"off\", \"first_value\": true, \"second_value\": false}"),
               std::string::npos)
         << json.out;
     const CliResult json_equal = run({"--json", "--diff", "a.q47", "same.q47"});
     EXPECT_EQ(json_equal.code, 0);
     EXPECT_EQ(json_equal.out, "{\"equal\": true, \"differences\": []}\n");
+}
+
+// The text names a value as the table does, and no two stored values by one
+// text; every JSON entry, channel or setting, has the same keys.
+TEST_F(FleetFiles, DiffTextsAreTheTablesAndEveryJsonEntryHasEveryKey) {
+    fill_plan();
+    save("a.q47");
+    struct Case {
+        void (*change)();
+        const char* line;
+    } cases[] = {
+        {[] { CHDATA[0].power = 1; }, "channel 1 power: Hi / Low"},
+        {[] { CHDATA[6].scmb_code = 4; }, "channel 7 scrambler code: 16 / 05"},
+        {[] { CHDATA[2].tunermode = 0; }, "channel 3 tuner mode: Off / Aut"},
+        {[] { CHDATA[4].tx_off = 0; }, "channel 5 tx off: on / off"},
+        {[] { CHDATA[0].mode = 3; }, "channel 1 mode: USB / AM"},
+        // Values no editor makes: as their numbers, never as another value's name.
+        {[] { CHDATA[6].selcall = 5; }, "channel 7 selcall: on / 5"},
+        {[] { CHDATA[0].mode = 9; }, "channel 1 mode: USB / 9"},
+        {[] { CHDATA[6].tudata |= 0x4000; }, "channel 7 tuner data: 123F0 / 7F12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        fill_plan();
+        c.change();
+        save("b.q47");
+        const CliResult text = run({"--diff", "a.q47", "b.q47"});
+        EXPECT_EQ(text.code, 1);
+        EXPECT_EQ(text.out, std::string(c.line) + "\n");
+    }
+    fill_plan();
+    CHDATA[0].power = 1;
+    VOXGAIN = static_cast<uint8_t>(VOXGAIN == 5 ? 6 : 5);
+    save("b.q47");
+    const CliResult json = run({"--diff", "a.q47", "b.q47", "--json"});
+    ASSERT_EQ(json.code, 1) << json.err;
+    EXPECT_TRUE(valid_json(json.out)) << json.out;
+    size_t entries = 0;
+    for (size_t at = json.out.find("{\"channel\""); at != std::string::npos;
+         at = json.out.find("{\"channel\"", at + 1), ++entries) {
+        const std::string entry = json.out.substr(at, json.out.find('}', at) - at);
+        for (const char* key : {"\"name\": ", "\"field\": ", "\"first\": ", "\"second\": ",
+                                "\"first_value\": ", "\"second_value\": "})
+            EXPECT_NE(entry.find(key), std::string::npos) << key << " in " << entry;
+    }
+    EXPECT_EQ(entries, 2u) << json.out;
+    EXPECT_NE(
+        json.out.find("\"name\": \"1.power\", \"field\": \"power\", \"first\": \"Hi\", "
+                      "\"second\": \"Low\", \"first_value\": \"Hi\", \"second_value\": \"Low\""),
+        std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"name\": \"vox_gain\", \"field\": \"vox_gain\""), std::string::npos)
+        << json.out;
 }
 
 TEST_F(FleetFiles, FailuresAndBadUseGiveTheirExitCodeAndMessage) {
@@ -417,6 +470,48 @@ TEST_F(FleetFiles, JsonDumpImportsBackToTheSameFile) {
          "factory.rxgain=5: needs the factory access code"},
         {"[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]", "no valid JSON at byte"},
         {"{\"format\": \"cq47-data\", \"version\": 1,", "no valid JSON at byte"},
+        // Each value of its field's type, each key one the record has.
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"in_use": "no"}}})",
+         R"(channels.9.in_use: expected true or false, got "no")"},
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"in_use": 1}}})",
+         "channels.9.in_use: expected true or false, got 1"},
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"in_use": null}}})",
+         "channels.9.in_use: expected true or false, got null"},
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"tx_frequncy": 7000000}}})",
+         "channels.9.tx_frequncy: unknown key (allowed: in_use, mode, rx_frequency"},
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"rx_frequency": "7.1"}}})",
+         R"(channels.9.rx_frequency: expected a whole number of Hz or null, got "7.1")"},
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"rx_frequency": 7.1e6}}})",
+         "channels.9.rx_frequency: expected a whole number of Hz or null, got 7.1e6"},
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"selcall": "on"}}})",
+         R"(channels.9.selcall: expected true or false or null, got "on")"},
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"power": 1}}})",
+         "channels.9.power: expected a string or null, got 1"},
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"mode": ["LSB"]}}})",
+         "channels.9.mode: expected a string or null, got an array"},
+        {R"({"format": "cq47-data", "version": 1, "channels": {"09": {}}})",
+         "channels.09: no channel number 1..500"},
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": 5}})",
+         "channels.9: expected an object, got 5"},
+        {R"({"format": "cq47-data", "version": 1, "options": {"no_such_item": null}})",
+         "options.no_such_item: unknown key"},
+        {R"({"format": "cq47-data", "version": 1, "options": {"vox_gain": [5]}})",
+         "options.vox_gain: expected a string, number or true/false, got an array"},
+        {R"({"format": "cq47-data", "version": 1, "factory": {"no_such_byte": 5}})",
+         "factory.no_such_byte: unknown key"},
+        {R"({"format": "cq47-data", "version": 1, "level": "2"})",
+         R"(level: expected 0, 1 or 2, got "2")"},
+        {R"({"format": "cq47-data", "version": 1, "channels": []})",
+         "channels: expected an object, got an array"},
+        // Numbers JSON does not write.
+        {R"({"format": "cq47-data", "version": 1, "options": {"vox_gain": 050}})", "bad.json: "},
+        {R"({"format": "cq47-data", "version": 1, "options": {"vox_gain": .5}})", "bad.json: "},
+        {R"({"format": "cq47-data", "version": 1, "options": {"vox_gain": 90.}})", "bad.json: "},
+        // Values of the right type out of range: the --set word's fault.
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"scrambler_code": 17}}})",
+         "9.scrambler_code=17: allowed: 1..16"},
+        {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"tuner_data": "23211"}}})",
+         "9.tuner_data=23211: needs the factory access code"},
         // A leading zero is no JSON number: the byte after the 0 is named.
         {"{\"format\": \"cq47-data\", \"version\": 1, \"options\": {\"vox_gain\": 050}}",
          "no valid JSON at byte 64"},
@@ -429,10 +524,63 @@ TEST_F(FleetFiles, JsonDumpImportsBackToTheSameFile) {
         EXPECT_NE(r.err.find(b.message), std::string::npos) << b.json.substr(0, 80) << "\n"
                                                             << r.err;
         EXPECT_NE(r.err.find("part.q47 not written"), std::string::npos) << r.err;
+        EXPECT_TRUE(slurp(path("part.q47")) == before) << b.json.substr(0, 80);
+    }
+    // A huge value is echoed cut, as the command line's other echoes are.
+    for (const char* key : {"alpha_tag", "mode"}) {
+        write_text("bad.json", std::string(R"({"format": "cq47-data", "version": 1, )") +
+                                   R"("channels": {"9": {")" + key + R"(": ")" +
+                                   std::string(100000, 'A') + "\"}}}");
+        const CliResult r = run({"--import-json", "bad.json", "part.q47"});
+        EXPECT_EQ(r.code, 1) << key;
+        EXPECT_LT(r.err.size(), 400u) << r.err.substr(0, 400);
+        EXPECT_NE(r.err.find("part.q47 not written"), std::string::npos) << r.err.substr(0, 400);
     }
     const CliResult self = run({"--import-json", "part.q47", "part.q47"});
     EXPECT_EQ(self.code, 2) << self.err;
     EXPECT_TRUE(slurp(path("part.q47")) == before);
+}
+
+// Channels below the normal ranges, dumped without the service code (the
+// record then holds no range setting), come back into a new file as they
+// were; a Tx-off channel's missing transmit frequency follows the receive one.
+TEST_F(FleetFiles, ARecordWithoutItsRangesImportsItsWideChannels) {
+    RXRENGE = 1;
+    TXRENGE = 1;
+    CHDATA[1] = channel(2, 1'000'000, 1'800'000, 1, "LOW");
+    CHDATA[2] = channel(3, 600'000, 2'000'000, 1, "LOWOFF");
+    CHDATA[2].tx_off = 1;
+    save("wide.q47");
+    const CliResult dump = run({"--dump", "wide.q47", "--json"});
+    ASSERT_EQ(dump.code, 0) << dump.err;
+    EXPECT_EQ(dump.out.find("rx_freq_range"), std::string::npos);
+    write_text("wide.json", dump.out);
+    const CliResult in = run({"--import-json", "wide.json", "new.q47"});
+    ASSERT_EQ(in.code, 0) << in.err;
+    const CliResult again = run({"--dump", "new.q47", "--json"});
+    EXPECT_EQ(again.out, dump.out);
+    std::vector<uint8_t> image(IMAGE_SIZE);
+    ASSERT_EQ(read_data_file(path("new.q47").c_str(), image.data()), LoadResult::LOADED);
+    unpack_image(image.data(), 0);
+    EXPECT_EQ(RXRENGE, 0);  // the new file's own settings stay
+    // Copies: the record is packed.
+    const int32_t rx2 = CHDATA[1].rxfreq, rx3 = CHDATA[2].rxfreq, tx3 = CHDATA[2].txfreq;
+    EXPECT_EQ(rx2, 1'000'000);
+    EXPECT_EQ(rx3, 600'000);
+    EXPECT_EQ(tx3, 1'800'000);
+    EXPECT_EQ(CHDATA[2].tx_off, 1);
+    // What a record leaves out takes the start-up data in a new file: channel 1 in use.
+    write_text("part.json", R"({"format": "cq47-data", "version": 1, "channels": )"
+                            R"({"2": {"rx_frequency": 7100000}}})");
+    ASSERT_EQ(run({"--import-json", "part.json", "part.q47"}).code, 0);
+    ASSERT_EQ(read_data_file(path("part.q47").c_str(), image.data()), LoadResult::LOADED);
+    unpack_image(image.data(), 0);
+    EXPECT_EQ(CHDATA[0].empty, 0);
+    const int32_t rx1 = CHDATA[0].rxfreq, tx2 = CHDATA[1].txfreq;
+    EXPECT_EQ(rx1, 3'000'000);
+    EXPECT_EQ(CHDATA[1].empty, 0);
+    EXPECT_EQ(tx2, 7'100'000);  // simplex
+    EXPECT_EQ(CHDATA[2].empty, 1);
 }
 
 // A misspelt Comment key would drop a setting unseen: it is named with its

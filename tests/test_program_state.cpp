@@ -55,9 +55,10 @@ TEST_F(HelpTest, OneResetPutsBackEverythingARunLeaves) {
     set_screen_painter(dsp_blue_back);
     CONFIG.com1 = "/dev/elsewhere";
     CONFIG.trace = "trace.txt";
-    CHANNEL_BLOCK = {2, 5, true};
+    CHANNEL_BLOCK = {2, 5, true, ChannelSet().set(7)};
     COPIED_CHANNELS.resize(3);
     FIND_TEXT = "harbour";
+    MARK_TEXT = "USB";
     std::strcpy(RADIO_SERIAL_ID, "0A1B2C3D");
 
     reset_program_state();
@@ -86,8 +87,10 @@ TEST_F(HelpTest, OneResetPutsBackEverythingARunLeaves) {
     EXPECT_EQ(CONFIG.trace, "");
     EXPECT_EQ(CHANNEL_BLOCK.first, -1);
     EXPECT_FALSE(CHANNEL_BLOCK.marking);
+    EXPECT_TRUE(CHANNEL_BLOCK.chosen.none());
     EXPECT_TRUE(COPIED_CHANNELS.empty());
     EXPECT_EQ(FIND_TEXT, "");
+    EXPECT_EQ(MARK_TEXT, "");
     EXPECT_STREQ(RADIO_SERIAL_ID, "");
 }
 

@@ -172,6 +172,25 @@ TEST_F(SetValues, ChannelFieldsUnknownNamesAndAccessLevels) {
         {"lcd_test_mode=On", 0, "lcd_test_mode=On: needs the service or factory access code"},
         {"lcd_test_mode=On", 1, ""},
         {"vox_gain=50", 0, ""},
+        // The dump's words are taken too, letter case aside.
+        {"6.in_use=true", 0, ""},
+        {"7.in_use=FALSE", 0, ""},
+        {"6.mode=dig", 0, ""},
+        {"6.mode=Data", 0, ""},
+        {"6.power=LOW", 0, ""},
+        {"6.selcall=true", 0, ""},
+        {"6.scrambler_on=False", 0, ""},
+        {"6.tuner_mode=AUT", 0, ""},
+        // Words no field takes.
+        {"6.rx_frequency=99999999999", 0, "6.rx_frequency=99999999999: allowed: 3.00000..30"},
+        {"6.rx_frequency=4294967306", 0, "6.rx_frequency=4294967306: allowed: 3.00000..30"},
+        {"6.rx_frequency=-7.1", 0, "6.rx_frequency=-7.1: allowed: 3.00000"},
+        {"6.rx_frequency=", 0, "6.rx_frequency=: allowed: 3.00000"},
+        {"6.rx_frequency=7,1", 0, "6.rx_frequency=7,1: allowed: 3.00000"},
+        {"6.rx_frequency=7.1e6", 0, "6.rx_frequency=7.1e6: allowed: 3.00000"},
+        {"6.tuner_data=2321", 2, "6.tuner_data=2321: allowed: the tuner data"},
+        {"6.scrambler_code=05x", 0, "6.scrambler_code=05x: allowed: 1..16"},
+        {"6.spare=-1", 0, "6.spare=-1: allowed: 0..255"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
@@ -197,6 +216,14 @@ TEST_F(SetValues, ChannelFieldsUnknownNamesAndAccessLevels) {
     EXPECT_EQ(std::memcmp(CHDATA[11].alpha_tag, "HARBOUR ", 8), 0);
     EXPECT_EQ(CHDATA[3].empty, 0);
     EXPECT_EQ(CHDATA[4].empty, 1);
+    EXPECT_EQ(CHDATA[5].empty, 0);
+    EXPECT_EQ(CHDATA[5].mode, 4);
+    EXPECT_EQ(CHDATA[5].power, 1);
+    EXPECT_EQ(CHDATA[5].selcall, 1);
+    EXPECT_EQ(CHDATA[6].empty, 1);
+    // A long word is echoed cut, as the command line's other echoes are.
+    const std::string huge = "6.alpha_tag=" + std::string(100000, 'A');
+    EXPECT_LT(fault_of(huge).size(), 120u);
     // The range settings set before bound the frequencies after.
     EXPECT_NE(fault_of("3.rx_frequency=0.5"), "");
     EXPECT_EQ(fault_of("rx_freq_range=0.5MHz-30MHz"), "");

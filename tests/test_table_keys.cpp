@@ -49,7 +49,7 @@ std::vector<CH_REC> channels(int from, int count) {
 }
 
 // start.q47: channels 1-3 and 51 (transmitting on 8.291 MHz), 101 HARBOUR,
-// 437 receiving on 8.291 MHz; other.q47: channels 10 and 12 in use.
+// 200 tagged 4830, 300 on 7 MHz, 437 receiving on 8.291 MHz; other.q47: channels 10 and 12 in use.
 class TableKeys : public ProgramTest {
 protected:
     void SetUp() override {
@@ -63,6 +63,8 @@ protected:
         use(50, 8'000'000, 8'291'000, "SPLIT   ");
         use(100, 4'000'000, 4'000'000, "HARBOUR ");
         use(436, 8'291'000, 8'291'000, "FAR     ");
+        use(199, 9'000'000, 9'000'000, "4830    ");
+        use(299, 7'000'000, 7'000'000, "SEVEN   ");
         write_file("start.q47");
         start_ = channels(0, 3);
         init_chdata();
@@ -121,6 +123,9 @@ TEST_F(TableKeys, GoToAndFind) {
         {"{^F}harb\r", 100, 0},
         {"{^F}O\r", 0, 1},  // TWO, the first after the cursor's channel
         {"{^END}{^F}one\r", 0, 0},
+        {"{^F}4830\r", 199, 0},  // digits find a tag too
+        {"{^F}usb 8-9 split\r", 50, 0},
+        {"{^F}7-7.01\r{^F}\r", 299, 0},
     };
     for (const Case& c : cases) {
         headless::start();
@@ -143,6 +148,9 @@ TEST_F(TableKeys, GoToOutOfRangeAndFindWithoutMatchSaySo) {
         {"{^G}501\r", "Channel numbers are 1 to 500."},
         {"{^F}NOWHERE\r", "Not found."},
         {"{^F}9.999\r", "Not found."},
+        {"{^F}99999\r", "Not found."},     // no overflow to a stored frequency
+        {"{^F}67108871\r", "Not found."},  // nor to 7 MHz
+        {"{^F}9-8\r", "'9-8': the range's first frequency is above its second"},
     };
     for (const Case& c : cases) {
         headless::start();
@@ -155,18 +163,6 @@ TEST_F(TableKeys, GoToOutOfRangeAndFindWithoutMatchSaySo) {
         quit();
         EXPECT_EQ(run({"start.q47"}), 0) << c.keys;
     }
-}
-
-TEST_F(TableKeys, TypedFrequencies) {
-    EXPECT_EQ(typed_frequency("8.291"), 8'291'000);
-    EXPECT_EQ(typed_frequency("08.29100"), 8'291'000);
-    EXPECT_EQ(typed_frequency("30"), 30'000'000);
-    EXPECT_EQ(typed_frequency(".5"), 500'000);
-    EXPECT_EQ(typed_frequency("8.2910012"), -1);  // past 10 Hz
-    EXPECT_EQ(typed_frequency("8.2.9"), -1);
-    EXPECT_EQ(typed_frequency("."), -1);
-    EXPECT_EQ(typed_frequency("HARBOUR"), -1);
-    EXPECT_EQ(typed_frequency("99999999999"), -1);
 }
 
 // Channels 1-3 marked and copied in start.q47, pasted into other.q47 at

@@ -48,6 +48,12 @@ check "sub a.q47 B.Q47" --diff a.q47 ""
 check "a.q47" -- a
 check "COM1 COM2" --port CO
 check "auto" --port a
+# --set and --edit words: the names, and a channel's fields after a range, a list or all.
+check "20-40.power=" --edit a.q47 20-40.po
+check "all.scrambler_on= all.scrambler_code=" --edit a.q47 --where USB all.sc
+check "all_call_lock= all." --write-radio a.q47 --set al
+check "vox_gain=" --edit a.q47 1.power=Low vox_g
+check "" --edit a.q47 --where U
 
 # The serial devices, in a /dev of this test's own (root only: a private
 # mount namespace keeps the machine's /dev untouched).

@@ -42,16 +42,7 @@ e2e_press_until "Ctrl+V asked nothing" shows "Paste overwrites channels in use. 
 e2e_keys y
 e2e_wait_row 8 "001  08.20100" "the paste did not reach channel 1"
 
-e2e_press_until "F2 opened no menu" shows "Save CH Data(S)" -- F2
-e2e_keys s
-e2e_wait_text " Save CH Data"
-e2e_keys Enter
-e2e_wait_text "The same file name already exists. Overwrite?"
-e2e_keys y
-e2e_wait_text_gone " Save CH Data"
-e2e_quit
-e2e_poll 100 0.1 test -n "$(tmux -L "$E2E_SOCKET" list-panes -F '#{pane_current_command}' | grep -x sleep)" ||
-    e2e_fail "the editor did not end"
+e2e_save_over_and_quit
 
 dump() { CQ47_CONFIG=/dev/null "$E2E_BIN" --dump "$1" | grep -E '^[0-9]{3} '; }
 [ "$(dump customer.q47 | head -20)" = "$(dump harbour.q47)" ] ||

@@ -274,6 +274,22 @@ e2e_quit() {
     e2e_keys y
 }
 
+# Save under the file's own name (answering the overwrite question), quit,
+# and wait until the editor has ended in a pane started by e2e_pane_start
+# with "; exec sleep 600" after it.
+e2e_save_over_and_quit() {
+    e2e_press_until "F2 opened no menu" e2e_screen_has "Save CH Data(S)" -- F2
+    e2e_keys s
+    e2e_wait_text " Save CH Data"
+    e2e_keys Enter
+    e2e_wait_text "The same file name already exists. Overwrite?"
+    e2e_keys y
+    e2e_wait_text_gone " Save CH Data"
+    e2e_quit
+    e2e_poll 100 0.1 test -n "$(tmux -L "$E2E_SOCKET" list-panes -F '#{pane_current_command}' |
+        grep -x sleep)" || e2e_fail "the editor did not end"
+}
+
 # Quit with nothing unsaved: the program ends with code 0 and the terminal is
 # as it was found.
 e2e_quit_and_expect_clean_exit() {

@@ -1,0 +1,166 @@
+// The --set word of every channel field, read through the field's row.
+#include <strings.h>
+
+#include <cstring>
+#include <optional>
+
+#include "radio/channel_rules.h"
+#include "radio/field_values.h"
+#include "radio/frequency_text.h"
+
+namespace {
+
+// Letter case aside.
+bool same_word(std::string_view a, const char* b) {
+    return a.size() == std::strlen(b) && strncasecmp(a.data(), b, a.size()) == 0;
+}
+
+// The words of a yes/no value, the JSON booleans beside them.
+constexpr const char* USED_WORDS[][2] = {{"no", "false"}, {"yes", "true"}};
+constexpr const char* SWITCH_WORDS_ALSO[] = {"false", "true"};
+
+std::optional<int> switch_value(std::string_view w) {
+    for (int v = 0; v < 2; ++v)
+        if (same_word(w, SWITCH_WORDS[v]) || same_word(w, SWITCH_WORDS_ALSO[v])) return v;
+    return std::nullopt;
+}
+
+// A value by its cell or its file word.
+std::optional<int> named_value(const ChannelField& f, std::string_view w) {
+    for (size_t v = 0; v < f.cells.size(); ++v)
+        if (same_word(w, trimmed_name(f.cells[v]).c_str()) ||
+            (v < f.words.size() && same_word(w, f.words[v])))
+            return static_cast<int>(v);
+    return std::nullopt;
+}
+
+const char TAG_RULE[] = "at most 8 of letters, digits and \" $%&()*+-/\"";
+
+}  // namespace
+
+std::optional<int> number_in_range(std::string_view w, int low, int high) {
+    if (w.empty() || w.size() > 9) return std::nullopt;
+    int v = 0;
+    for (const char c : w) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    if (v < low || v > high) return std::nullopt;
+    return v;
+}
+
+void set_rx_frequency(CH_REC& r, int32_t hz) {
+    r.rxfreq = hz;
+    r.txfreq = hz < tx_lower_limit() ? tx_lower_limit() : hz;
+    r.empty = 0;
+}
+
+void set_tx_frequency(CH_REC& r, int32_t hz) {
+    r.txfreq = hz;
+    r.empty = 0;
+    r.tx_off = 0;
+}
+
+bool leads_others(const ChannelField& f) {
+    return f.kind == FieldKind::FREQUENCY || f.turns_on >= 0;
+}
+
+std::string allowed_words(ChannelFieldId id) {
+    const ChannelField& f = CHANNEL_FIELDS[id];
+    switch (f.kind) {
+    case FieldKind::USED:
+        return "yes, no, true, false";
+    case FieldKind::FREQUENCY: {
+        const int32_t low = id == FIELD_RXFREQ ? rx_lower_limit() : tx_lower_limit();
+        return frequency_text(low, FrequencyStyle::MHZ_5) + ".." +
+               frequency_text(FREQ_MAX, FrequencyStyle::MHZ_5) + " MHz (or Hz) in steps of " +
+               std::to_string(FREQ_STEP) + " Hz";
+    }
+    case FieldKind::TAG:
+        return TAG_RULE;
+    case FieldKind::SWITCH:
+        return "off, on, false, true";
+    case FieldKind::CODE:
+    case FieldKind::NUMBER:
+        return std::to_string(f.low) + ".." + std::to_string(f.high);
+    case FieldKind::TUNER:
+        return f.comment_rule;
+    case FieldKind::NAMED:
+        break;
+    }
+    std::string s;
+    for (size_t v = 0; v < f.cells.size(); ++v) {
+        std::string c = trimmed_name(f.cells[v]);
+        if (v < f.words.size() && !same_word(c, f.words[v])) c += "|" + std::string(f.words[v]);
+        s += (s.empty() ? "" : ", ") + c;
+    }
+    return s;
+}
+
+std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, int level) {
+    const ChannelField& f = CHANNEL_FIELDS[id];
+    if (level < f.level)
+        return f.level >= FACTORY_LEVEL ? "needs the factory access code"
+                                        : "needs the service or factory access code";
+    // Made only for a refusal: the words of a whole file pass through here.
+    const auto refused = [id] { return "allowed: " + allowed_words(id); };
+    // The record is packed: members are set by value, never through a reference.
+    CH_REC c = r;
+    switch (f.kind) {
+    case FieldKind::USED: {
+        std::optional<int> v;
+        for (int k = 0; k < 2; ++k)
+            if (same_word(word, USED_WORDS[k][0]) || same_word(word, USED_WORDS[k][1])) v = k;
+        if (!v) return refused();
+        // An empty channel keeps what it holds, as the editor keeps it.
+        c.empty = *v ? 0 : 1;
+        r = c;
+        return "";
+    }
+    case FieldKind::FREQUENCY: {
+        const bool rx = id == FIELD_RXFREQ;
+        const std::optional<int32_t> hz = frequency_of_text(word, WholeNumber::HZ);
+        if (!hz || *hz % FREQ_STEP != 0 || !(rx ? rx_in_range(*hz) : tx_in_range(*hz)))
+            return refused();
+        if (rx)
+            set_rx_frequency(c, *hz);
+        else
+            set_tx_frequency(c, *hz);
+        break;
+    }
+    case FieldKind::TAG: {
+        if (word.size() > TAG_LEN) return refused();
+        std::memset(c.alpha_tag, ' ', TAG_LEN);
+        for (size_t k = 0; k < word.size(); ++k) {
+            const int ch = tag_char_of(static_cast<uint8_t>(word[k]));
+            if (ch < 0) return refused();
+            c.alpha_tag[k] = static_cast<char>(ch);
+        }
+        break;
+    }
+    case FieldKind::NAMED:
+    case FieldKind::SWITCH: {
+        const std::optional<int> v =
+            f.kind == FieldKind::SWITCH ? switch_value(word) : named_value(f, word);
+        if (!v) return refused();
+        byte_of(c, f) = static_cast<uint8_t>(*v);
+        break;
+    }
+    case FieldKind::CODE:
+    case FieldKind::NUMBER: {
+        const std::optional<int> v = number_in_range(word, f.low, f.high);
+        if (!v) return refused();
+        byte_of(c, f) = static_cast<uint8_t>(*v - f.shown_offset);
+        break;
+    }
+    case FieldKind::TUNER: {
+        const std::string text(word);
+        if (text.size() != 5 || !tudata_of_text(text.c_str(), c.tudata)) return refused();
+        break;
+    }
+    }
+    if (f.turns_on >= 0) byte_of(c, CHANNEL_FIELDS[f.turns_on]) = 1;
+    if (f.puts_in_use) c.empty = 0;
+    r = c;
+    return "";
+}
