@@ -76,13 +76,16 @@ bench: build
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# Removes what install puts there: the list is an install into a staging folder.
+# Removes what install puts there: the list is an install into a staging
+# folder.  Then every folder of that list below PREFIX, deepest first, that
+# is left empty.
 uninstall: build
 	@stage=$$(mktemp -d) && trap 'rm -rf "$$stage"' EXIT && \
 	DESTDIR="$$stage" cmake --install $(BUILD) --prefix "$(PREFIX)" >/dev/null && \
 	cd "$$stage" && find . ! -type d | while read -r f; do \
 	  f="$(DESTDIR)$${f#.}"; [ -e "$$f" ] && echo "Removing $$f" && rm -f "$$f"; true; done && \
-	for d in share/cq47 share/doc/cq47; do rmdir "$(DESTDIR)$(PREFIX)/$$d" 2>/dev/null || true; done
+	find ".$(PREFIX)" -mindepth 1 -depth -type d | while read -r d; do \
+	  d="$(DESTDIR)$${d#.}"; rmdir "$$d" 2>/dev/null && echo "Removing $$d/"; true; done
 
 # build/cq47_VERSION_ARCH.deb
 deb: build

@@ -1,5 +1,6 @@
 // The file selector on a huge directory: the time from opening the dialog
-// to its first page, and the time to page through every entry with PgDn.
+// to its first page, beside the least a C program needs for the same page
+// (bench/plain/), and the time to page through every entry with PgDn.
 // Runs the real dialog on the headless console and prints figures.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -70,6 +71,17 @@ Run run_dialog(const std::string& root) {
     return r;
 }
 
+// The yardstick's own figure for the folder, in ms; negative when it failed.
+double plain_first_page_ms(const std::string& root) {
+    const std::string command = std::string(CQ47_BINARY_DIR) + "/plain-file-list '" + root + "'";
+    FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr) return -1;
+    double ms = -1;
+    if (std::fscanf(p, "%lf", &ms) != 1) ms = -1;
+    pclose(p);
+    return ms;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -92,11 +104,13 @@ int main() {
         return 1;
     }
     run_dialog(root);  // the directory into the cache
-    std::vector<double> open_ms, page_ms;
+    std::vector<double> open_ms, page_ms, plain_ms;
     for (int i = 0; i < RUNS; ++i) {
+        // In turns, so that a load on the machine weighs on both alike.
         const Run r = run_dialog(root);
         open_ms.push_back(r.open_ms);
         page_ms.push_back(r.page_ms);
+        plain_ms.push_back(plain_first_page_ms(root));
     }
     if (chdir(here) != 0) std::perror("chdir");
     std::filesystem::remove_all(root);
@@ -105,6 +119,8 @@ int main() {
     const int pages = (entries + LIST_ROWS - 1) / LIST_ROWS;
     std::printf("file list bench (%d entries, median of %d runs)\n", entries, RUNS);
     std::printf("  open to first page shown:       %8.1f ms\n", median(open_ms));
+    std::printf("  the same in C (read, sort, stat): %6.1f ms (ratio %.2f, goal at most 1.1)\n",
+                median(plain_ms), median(open_ms) / median(plain_ms));
     std::printf("  page through with PgDn (%d):  %8.1f ms (%.1f us a page)\n", pages - 1,
                 median(page_ms), 1000.0 * median(page_ms) / (pages - 1));
     return 0;

@@ -105,8 +105,9 @@ void print_total(const char* what, const Figures& w, const Figures& r) {
         what, elapsed, wire, elapsed / wire, 100.0 * cpu / elapsed);
 }
 
-// The same write and read with ser2net between the editor and the radio.
-bool run_over_tcp(const std::vector<std::string>& paced) {
+// The same write and read with ser2net between the editor and the radio;
+// the write's processor time beside that of the write over the pty.
+bool run_over_tcp(const std::vector<std::string>& paced, const Figures& pty_write) {
     if (!Ser2netProcess::installed()) {
         std::printf("tcp: ser2net is not installed, not measured\n");
         return true;
@@ -117,6 +118,8 @@ bool run_over_tcp(const std::vector<std::string>& paced) {
     Ser2netProcess write_server;
     if (!writer.start(paced) || !write_server.start(writer.line())) return false;
     if (!run("write", "END", writer, write_all, w, write_server.address())) return false;
+    std::printf("write  cpu %.3f s over tcp:, %.3f s over the pty (ratio %.2f, goal at most 1.2)\n",
+                w.cpu, pty_write.cpu, w.cpu / pty_write.cpu);
     const std::vector<uint8_t> memory = writer.memory();
     SimProcess reader;
     Ser2netProcess read_server;
@@ -155,5 +158,5 @@ int main() {
     if (!run("read", "READ-DONE", reader, read_clone, r)) return 1;
 
     print_total("total", w, r);
-    return run_over_tcp(paced) ? 0 : 1;
+    return run_over_tcp(paced, w) ? 0 : 1;
 }

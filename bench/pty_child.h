@@ -55,8 +55,8 @@ struct Child {
 
 // Starts `program` with the settings file `conf` and `home` as its home.
 inline bool start_child(Child& c, const std::string& program, const std::string& home,
-                        const std::string& conf, unsigned short cols = 80,
-                        unsigned short rows = 25) {
+                        const std::string& conf, unsigned short cols = 80, unsigned short rows = 25,
+                        const char* term = "xterm-256color") {
     winsize ws{};
     ws.ws_row = rows;
     ws.ws_col = cols;
@@ -66,7 +66,7 @@ inline bool start_child(Child& c, const std::string& program, const std::string&
         return false;
     }
     if (c.pid == 0) {
-        setenv("TERM", "xterm-256color", 1);
+        setenv("TERM", term, 1);
         setenv("LANG", "C.UTF-8", 1);
         setenv("LC_ALL", "C.UTF-8", 1);
         setenv("HOME", home.c_str(), 1);

@@ -3,11 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-void init_chdata() {
-    for (int i = 0; i < CHANNEL_COUNT; ++i) CHDATA[i] = blank_channel(i + 1);
-    CHDATA[0].empty = 0;
-}
-
 namespace {
 
 // Used channels by receive frequency, then empty ones.  Worked out in 64 bits:

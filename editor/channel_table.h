@@ -3,8 +3,6 @@
 
 #include "program/channel_record.h"
 
-// Start-up content: every channel blank, channel 1 in use.
-void init_chdata();
 int ch_compare(const void* a, const void* b);
 void ch_sort();
 void ch_insert(int i);

@@ -1,5 +1,6 @@
 #include "editor/command_line.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -91,7 +92,11 @@ CommandLine scan_command_line(int argc, const char* const* argv) {
         }
     }
     if (!switches_go_with_the_action(cmd, given)) return cmd;
-    if (!cmd.fleet.where.empty() && cmd.fleet.set_words.empty())
+    if (!cmd.fleet.as_received.empty() && cmd.fleet.serial_id.empty())
+        cmd.error = "--as-received goes with --history SERIAL_ID";
+    else if (!cmd.fleet.as_received.empty() && cmd.fleet.json)
+        cmd.error = "--as-received does not go with --json";
+    else if (!cmd.fleet.where.empty() && cmd.fleet.set_words.empty())
         cmd.error = "--where goes with --set or --edit";
     else if (cmd.fleet.action == FleetAction::EDIT && cmd.fleet.set_words.empty())
         cmd.error = "--edit needs NAME=VALUE words after the file";
@@ -112,7 +117,10 @@ void apply_command_line(const CommandLine& cmd) {
     }
     if (!cmd.fleet.port.empty()) {
         const int n = port_number(cmd.fleet.port);
-        if (n < 0) CONFIG.com1 = cmd.fleet.port;
+        if (n < 0) {
+            CONFIG.com1 = cmd.fleet.port;
+            std::snprintf(PORT_GIVEN, sizeof PORT_GIVEN, "%s", cmd.fleet.port.c_str());
+        }
         RSCOMPORT = static_cast<int16_t>(n < 0 ? 0 : n);
     }
     if (cmd.fleet.speed >= 0) RSSPEED = static_cast<int16_t>(cmd.fleet.speed);

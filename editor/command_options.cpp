@@ -1,5 +1,6 @@
 #include "editor/command_options.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "fleet/set_values.h"
@@ -86,6 +87,29 @@ bool take_ports(CommandLine& cmd, const CommandOption& o, OptionWords&) {
     return true;
 }
 
+// --history, and the serial ID of one radio when a word follows.
+bool take_history(CommandLine& cmd, const CommandOption& o, OptionWords& w) {
+    if (!take_ports(cmd, o, w)) return false;
+    const char* next = w.peek();
+    if (!next || next[0] == '-') return true;
+    std::string id = w.take();
+    for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (id.size() != 8 || id.find_first_not_of("0123456789ABCDEF") != std::string::npos) {
+        cmd.error =
+            std::string(o.name) + ": '" + escape_for_terminal(next, 40) + "' is no " + o.needs;
+        return false;
+    }
+    cmd.fleet.serial_id = id;
+    return true;
+}
+
+bool take_as_received(CommandLine& cmd, const CommandOption& o, OptionWords& w) {
+    const char* v = w.value();
+    if (!v || !*v) return missing(cmd, o);
+    cmd.fleet.as_received = v;
+    return true;
+}
+
 bool take_set(CommandLine& cmd, const CommandOption& o, OptionWords& w) {
     const char* v = w.value();
     if (!v || !std::strchr(v, '=')) return missing(cmd, o);
@@ -131,8 +155,8 @@ bool take_speed(CommandLine& cmd, const CommandOption& o, OptionWords& w) {
     return true;
 }
 
-constexpr ActionSet WITH_JSON =
-    action_bit(FleetAction::DUMP) | action_bit(FleetAction::DIFF) | action_bit(FleetAction::PORTS);
+constexpr ActionSet WITH_JSON = action_bit(FleetAction::DUMP) | action_bit(FleetAction::DIFF) |
+                                action_bit(FleetAction::PORTS) | action_bit(FleetAction::HISTORY);
 constexpr ActionSet WITH_SET = action_bit(FleetAction::WRITE_RADIO) |
                                action_bit(FleetAction::VERIFY) | action_bit(FleetAction::EDIT);
 constexpr ActionSet WITH_IMPORT_CSV = action_bit(FleetAction::IMPORT_CSV);
@@ -160,8 +184,8 @@ const CommandOption OPTIONS[] = {
      "each differing channel field and setting (--json too); exit code 0 when the files are "
      "equal, 1 when they differ",
      take_two_file_action},
-    {"--json", nullptr, "", A::NONE, WITH_JSON, "", "JSON output of --dump, --diff and --ports",
-     take_flag, &FleetRequest::json},
+    {"--json", nullptr, "", A::NONE, WITH_JSON, "",
+     "JSON output of --dump, --diff, --ports and --history", take_flag, &FleetRequest::json},
     {"--export-csv", nullptr, "FILE CSV", A::EXPORT_CSV, ANY_ACTION,
      "a data file and a CSV file name", "the used channels in CHIRP's generic CSV format",
      take_two_file_action},
@@ -191,7 +215,8 @@ const CommandOption OPTIONS[] = {
      "sets each NAME in FILE, which is replaced whole once every value is good. A channel "
      "field is named after a channel (12.power), a range (20-40.power), a list "
      "(1,5,9-12.power) or all (all.power): a range, a list and all name the used channels "
-     "among them, taken from FILE before any word is applied; one that names none is an error",
+     "among them, taken from FILE before any word is applied; one that names none is an error. A FILE not "
+     "there yet is made from the start-up data",
      take_edit},
     {"--where", nullptr, "CONDITION", A::NONE, WITH_SET, "a condition",
      "with --set or --edit: only the channels that meet CONDITION, in the words of the "
@@ -199,9 +224,16 @@ const CommandOption OPTIONS[] = {
      "of an alpha tag, all to be met)",
      take_where},
     {"--ports", nullptr, "", A::PORTS, ANY_ACTION, "",
-     "every serial port here, who may open it and who holds it (--json too); exit code 0 when "
-     "one can be used",
+     "the settings' COM1 and COM2 first (why one cannot be used), then every serial port here, "
+     "who may open it and who holds it (--json too); exit code 0 when one can be used",
      take_ports},
+    {"--history", nullptr, "[SERIAL_ID]", A::HISTORY, ANY_ACTION, "serial ID (eight hex digits)",
+     "the transfer backups of every radio (or of one), newest first, each with what changed "
+     "against that radio's backup before it (--json too); a write's backup is listed under the "
+     "serial ID its data carry",
+     take_history},
+    {"--as-received", nullptr, "FILE", A::NONE, action_bit(A::HISTORY), "a file name",
+     "with --history SERIAL_ID: the radio's earliest read into FILE", take_as_received},
     {"--port", nullptr, "COM1|COM2|auto|PATH", A::NONE, ANY_ACTION, "COM1, COM2 or a device path",
      "the port: COM1 and COM2 as in the settings file, auto the one USB adapter plugged in, PATH "
      "a device, or tcp:HOST:PORT a serial server in front of the radio",
@@ -305,6 +337,7 @@ std::string usage_text(const std::string& program) {
              "--write-radio FILE --set NAME=VALUE... | --edit FILE NAME=VALUE...",
              "--import-json JSON FILE",
              "--ports [--json]",
+             "--history [SERIAL_ID] [--json] | --history SERIAL_ID --as-received FILE",
          })
         out += "       " + p + " " + form + "\n";
     out +=
@@ -319,7 +352,8 @@ std::string usage_text(const std::string& program) {
     out +=
         "Exit codes of the actions: 0 done (verify, diff: no difference), 1 failed (the\n"
         "port, the radio, a file, a bad CSV line, or a difference), 2 bad use of the\n"
-        "command line or a bad --set value.\n";
+        "command line or a bad --set value.  A backup of a transfer that cannot be\n"
+        "written is a warning on stderr: the exit code stays the transfer's.\n";
     out += "Names for --set and --edit:\n" + set_names_text();
     out +=
         "Settings: $CQ47_CONFIG, else $XDG_CONFIG_HOME/cq47/cq47.conf, else cq47.conf\n"

@@ -31,6 +31,7 @@ void reset_program_state() {
     TOP_TITLE[0] = '\0';
     START_CD[0] = '\0';
     CMDEXE_CD[0] = '\0';
+    PORT_GIVEN[0] = '\0';
 
     com_reset();
     RADIO_SERIAL_ID[0] = '\0';

@@ -45,25 +45,41 @@ bool grow_names(FileList& list, size_t needed) {
     char* fresh = static_cast<char*>(std::malloc(capacity));
     if (fresh == nullptr) return false;
     std::memcpy(fresh, list.names, list.names_used);
-    for (int i = 0; i < list.count; ++i)
+    for (int i = 0; i < list.count; ++i) {
         list.entries[i].name = fresh + (list.entries[i].name - list.names);
+        list.entries[i].key = fresh + (list.entries[i].key - list.names);
+    }
     std::free(list.names);
     list.names = fresh;
     list.names_capacity = capacity;
     return true;
 }
 
+unsigned char folded(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+// The name and its sort key go into the store one after the other.
 bool add_entry(FileList& list, const char* entry_name, uint8_t attribute) {
-    const size_t needed = std::strlen(entry_name) + 1;
+    const size_t length = std::strlen(entry_name);
+    const bool dotted =
+        !(attribute & ATTR_DIRECTORY) && std::memchr(entry_name, '.', length) == nullptr;
+    const size_t needed = 2 * (length + 1) + (dotted ? 1 : 0);
     if (list.capacity - static_cast<size_t>(list.count) < 1 && !grow_entries(list)) return false;
     if (list.names_capacity - list.names_used < needed && !grow_names(list, needed)) return false;
     char* name = list.names + list.names_used;
-    std::memcpy(name, entry_name, needed);
+    std::memcpy(name, entry_name, length + 1);
+    char* key = name + length + 1;
+    for (size_t i = 0; i < length; ++i) key[i] = static_cast<char>(folded(entry_name[i]));
+    if (dotted) key[length] = '.';
+    key[length + (dotted ? 1 : 0)] = '\0';
     list.names_used += needed;
 
     FILE_ENTRY& e = list.entries[list.count++];
     e = FILE_ENTRY{};
     e.name = name;
+    e.key = key;
     e.attribute = attribute;
     e.details_due = true;
     return true;
@@ -98,39 +114,10 @@ uint8_t attribute_of(const fsys::EntryInfo& info) {
     return attribute;
 }
 
-unsigned char folded(char c) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
-}
-
 // Names compared without regard to case; a file name without extension
-// takes part with a dot after it.
-int compare_names(const FILE_ENTRY& a, const FILE_ENTRY& b) {
-    const char* p = a.name;
-    const char* q = b.name;
-    // Most names differ before either ends: the dots are looked for only then.
-    while (*p != '\0' && *q != '\0' && folded(*p) == folded(*q)) {
-        ++p;
-        ++q;
-    }
-    if (*p != '\0' && *q != '\0') return folded(*p) - folded(*q);
-    bool dot_a = !(a.attribute & ATTR_DIRECTORY) && std::strchr(a.name, '.') == nullptr;
-    bool dot_b = !(b.attribute & ATTR_DIRECTORY) && std::strchr(b.name, '.') == nullptr;
-    for (;;) {
-        const int ca = *p != '\0' ? folded(*p) : dot_a ? '.' : 0;
-        const int cb = *q != '\0' ? folded(*q) : dot_b ? '.' : 0;
-        if (*p == '\0')
-            dot_a = false;
-        else
-            ++p;
-        if (*q == '\0')
-            dot_b = false;
-        else
-            ++q;
-        if (ca != cb) return ca - cb;
-        if (ca == 0) return 0;
-    }
-}
+// takes part with a dot after it.  Names of one folder share long
+// beginnings: their keys are compared as bytes.
+int compare_names(const FILE_ENTRY& a, const FILE_ENTRY& b) { return std::strcmp(a.key, b.key); }
 
 bool listed_before(const FILE_ENTRY& a, const FILE_ENTRY& b) {
     const bool dir_a = (a.attribute & ATTR_DIRECTORY) != 0;
@@ -140,6 +127,79 @@ bool listed_before(const FILE_ENTRY& a, const FILE_ENTRY& b) {
     const int c = compare_names(a, b);
     if (c != 0) return c < 0;
     return std::strcmp(a.name, b.name) < 0;
+}
+
+// An entry as the sort moves it: the eight bytes of its key after the
+// beginning all keys of its group share, as one number, and the entry.
+// Most comparisons end at the number, without a look at either name.
+struct SortItem {
+    uint64_t head;
+    const FILE_ENTRY* entry;
+};
+
+size_t shared_beginning(const FILE_ENTRY* first, const FILE_ENTRY* end) {
+    if (first == end) return 0;
+    size_t shared = std::strlen(first->key);
+    for (const FILE_ENTRY* e = first + 1; e != end && shared > 0; ++e) {
+        size_t i = 0;
+        while (i < shared && e->key[i] == first->key[i]) ++i;
+        shared = i;
+    }
+    return shared;
+}
+
+uint64_t head_of(const char* key_rest) {
+    uint64_t head = 0;
+    int i = 0;
+    for (; i < 8 && key_rest[i] != '\0'; ++i)
+        head = (head << 8) | static_cast<unsigned char>(key_rest[i]);
+    return i == 0 ? 0 : head << (8 * (8 - i));
+}
+
+// The order of listed_before within a group that shares its first `shared` key bytes.
+void sort_group(SortItem* items, size_t count, size_t shared) {
+    std::sort(items, items + count, [shared](const SortItem& a, const SortItem& b) {
+        if (a.head != b.head) return a.head < b.head;
+        // Equal heads with a key's end in them are equal keys.
+        if ((a.head & 0xFF) != 0) {
+            const int c = std::strcmp(a.entry->key + shared + 8, b.entry->key + shared + 8);
+            if (c != 0) return c < 0;
+        }
+        return std::strcmp(a.entry->name, b.entry->name) < 0;
+    });
+}
+
+// Sorts the list as listed_before says: "..", the directories, the files.
+void sort_entries(FileList& list) {
+    const size_t count = static_cast<size_t>(list.count);
+    FILE_ENTRY* entries = list.entries;
+    SortItem* items = static_cast<SortItem*>(std::malloc(count * sizeof(SortItem)));
+    FILE_ENTRY* sorted = static_cast<FILE_ENTRY*>(std::malloc(count * sizeof(FILE_ENTRY)));
+    if (items == nullptr || sorted == nullptr) {
+        // Slower, but in place.
+        std::free(items);
+        std::free(sorted);
+        std::sort(entries, entries + count, listed_before);
+        return;
+    }
+    FILE_ENTRY* groups_end = std::stable_partition(
+        entries, entries + count,
+        [](const FILE_ENTRY& e) { return (e.attribute & ATTR_DIRECTORY) && is_parent(e.name); });
+    FILE_ENTRY* dirs_end = std::stable_partition(
+        groups_end, entries + count,
+        [](const FILE_ENTRY& e) { return (e.attribute & ATTR_DIRECTORY) != 0; });
+    size_t out = 0;
+    for (auto [first, end] : {std::pair{entries, groups_end}, std::pair{groups_end, dirs_end},
+                              std::pair{dirs_end, entries + count}}) {
+        const size_t shared = shared_beginning(first, end);
+        const size_t n = static_cast<size_t>(end - first);
+        for (size_t i = 0; i < n; ++i) items[i] = {head_of(first[i].key + shared), first + i};
+        sort_group(items, n, shared);
+        for (size_t i = 0; i < n; ++i) sorted[out++] = *items[i].entry;
+    }
+    std::memcpy(static_cast<void*>(entries), sorted, count * sizeof(FILE_ENTRY));
+    std::free(items);
+    std::free(sorted);
 }
 
 void put_line(int i, const char* text, bool highlighted) {
@@ -186,7 +246,7 @@ ListResult read_file_list(FileList& list, const char* search_path) {
         if (!add_entry(list, info.name, attribute_of(info))) return ListResult::NO_MEMORY;
     }
     if (dir.failed()) return ListResult::UNREADABLE;
-    std::sort(list.entries, list.entries + list.count, listed_before);
+    sort_entries(list);
     for (int i = 0; i < list.count && i < FILE_LIST_ROWS; ++i) read_details(list, list.entries[i]);
     return ListResult::LISTED;
 }

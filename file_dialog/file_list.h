@@ -27,6 +27,9 @@ struct FILE_ENTRY {
     // Read-only bit, stamp and size are still to be read from the file system:
     // a listing reads only names and types, and the details of shown lines.
     bool details_due = false;
+    // The name as it sorts, made once when listed: letters folded to lower
+    // case, and a file name without a dot with one after it.
+    const char* key = nullptr;
 };
 
 // The lines of the selector's list.

@@ -2,16 +2,19 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "fleet/backup_history.h"
 #include "fleet/channel_words.h"
 #include "fleet/chirp_csv.h"
 #include "fleet/image_compare.h"
 #include "fleet/image_dump.h"
 #include "fleet/json_format.h"
+#include "fleet/json_value.h"
 #include "fleet/named_differences.h"
 #include "fleet/output_text.h"
 #include "fleet/port_listing.h"
@@ -19,12 +22,15 @@
 #include "fleet/stderr_report.h"
 #include "link/clone_read.h"
 #include "link/clone_write.h"
+#include "link/port_label.h"
 #include "link/serial_driver.h"
+#include "link/transfer_backup.h"
 #include "platform/config_file.h"
 #include "platform/file_system.h"
 #include "platform/stream_terminal.h"
 #include "platform/terminal_signals.h"
 #include "program/channel_record.h"
+#include "program/program_globals.h"
 #include "radio/change_tracking.h"
 #include "radio/data_file.h"
 #include "radio/radio_image.h"
@@ -48,6 +54,7 @@ Line line_of(const FleetRequest& r) {
         } else {
             // A path stands in for COM1 in this run only.
             CONFIG.com1 = r.port;
+            std::snprintf(PORT_GIVEN, sizeof PORT_GIVEN, "%s", r.port.c_str());
             l.port = 0;
         }
     }
@@ -72,6 +79,19 @@ bool load_image(StderrReport& report, const std::string& file, std::vector<uint8
     unpack_image(CLONEBUFF, 1);
     image.assign(IMAGE_SIZE, 0);
     build_image(image.data());
+    return true;
+}
+
+// The file an action changes, as the editor would load it; one that is not
+// there yet starts from the start-up data, as the editor starts.
+bool load_or_start(StderrReport& report, const std::string& file, std::vector<uint8_t>& image) {
+    if (fsys::kind_of(file.c_str()) != fsys::EntryKind::NONE)
+        return load_image(report, file, image);
+    // The settings are the start-up ones still: nothing was loaded before.
+    init_chdata();
+    image.assign(IMAGE_SIZE, 0);
+    build_image(image.data());
+    report.say(file + ": a new file, made from the start-up data");
     return true;
 }
 
@@ -146,6 +166,7 @@ int finish_output(StderrReport& report) {
 int verify_against(const std::vector<uint8_t>& expected, const std::string& file,
                    const Line& line) {
     StderrReport report("verify", stderr_bar());
+    report.name_port(port_label(line.port));
     report.begin("", "");
     std::vector<uint8_t> radio(IMAGE_SIZE);
     if (!finished(report, read_radio(report, radio.data(), line.speed, line.port)))
@@ -165,6 +186,7 @@ int verify_against(const std::vector<uint8_t>& expected, const std::string& file
 
 int read_to_file(const FleetRequest& r, const Line& line) {
     StderrReport report("read", stderr_bar());
+    report.name_port(port_label(line.port));
     if (!destination_ok(report, r.file)) return FLEET_FAILED;
     report.begin("", "");
     if (!finished(report, read_radio(report, CLONEBUFF, line.speed, line.port)))
@@ -183,6 +205,7 @@ int read_to_file(const FleetRequest& r, const Line& line) {
 
 int write_from_file(const FleetRequest& r, const Line& line) {
     StderrReport report("write", stderr_bar());
+    report.name_port(port_label(line.port));
     // A value the write would not send would be reported as sent.
     if (!sends_every_value(report, r, "--write-radio sends")) return FLEET_BAD_USE;
     std::vector<uint8_t> image;
@@ -310,7 +333,7 @@ int edit_file(const FleetRequest& r) {
     StderrReport report("edit", false);
     if (!destination_ok(report, r.file)) return FLEET_FAILED;
     std::vector<uint8_t> image;
-    if (!load_image(report, r.file, image)) return FLEET_FAILED;
+    if (!load_or_start(report, r.file, image)) return FLEET_FAILED;
     if (!apply_sets(report, r, image)) {
         report.say(r.file + " not written");
         return FLEET_BAD_USE;
@@ -349,20 +372,18 @@ int import_json(const FleetRequest& r) {
     }
     JsonWords record;
     std::string fault;
-    if (!set_words_of_json(json, record, fault)) {
+    // A record that names nothing changes nothing (and makes a new FILE).
+    JsonValue root;
+    const bool names_nothing =
+        parse_json(json, root, fault) && root.kind == JsonValue::OBJECT && root.members.empty();
+    if (!names_nothing && !set_words_of_json(json, record, fault)) {
         report.say(source + ": " + fault);
         report.say(r.second_file + " not written");
         return FLEET_FAILED;
     }
     // What the record leaves out keeps FILE's value, or the start-up data.
-    std::vector<uint8_t> image(IMAGE_SIZE, 0);
-    if (fsys::kind_of(r.second_file.c_str()) != fsys::EntryKind::NONE) {
-        if (!load_image(report, r.second_file, image)) return FLEET_FAILED;
-    } else {
-        // The start-up data: channel 1 in use, the others empty.
-        for (int i = 0; i < CHANNEL_COUNT; ++i) CHDATA[i] = blank_channel(i + 1);
-        CHDATA[0].empty = 0;
-    }
+    std::vector<uint8_t> image;
+    if (!load_or_start(report, r.second_file, image)) return FLEET_FAILED;
     // A record dumped below the level of the range settings holds its
     // channels as the radio had them: they are kept, as a CSV line that
     // says range=wide is.
@@ -380,6 +401,49 @@ int import_json(const FleetRequest& r) {
     }
     build_image(image.data());
     return save_image(report, r.second_file, image);
+}
+
+int show_history(const FleetRequest& r) {
+    StderrReport report("history", false);
+    const std::string dir = backup_directory();
+    if (dir.empty()) {
+        report.say("no backup folder: neither XDG_STATE_HOME nor HOME is set");
+        return FLEET_FAILED;
+    }
+    if (!r.as_received.empty() && !destination_ok(report, r.as_received)) return FLEET_FAILED;
+    // No folder yet is a history with nothing in it.
+    std::vector<HistoryEntry> entries;
+    if (!fsys::is_missing(dir.c_str()) && !read_history(dir, r.serial_id, entries)) {
+        report.say(dir + ": cannot be read");
+        return FLEET_FAILED;
+    }
+    const bool none = std::none_of(entries.begin(), entries.end(),
+                                   [](const HistoryEntry& e) { return e.problem.empty(); });
+    if (!r.serial_id.empty() && none) {
+        report.say("no backup of serial ID " + r.serial_id + " in " + dir);
+        return FLEET_FAILED;
+    }
+    if (!r.as_received.empty()) {
+        const HistoryEntry* first = earliest_read(entries);
+        if (!first) {
+            report.say("no read of serial ID " + r.serial_id + " in " + dir);
+            return FLEET_FAILED;
+        }
+        std::vector<uint8_t> image(IMAGE_SIZE);
+        if (read_data_file((dir + "/" + first->file).c_str(), image.data()) != LoadResult::LOADED) {
+            report.say(first->file + ": changed while it was read");
+            return FLEET_FAILED;
+        }
+        if (save_image(report, r.as_received, image) != FLEET_DONE) return FLEET_FAILED;
+        report.say(r.as_received + ": serial ID " + r.serial_id + " as read on " +
+                   history_time(first->name.stamp) + " (" + first->file + ")");
+        return FLEET_DONE;
+    }
+    if (r.json)
+        print_history_json(stdout, entries);
+    else
+        print_history_text(stdout, entries);
+    return finish_output(report);
 }
 
 }  // namespace
@@ -431,15 +495,13 @@ int run_fleet(const FleetRequest& r) {
     case FleetAction::IMPORT_JSON:
         return import_json(r);
     case FleetAction::PORTS: {
-        // The settings' own ports too, whatever their kind.
-        std::vector<std::string> named;
-        for (const std::string& p : {CONFIG.com1, CONFIG.com2})
-            if (p != serial::AUTO_PORT && p.rfind(serial::TCP_PORT_PREFIX, 0) != 0)
-                named.push_back(p);
-        const int code = print_ports(stdout, serial::SystemRoots{}, named, r.json);
+        const int code = print_ports(stdout, serial::SystemRoots{},
+                                     {{"COM1", CONFIG.com1}, {"COM2", CONFIG.com2}}, r.json);
         StderrReport report("ports", false);
         return finish_output(report) == FLEET_DONE ? code : FLEET_FAILED;
     }
+    case FleetAction::HISTORY:
+        return show_history(r);
     case FleetAction::NONE:
         break;
     }

@@ -17,7 +17,8 @@ enum class FleetAction {
     IMPORT_CSV,
     EDIT,
     IMPORT_JSON,
-    PORTS
+    PORTS,
+    HISTORY
 };
 
 struct FleetRequest {
@@ -25,13 +26,15 @@ struct FleetRequest {
     std::string file;
     std::string
         second_file;    // --diff's second file, the CSV of --export-csv, the FILE of --import-csv
-    bool json = false;  // --dump, --diff and --ports write JSON
+    bool json = false;  // --dump, --diff, --ports and --history write JSON
     bool verify_after_write = false;
-    bool strict = false;       // --import-csv: an unknown Comment key is an error
+    bool strict = false;                 // --import-csv: an unknown Comment key is an error
     std::vector<std::string> set_words;  // --set and --edit's NAME=VALUE words, in order
     // --where: the condition the channels of a channel word must meet.
     std::string where;
     bool allow_empty = false;  // --import-csv may take a CSV without channel lines
+    std::string serial_id;    // --history: only this radio's backups
+    std::string as_received;  // --history SERIAL_ID: the file its earliest read goes to
     std::string port;  // "COM1", "COM2" or a device path; empty: the editor's port
     int speed = -1;    // 0 = 9600, 1 = 2400 bit/s; -1: the editor's speed
     // The code words given that open no access level, each as the line

@@ -1,8 +1,13 @@
 #include "fleet/port_listing.h"
 
+#include <algorithm>
+#include <cerrno>
+
 #include "fleet/fleet_actions.h"
 #include "fleet/output_text.h"
 #include "platform/config_file.h"
+#include "platform/file_system.h"
+#include "platform/serial_device.h"
 
 namespace {
 
@@ -19,31 +24,107 @@ std::string usb_line(const serial::PortInfo& p) {
     return line;
 }
 
-void print_text(std::FILE* out, const std::vector<serial::PortInfo>& ports) {
-    if (ports.empty()) std::fprintf(out, "no serial port found\n");
-    for (const serial::PortInfo& p : ports) {
-        std::fprintf(out, "%s  %s%s%s\n", shown(p.device).c_str(),
-                     p.kind == "usb"    ? "USB adapter"
-                     : p.kind == "uart" ? "on-board port"
-                                        : "port",
-                     p.driver.empty() ? "" : ", driver ", shown(p.driver).c_str());
-        if (const std::string usb = usb_line(p); !usb.empty())
-            std::fprintf(out, "    %s\n", usb.c_str());
-        for (const std::string& id : p.by_id) std::fprintf(out, "    %s\n", shown(id).c_str());
-        if (p.can_open)
-            std::fprintf(out, "    you may open it\n");
-        else
-            std::fprintf(out, "    you may not open it%s%s\n", p.access_fix.empty() ? "" : ": ",
-                         p.access_fix.c_str());
-        for (const serial::PortHolder& h : p.holders)
-            std::fprintf(out, "    %s by process %s\n", h.locks ? "locked" : "open",
-                         serial::holder_text(h).c_str());
-    }
+std::string kind_text(const serial::PortInfo& p) {
+    return p.kind == "usb" ? "USB adapter" : p.kind == "uart" ? "on-board port" : "port";
 }
 
-void print_json(std::FILE* out, const std::vector<serial::PortInfo>& ports) {
-    std::fprintf(out, "{\"ports\": [");
+void print_details(std::FILE* out, const serial::PortInfo& p) {
+    if (const std::string usb = usb_line(p); !usb.empty())
+        std::fprintf(out, "    %s\n", usb.c_str());
+    for (const std::string& id : p.by_id) std::fprintf(out, "    %s\n", shown(id).c_str());
+    if (p.can_open)
+        std::fprintf(out, "    you may open it\n");
+    else
+        std::fprintf(out, "    you may not open it%s%s\n", p.access_fix.empty() ? "" : ": ",
+                     p.access_fix.c_str());
+    for (const serial::PortHolder& h : p.holders)
+        std::fprintf(out, "    %s by process %s\n", h.locks ? "locked" : "open",
+                     serial::holder_text(h).c_str());
+}
+
+void print_port(std::FILE* out, const serial::PortInfo& p) {
+    std::fprintf(out, "%s  %s%s%s\n", shown(p.device).c_str(), kind_text(p).c_str(),
+                 p.driver.empty() ? "" : ", driver ", shown(p.driver).c_str());
+    print_details(out, p);
+}
+
+// A settings port as it stands: the port it is, or why there is none.
+struct Resolved {
+    const SettingsPort* named;
+    std::string device;                      // "auto" resolved; empty when it could not be
+    const serial::PortInfo* port = nullptr;  // in the listing
+    std::string cause;                       // why it cannot be used
+};
+
+std::vector<Resolved> resolve(const serial::SystemRoots& roots,
+                              const std::vector<SettingsPort>& settings,
+                              const std::vector<serial::PortInfo>& ports) {
+    std::vector<Resolved> out;
+    for (const SettingsPort& s : settings) {
+        Resolved r{&s, s.path, nullptr, ""};
+        if (s.path == serial::AUTO_PORT && !serial::auto_port(roots, r.device, r.cause))
+            r.device.clear();
+        if (r.device.rfind(serial::TCP_PORT_PREFIX, 0) == 0) {
+            out.push_back(r);
+            continue;
+        }
+        for (const serial::PortInfo& p : ports)
+            if (!r.device.empty() && fsys::same_file(r.device.c_str(), p.device.c_str()))
+                r.port = &p;
+        if (!r.device.empty() && !r.port)
+            r.cause = serial::open_failure_text(r.device, ENOENT, roots);
+        else if (r.port && !r.port->usable())
+            r.cause = r.port->can_open ? "held by another program" : "you may not open it";
+        out.push_back(r);
+    }
+    return out;
+}
+
+void print_text(std::FILE* out, const std::vector<serial::PortInfo>& ports,
+                const std::vector<Resolved>& settings) {
+    std::vector<const serial::PortInfo*> shown_already;
+    for (const Resolved& r : settings) {
+        std::fprintf(out, "%s  %s", r.named->name.c_str(), shown(r.named->path).c_str());
+        if (r.device != r.named->path && !r.device.empty())
+            std::fprintf(out, " = %s", shown(r.device).c_str());
+        if (r.device.rfind(serial::TCP_PORT_PREFIX, 0) == 0) {
+            std::fprintf(out, "  a serial server, reached when a transfer opens it\n");
+            continue;
+        }
+        if (!r.port) {
+            std::fprintf(out, "\n    cannot be used: %s\n", shown(r.cause).c_str());
+            continue;
+        }
+        std::fprintf(out, "  %s%s%s\n", kind_text(*r.port).c_str(),
+                     r.port->driver.empty() ? "" : ", driver ", shown(r.port->driver).c_str());
+        print_details(out, *r.port);
+        shown_already.push_back(r.port);
+    }
+    if (ports.empty()) std::fprintf(out, "no serial port found\n");
+    for (const serial::PortInfo& p : ports)
+        if (std::find(shown_already.begin(), shown_already.end(), &p) == shown_already.end())
+            print_port(out, p);
+}
+
+void print_json(std::FILE* out, const std::vector<serial::PortInfo>& ports,
+                const std::vector<Resolved>& settings) {
+    std::fprintf(out, "{\"settings\": [");
     const char* sep = "\n";
+    for (const Resolved& r : settings) {
+        const bool tcp = r.device.rfind(serial::TCP_PORT_PREFIX, 0) == 0;
+        std::fprintf(out,
+                     "%s  {\"name\": %s, \"path\": %s, \"device\": %s, \"usable\": %s, "
+                     "\"cause\": %s}",
+                     sep, json(r.named->name).c_str(), json(r.named->path).c_str(),
+                     r.device.empty() ? "null" : json(r.device).c_str(),
+                     tcp                          ? "null"
+                     : r.port && r.port->usable() ? "true"
+                                                  : "false",
+                     r.cause.empty() ? "null" : json(r.cause).c_str());
+        sep = ",\n";
+    }
+    std::fprintf(out, "%s], \"ports\": [", settings.empty() ? "" : "\n");
+    sep = "\n";
     for (const serial::PortInfo& p : ports) {
         std::string by_id;
         for (const std::string& id : p.by_id) by_id += (by_id.empty() ? "" : ", ") + json(id);
@@ -70,12 +151,18 @@ void print_json(std::FILE* out, const std::vector<serial::PortInfo>& ports) {
 }  // namespace
 
 int print_ports(std::FILE* out, const serial::SystemRoots& roots,
-                const std::vector<std::string>& extra, bool as_json) {
-    const std::vector<serial::PortInfo> ports = serial::list_ports(roots, extra);
+                const std::vector<SettingsPort>& settings, bool as_json) {
+    // The settings' own ports too, whatever their kind.
+    std::vector<std::string> named;
+    for (const SettingsPort& p : settings)
+        if (p.path != serial::AUTO_PORT && p.path.rfind(serial::TCP_PORT_PREFIX, 0) != 0)
+            named.push_back(p.path);
+    const std::vector<serial::PortInfo> ports = serial::list_ports(roots, named);
+    const std::vector<Resolved> resolved = resolve(roots, settings, ports);
     if (as_json)
-        print_json(out, ports);
+        print_json(out, ports, resolved);
     else
-        print_text(out, ports);
+        print_text(out, ports, resolved);
     for (const serial::PortInfo& p : ports)
         if (p.usable()) return FLEET_DONE;
     return FLEET_FAILED;

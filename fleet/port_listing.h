@@ -8,7 +8,14 @@
 
 #include "platform/serial_ports.h"
 
-// Lists the ports below `roots` and the `extra` paths on out; the exit code:
-// 0 when at least one port can be used, 1 otherwise.
+// A port the settings file names: "COM1" and its path, "auto" or "tcp:...".
+struct SettingsPort {
+    std::string name;
+    std::string path;
+};
+
+// Lists the settings' ports first, by their names, with why each cannot be
+// used; then every other port below `roots`, on out.  The exit code: 0 when
+// at least one port can be used, 1 otherwise.
 int print_ports(std::FILE* out, const serial::SystemRoots& roots,
-                const std::vector<std::string>& extra, bool json);
+                const std::vector<SettingsPort>& settings, bool json);

@@ -1,5 +1,6 @@
 #include "fleet/stderr_report.h"
 
+#include "link/serial_driver.h"
 #include "platform/config_file.h"
 
 namespace {
@@ -48,7 +49,14 @@ void StderrReport::say(const std::string& text) {
 
 void StderrReport::fault(const char* text, const std::string& cause) {
     say(text);
-    if (!cause.empty()) say(cause);
+    if (cause.empty()) return;
+    // "COM1 (/dev/ttyS0): no DSR ...": the name the user gave, then what it stands for.
+    const std::string device = escape_for_terminal(com_port_name());
+    if (!port_.empty() && !device.empty() && port_ != com_port_name() &&
+        cause.compare(0, device.size(), device) == 0)
+        say(port_ + " (" + device + ")" + cause.substr(device.size()));
+    else
+        say(cause);
 }
 
 bool StderrReport::confirm(const char* text) {
@@ -64,4 +72,7 @@ void StderrReport::end() {
 
 void StderrReport::done(const char* text) { say(text); }
 
-void StderrReport::warning(const char* text) { say(std::string("warning: ") + text); }
+void StderrReport::warning(const char* text, const std::string& cause) {
+    say(std::string("warning: ") + text);
+    if (!cause.empty()) say(cause);
+}

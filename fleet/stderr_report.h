@@ -21,9 +21,11 @@ public:
     bool confirm(const char* text) override;
     void end() override;
     void done(const char* text) override;
-    void warning(const char* text) override;
+    void warning(const char* text, const std::string& cause) override;
     // A line of the command line's own.
     void say(const std::string& text);
+    // The port as the user named it ("COM1"), put before the device a cause names.
+    void name_port(const std::string& label) { port_ = label; }
 
 private:
     void clear_bar();
@@ -31,6 +33,7 @@ private:
     std::string what_;
     bool bar_;
     std::FILE* out_;
+    std::string port_;
     int shown_ = -1;  // per cent last shown
     bool bar_up_ = false;
 };

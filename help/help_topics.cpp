@@ -1,5 +1,6 @@
 #include "help/help_topics.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,16 +22,28 @@ constexpr size_t LINE_KEPT = 127;
 // The last table build ran out of time: the file counts as not there.
 bool g_too_slow = false;
 
-// Reads one line up to its line feed, keeping its first 127 bytes without
-// the line end; the rest of an overlong line is passed over, so no part of
-// a text line is ever taken for a marker.  False at the end of the file.
-bool read_table_line(std::FILE* file, std::string& line) {
-    line.clear();
-    int c = std::getc(file);
-    if (c == EOF) return false;
-    for (; c != EOF && c != '\n'; c = std::getc(file))
-        if (line.size() < LINE_KEPT) line.push_back(static_cast<char>(c));
-    if (c == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
+// The line of `text` that starts at `start`, up to its line feed, keeping
+// its first 127 bytes without the line end; the rest of an overlong line is
+// passed over, so no part of a text line is ever taken for a marker.  The
+// start of the next line comes back in `next`.
+void take_table_line(const std::string& text, size_t start, std::string& line, size_t& next) {
+    const size_t feed = text.find('\n', start);
+    const size_t end = feed == std::string::npos ? text.size() : feed;
+    line.assign(text, start, std::min(end - start, LINE_KEPT));
+    if (feed != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
+    next = feed == std::string::npos ? text.size() : feed + 1;
+}
+
+// The whole file in one buffer, read in large pieces (a read that fails
+// ends it where it got to); false when it ran past `deadline`.
+bool read_whole(std::FILE* file, std::string& text, int64_t deadline) {
+    char piece[65536];
+    size_t n;
+    while ((n = std::fread(piece, 1, sizeof piece, file)) > 0) {
+        if (text.size() + n > static_cast<size_t>(HELP_FILE_LIMIT)) break;
+        text.append(piece, n);
+        if (clk::monotonic_ms() > deadline) return false;
+    }
     return true;
 }
 
@@ -102,15 +115,22 @@ void make_helpkey() {
     std::FILE* file = open_help_file();
     if (file == nullptr) return;
     const int64_t deadline = clk::monotonic_ms() + HELP_READ_LIMIT_MS;
+    std::string text;
+    const bool in_time = read_whole(file, text, deadline);
+    std::fclose(file);
+    if (!in_time) {
+        g_too_slow = true;
+        return;
+    }
     std::string line;
-    for (;;) {
+    for (size_t start = 0, next = 0; start < text.size(); start = next) {
         if (clk::monotonic_ms() > deadline) {
             clear_help_tables();
             g_too_slow = true;
-            break;
+            return;
         }
-        const long start = std::ftell(file);
-        if (start < 0 || start > INT32_MAX || !read_table_line(file, line)) break;
+        if (start > INT32_MAX) break;
+        take_table_line(text, start, line, next);
         if (line.empty()) continue;
         if (line[0] == '!' && HELPKEY_COUNT < HELP_TABLE_MAX) {
             HELPKEY_TABLE[HELPKEY_COUNT++] = {line.substr(1), static_cast<int32_t>(start)};
@@ -118,5 +138,4 @@ void make_helpkey() {
             add_index_line(line);
         }
     }
-    std::fclose(file);
 }

@@ -34,6 +34,11 @@ std::string line_cause() {
     case ComFault::NO_ANSWER:
         return "the radio did not answer within " + wait +
                ": is it on, in clone mode, the cable seated?";
+    case ComFault::TOO_LONG:
+        return "the transfer passed " + std::to_string(com_transfer_limit_ms() / 1000) + " s, " +
+               std::to_string(TRANSFER_WIRE_TIMES) + " times its wire time at " +
+               std::to_string(com_bit_rate()) + " bit/s and " +
+               std::to_string(TRANSFER_SLACK_MS / 1000) + " s more";
     }
     return "";
 }
@@ -45,8 +50,11 @@ std::string answer_cause(bool answered, uint8_t answer) {
     return b;
 }
 
-bool open_clone_line(TransferReport& report, int16_t speed, int16_t port) {
-    if (com_open(speed, port) == 0) return true;
+bool open_clone_line(TransferReport& report, int16_t speed, int16_t port, size_t wire_bytes) {
+    if (com_open(speed, port) == 0) {
+        com_limit_transfer(wire_bytes);
+        return true;
+    }
     report.fault(RS232C_ERROR_TEXT, line_cause());
     return false;
 }
@@ -57,11 +65,11 @@ int16_t send_frame(TransferReport& report, uint16_t command, uint16_t param, con
     put_be16(frame + 2, param);
     std::memcpy(frame + 4, data, CLONE_DATA_SIZE);
     frame[CLONE_FRAME_SIZE - 1] = sum8(frame, CLONE_FRAME_SIZE - 1);
-    for (uint8_t b : frame) {
-        if (com_send_1b(b) != 0) {
-            report.fault(RS232C_ERROR_TEXT, line_cause());
-            return 1;
-        }
+    // A radio sends nothing unasked: bytes waiting now are no answer to this frame.
+    com_rxd_clr();
+    if (com_send(frame, sizeof frame) != 0) {
+        report.fault(RS232C_ERROR_TEXT, line_cause());
+        return 1;
     }
     return 0;
 }

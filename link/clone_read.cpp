@@ -24,6 +24,10 @@ static_assert(CHANNEL_RECORD_LIMIT == CHANNEL_INDEX_END);
 constexpr size_t AREA_RECORDS = (IMAGE_SIZE - OPTION_AREA) / CLONE_DATA_SIZE;
 // For the progress: every slot, the end of the channels, every area record.
 constexpr size_t MOST_RECORDS = CHANNEL_RECORD_LIMIT + 1 + AREA_RECORDS;
+// The longest read on the line: the records each with the PC's 0x59.
+constexpr size_t READ_WIRE_BYTES = IDENT_WIRE_BYTES + CLONE_FRAME_SIZE +
+                                   (CHANNEL_RECORD_LIMIT + 1) * (CHANNEL_RECORD_SIZE + 1) +
+                                   AREA_RECORDS * (AREA_RECORD_SIZE + 1);
 
 enum class Got {
     RECORD,
@@ -133,7 +137,7 @@ char RADIO_SERIAL_ID[9] = "";
 
 TransferResult read_radio(TransferReport& report, uint8_t* image, int16_t speed, int16_t port) {
     std::memset(image, ERASED, IMAGE_SIZE);
-    if (!open_clone_line(report, speed, port)) return TransferResult::NO_LINE;
+    if (!open_clone_line(report, speed, port, READ_WIRE_BYTES)) return TransferResult::NO_LINE;
     report.phase(TransferPhase::RECEIVING);
     com_rxd_clr();
     if (identify_radio(report) != 0) return TransferResult::FAILED;

@@ -45,6 +45,12 @@ constexpr size_t CHANNEL_SLOTS = CHANNEL_AREA_SIZE / SLOT_SIZE;
 constexpr size_t NORMAL_STEPS =
     CHANNEL_SLOTS + (OPTION_AREA_SIZE + TUNER_AREA_SIZE) / CLONE_DATA_SIZE;
 
+// The longest write of `frames` blocks on the line: identification, erase,
+// the blocks, the end frame.
+constexpr size_t write_wire_bytes(size_t frames) {
+    return IDENT_WIRE_BYTES + (1 + frames) * ACKED_FRAME_WIRE_BYTES + CLONE_FRAME_SIZE;
+}
+
 // One write in progress: where its data come from and how far it is.
 struct Writer {
     TransferReport& report;
@@ -118,7 +124,8 @@ struct Writer {
 
 TransferResult write_radio(TransferReport& report, const uint8_t* image, int16_t speed,
                            int16_t port) {
-    if (!open_clone_line(report, speed, port)) return TransferResult::NO_LINE;
+    if (!open_clone_line(report, speed, port, write_wire_bytes(NORMAL_STEPS)))
+        return TransferResult::NO_LINE;
     report.phase(TransferPhase::SENDING);
     com_rxd_clr();
     Writer w{report, image};
@@ -132,7 +139,8 @@ TransferResult write_radio(TransferReport& report, const uint8_t* image, int16_t
 }
 
 TransferResult write_factory(TransferReport& report) {
-    if (!open_clone_line(report, RSSPEED, RSCOMPORT)) return TransferResult::NO_LINE;
+    if (!open_clone_line(report, RSSPEED, RSCOMPORT, write_wire_bytes(FACTORY_WRITE.frames)))
+        return TransferResult::NO_LINE;
     report.phase(TransferPhase::SENDING);
     com_rxd_clr();
     build_image(CLONEBUFF);

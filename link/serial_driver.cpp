@@ -29,10 +29,17 @@ constexpr int MAX_TAKE_ROUNDS = 64;
 
 serial::SerialDevice& device() { return g_device ? *g_device : serial::system_serial_device(); }
 
-// One wait of at most COM_TIMEOUT_MS from now.
+// The end of the whole transfer, from com_limit_transfer; 0 while unbounded.
+int64_t g_transfer_end = 0;
+int g_transfer_limit_ms = 0;
+uint32_t g_bit_rate = 9600;
+
+// One wait of at most COM_TIMEOUT_MS from now, and never past the transfer's end.
 class Deadline {
 public:
-    Deadline() : end_(clk::monotonic_ms() + COM_TIMEOUT_MS) {}
+    Deadline() : end_(clk::monotonic_ms() + COM_TIMEOUT_MS) {
+        if (g_transfer_end != 0 && g_transfer_end < end_) end_ = g_transfer_end;
+    }
     int left() const {
         int64_t d = end_ - clk::monotonic_ms();
         return d > 0 ? static_cast<int>(d) : 0;
@@ -43,6 +50,13 @@ public:
 private:
     int64_t end_;
 };
+
+bool past_transfer_end() { return g_transfer_end != 0 && clk::monotonic_ms() >= g_transfer_end; }
+
+// Within a run of reads the queue is refilled only once it is empty: what
+// arrives meanwhile waits in the device, as the interrupt would have put it
+// into the room the reads made.  Any other call ends the run.
+bool g_reading = false;
 
 // Moves what has arrived into the queue.  Like the receive interrupt, it
 // drops every byte that finds the queue full: the queue is the whole buffer.
@@ -67,6 +81,9 @@ std::string g_fault_text;
 std::string g_port_name;
 
 uint16_t fail(ComFault f) {
+    // A wait cut short by the transfer's end is the transfer's fault, not the byte's.
+    if ((f == ComFault::NOT_SENT || f == ComFault::NO_ANSWER) && past_transfer_end())
+        f = ComFault::TOO_LONG;
     g_fault = f;
     g_fault_text = f == ComFault::CANNOT_OPEN || f == ComFault::GONE ? device().fault_text() : "";
     return 1;
@@ -180,6 +197,9 @@ void com_use_device(serial::SerialDevice* dev) {
 
 void com_reset() {
     com_use_device(nullptr);
+    g_transfer_end = 0;
+    g_transfer_limit_ms = 0;
+    g_reading = false;
     com_rxd_clr();
     g_fault = ComFault::NONE;
     g_fault_text.clear();
@@ -191,7 +211,10 @@ uint16_t com_open(int16_t speed, int16_t port) {
     // Opening an open port sets the line up afresh.
     if (COM_ACTIVE) com_close();
     com_rxd_clr();
+    g_transfer_end = 0;
+    g_transfer_limit_ms = 0;
     const uint32_t rate = speed == 0 ? 9600u : 2400u;
+    g_bit_rate = rate;
     g_fault = ComFault::NONE;
     g_fault_text.clear();
     g_port_name = port_path(port);
@@ -229,6 +252,12 @@ void com_close() {
 }
 
 uint16_t com_send_1b(uint16_t byte) {
+    const uint8_t b = static_cast<uint8_t>(byte & 0xFF);
+    return com_send(&b, 1);
+}
+
+uint16_t com_send(const uint8_t* bytes, size_t count) {
+    g_reading = false;
     if (!COM_ACTIVE) return 1;
     Deadline deadline;
     while (!device().cts()) {
@@ -242,8 +271,8 @@ uint16_t com_send_1b(uint16_t byte) {
         deadline.spent(step);
     }
     int left = deadline.left();
-    if (device().write_byte(static_cast<uint8_t>(byte & 0xFF), left)) {
-        g_trace.byte('>', static_cast<uint8_t>(byte & 0xFF));
+    if (left > 0 && device().write_bytes(bytes, count, left)) {
+        for (size_t i = 0; i < count; ++i) g_trace.byte('>', bytes[i]);
         return 0;
     }
     if (device().gone()) {
@@ -251,14 +280,17 @@ uint16_t com_send_1b(uint16_t byte) {
         return fail(ComFault::GONE);
     }
     deadline.spent(left);
-    g_trace.note("time-out: byte not sent");
+    g_trace.note(past_transfer_end() ? "time-out: the transfer took too long"
+                                     : "time-out: byte not sent");
     return fail(ComFault::NOT_SENT);
 }
 
 uint16_t com_read_1b(uint8_t* out) {
     // Everything that came since the last call arrived while the queue held
-    // what it holds now, so overflow is judged as the interrupt would.
-    if (COM_ACTIVE) take_input();
+    // what it holds now, so overflow is judged as the interrupt would.  An
+    // empty queue takes what came when the wait below finds it.
+    if (COM_ACTIVE && !g_reading && RXD_COUNT > 0) take_input();
+    g_reading = true;
     if (RXD_COUNT == 0 && COM_ACTIVE) {
         Deadline deadline;
         while (RXD_COUNT == 0) {
@@ -269,7 +301,8 @@ uint16_t com_read_1b(uint8_t* out) {
             }
             int left = deadline.left();
             if (left == 0) {
-                g_trace.note("time-out: nothing received");
+                g_trace.note(past_transfer_end() ? "time-out: the transfer took too long"
+                                                 : "time-out: nothing received");
                 return fail(ComFault::NO_ANSWER);
             }
             if (device().wait_readable(left) == serial::WaitResult::TIMEOUT) {
@@ -295,6 +328,7 @@ uint16_t com_read_1b(uint8_t* out) {
 }
 
 void com_rxd_clr() {
+    g_reading = false;
     RXD_HEAD = 0;
     RXD_TAIL = 0;
     RXD_COUNT = 0;
@@ -302,8 +336,19 @@ void com_rxd_clr() {
 }
 
 uint16_t com_len_stat(uint16_t* count) {
+    g_reading = false;
     if (COM_ACTIVE) take_input();
     *count = static_cast<uint16_t>(RXD_COUNT);
     if (!COM_ACTIVE) return 1;
     return (device().line_errors() || !device().dsr()) ? 1 : 0;
 }
+
+void com_limit_transfer(size_t wire_bytes) {
+    const double wire_ms =
+        1000.0 * static_cast<double>(wire_bytes) * COM_BITS_PER_BYTE / g_bit_rate;
+    g_transfer_limit_ms = static_cast<int>(TRANSFER_WIRE_TIMES * wire_ms) + TRANSFER_SLACK_MS;
+    g_transfer_end = clk::monotonic_ms() + g_transfer_limit_ms;
+}
+
+int com_transfer_limit_ms() { return g_transfer_limit_ms; }
+uint32_t com_bit_rate() { return g_bit_rate; }

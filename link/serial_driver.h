@@ -3,6 +3,7 @@
 // setting `trace`, every byte, time-out and end is appended to that file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,11 +28,28 @@ uint16_t com_open(int16_t speed, int16_t port);
 void com_close();
 // Sends the low byte once CTS is on; 1 on a time-out.
 uint16_t com_send_1b(uint16_t byte);
+// Sends a run of bytes (a frame) in one go once CTS is on; 1 on a time-out.
+uint16_t com_send(const uint8_t* bytes, size_t count);
 // 0 and the next received byte in *out, or 1 on a time-out.
 uint16_t com_read_1b(uint8_t* out);
 void com_rxd_clr();
 // Stores the number of queued bytes; 1 on line errors or without DSR.
 uint16_t com_len_stat(uint16_t* count);
+
+// A byte on the line: start bit, 8 data bits, 2 stop bits.
+constexpr int COM_BITS_PER_BYTE = 11;
+// A transfer may take this many times its bytes' time on the wire, and the slack.
+constexpr int TRANSFER_WIRE_TIMES = 4;
+constexpr int TRANSFER_SLACK_MS = 10000;
+
+// Bounds the open port's transfer from now, so that no peer can hold it for
+// hours a byte at a time: every wait ends by the time `wire_bytes` would
+// take TRANSFER_WIRE_TIMES over at the open rate, and TRANSFER_SLACK_MS.
+// com_open lifts the bound.
+void com_limit_transfer(size_t wire_bytes);
+// The bound of the running transfer in ms (0 none), and the open rate in bit/s.
+int com_transfer_limit_ms();
+uint32_t com_bit_rate();
 
 // The trace file for a port's device: each "%p" of the `trace` setting
 // becomes the device's last name, with any character but letters, digits,
@@ -46,6 +64,7 @@ enum class ComFault {
     NO_DSR,
     NOT_SENT,   // no CTS, or the device took no byte, within the time-out
     NO_ANSWER,  // nothing came within the time-out
+    TOO_LONG,   // the transfer outlasted its bound (com_limit_transfer)
     GONE,       // the line went away (com_fault_text says how)
 };
 ComFault com_fault();

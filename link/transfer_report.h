@@ -42,6 +42,7 @@ public:
     virtual void end() = 0;
     // The closing word of a transfer that went through.
     virtual void done(const char* text) = 0;
-    // Something beside the transfer went wrong (it still counts as done).
-    virtual void warning(const char* text) = 0;
+    // Something beside the transfer went wrong (it still counts as done);
+    // the cause as for fault().
+    virtual void warning(const char* text, const std::string& cause) = 0;
 };

@@ -70,6 +70,17 @@ std::string without_comment(const std::string& s) {
     return s;
 }
 
+// The marks, embeddings, overrides and isolates that turn the text around
+// them (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069): a
+// name could show as another.
+bool is_bidi_control(const std::string& s, size_t i, size_t n) {
+    const auto at = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    if (n == 2) return at(0) == 0xD8 && at(1) == 0x9C;
+    if (n != 3 || at(0) != 0xE2) return false;
+    if (at(1) == 0x80) return at(2) == 0x8E || at(2) == 0x8F || (at(2) >= 0xAA && at(2) <= 0xAE);
+    return at(1) == 0x81 && at(2) >= 0xA6 && at(2) <= 0xA9;
+}
+
 // Length of the UTF-8 character at s[i] that is safe to show, 0 when it is not
 // (a broken sequence or a C1 control, which some terminals act on).
 size_t printable_utf8(const std::string& s, size_t i) {
@@ -83,6 +94,7 @@ size_t printable_utf8(const std::string& s, size_t i) {
     if (b0 == 0xC2 && b1 < 0xA0) return 0;                                   // C1 controls
     if ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xF0 && b1 < 0x90)) return 0;    // overlong
     if ((b0 == 0xED && b1 >= 0xA0) || (b0 == 0xF4 && b1 >= 0x90)) return 0;  // surrogates, too high
+    if (is_bidi_control(s, i, n)) return 0;
     return n;
 }
 

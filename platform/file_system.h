@@ -106,6 +106,11 @@ enum class ReplaceResult {
 // link to the old one keeps the old data.
 ReplaceResult replace_file(const char* path, const uint8_t* data, size_t size);
 
+// Puts data at path as a new file, whole or not at all, and never in place
+// of one: the name appears only once the data are on disk.  When the name
+// is taken already, `taken` is set and nothing is written.
+ReplaceResult create_new_file(const char* path, const uint8_t* data, size_t size, bool& taken);
+
 // Whether replace_file could put a file at path, asked before the data are
 // made: REPLACED when its directory exists and takes a new file and path is
 // a plain file the user may write or no file yet; else why not.

@@ -57,6 +57,11 @@ char32_t typed_char(uint16_t word) {
     return c >= 0x20 && c != 0x7F ? cp437::to_unicode(c) : 0;
 }
 
+void drop_typed_ahead() {
+    pump();
+    g_queue.clear();
+}
+
 void reset() {
     g_queue.clear();
     g_shift = 0;

@@ -17,6 +17,10 @@ uint8_t shift_flags();
 // The Unicode character that word typed: the terminal's, when word is the
 // last key read, else the code page character of word; 0 for none.
 char32_t typed_char(uint16_t word);
+// Throws away every key typed so far, without showing the screen: for a
+// screen still being drawn, whose half-drawn state would only be sent to the
+// terminal to be drawn over.
+void drop_typed_ahead();
 // Empties the buffer and forgets the shift state.
 void reset();
 // Shows the screen, then sleeps until a key may be waiting or timeout_ms passed.

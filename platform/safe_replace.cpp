@@ -5,12 +5,15 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/file_system.h"
@@ -116,6 +119,73 @@ void remove_stale_temporaries(int dir_fd) {
     closedir(dir);
 }
 
+// The folder's mark that it holds no stale temporary file: its change time
+// as it was when a save left it so.  Every save in the folder holds the
+// folder's lock and takes the mark away before it makes a name, so a save
+// killed midway leaves no mark; anything else that adds or removes a name
+// moves the folder's time on, and the mark no longer fits.
+constexpr char CLEAN_MARK[] = "user.cq47.no-stale-temporaries";
+// How long a save waits for another in the same folder before it goes on
+// as if there were no marks.
+constexpr int FOLDER_LOCK_TRIES = 200;
+constexpr useconds_t FOLDER_LOCK_PAUSE_US = 10'000;
+
+class FolderGuard {
+public:
+    explicit FolderGuard(const std::string& dir_name)
+        : fd_(open(dir_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) return;
+        for (int i = 0; i < FOLDER_LOCK_TRIES && !locked_; ++i) {
+            locked_ = flock(fd_, LOCK_EX | LOCK_NB) == 0;
+            if (!locked_ && errno != EWOULDBLOCK) break;
+            if (!locked_) usleep(FOLDER_LOCK_PAUSE_US);
+        }
+    }
+    ~FolderGuard() {
+        if (fd_ >= 0) close(fd_);  // and the lock with it
+    }
+    FolderGuard(const FolderGuard&) = delete;
+    FolderGuard& operator=(const FolderGuard&) = delete;
+
+    // Whether the folder is as the last save left it, with nothing stale in it.
+    bool clean() const {
+        if (!locked_) return false;
+        char have[64];
+        const ssize_t n = fgetxattr(fd_, CLEAN_MARK, have, sizeof have - 1);
+        if (n <= 0) return false;
+        have[n] = '\0';
+        return mark() == have;
+    }
+    // Before this save makes a name of its own.
+    void unmark() const {
+        if (fd_ >= 0) fremovexattr(fd_, CLEAN_MARK);
+    }
+    // After this save, its temporary file gone: only a save that held the
+    // lock from the sweep to here knows that nothing stale is left.
+    void mark_clean() const {
+        if (!locked_) return;
+        const std::string m = mark();
+        if (!m.empty()) fsetxattr(fd_, CLEAN_MARK, m.data(), m.size(), 0);
+    }
+    // The rename is on disk only once the folder is.
+    void sync() const {
+        if (fd_ >= 0) fsync(fd_);
+    }
+
+private:
+    std::string mark() const {
+        struct stat st {};
+        if (fstat(fd_, &st) != 0) return {};
+        char m[64];
+        std::snprintf(m, sizeof m, "%lld.%09ld %llu", static_cast<long long>(st.st_mtim.tv_sec),
+                      st.st_mtim.tv_nsec, static_cast<unsigned long long>(st.st_size));
+        return m;
+    }
+
+    int fd_;
+    bool locked_ = false;
+};
+
 std::string temporary_name(unsigned attempt) {
     char name[64];
     std::snprintf(name, sizeof name, "%s%ld-%u", TEMP_PREFIX, static_cast<long>(getpid()), attempt);
@@ -158,6 +228,36 @@ bool name_unnamed(int fd, int dir_fd, std::string& name) {
     return false;
 }
 
+// The directory and a new file in it for data that are not yet to be seen:
+// unnamed where the file system has them, else under a temporary name.
+struct NewFile {
+    std::string dir_name, base;
+    int dir_fd = -1;
+    int fd = -1;
+    bool unnamed = false;
+    std::string temp;                   // the temporary name, when not unnamed
+    std::optional<FolderGuard> folder;  // held from the sweep to the end of the save
+};
+
+ReplaceResult open_beside(const std::string& path, NewFile& f) {
+    f.dir_name = directory_of(path);
+    f.base = name_in_directory(path);
+    f.dir_fd = open(f.dir_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (f.dir_fd < 0) return create_failure(errno);
+    f.folder.emplace(f.dir_name);
+    // Reading a folder of many files costs more than the save itself.
+    if (!f.folder->clean()) remove_stale_temporaries(f.dir_fd);
+    f.folder->unmark();
+    bool unnamed_unsupported = false;
+    f.fd = open_unnamed(f.dir_fd, unnamed_unsupported);
+    f.unnamed = f.fd >= 0;
+    if (!f.unnamed && unnamed_unsupported) f.fd = open_named(f.dir_fd, f.temp);
+    if (f.fd >= 0) return ReplaceResult::REPLACED;
+    const int err = errno;
+    close(f.dir_fd);
+    return create_failure(err);
+}
+
 mode_t new_file_mode() {
     const mode_t mask = umask(0);
     umask(mask);
@@ -184,7 +284,8 @@ namespace {
 
 // The file path names, after its links, and whether it may be replaced as
 // far as the file itself goes; REPLACED when so.
-ReplaceResult replace_target(const char* path, std::string& target, struct stat& old, bool& exists) {
+ReplaceResult replace_target(const char* path, std::string& target, struct stat& old,
+                             bool& exists) {
     if (path == nullptr || path[0] == '\0' || path[std::strlen(path) - 1] == '/')
         return ReplaceResult::NAME_INVALID;
     if (!follow_links(path, target)) return ReplaceResult::NAME_INVALID;
@@ -223,43 +324,55 @@ ReplaceResult replace_file(const char* path, const uint8_t* data, size_t size) {
     const ReplaceResult file = replace_target(path, target, old, exists);
     if (file != ReplaceResult::REPLACED) return file;
 
-    const std::string dir_name = directory_of(target);
-    const std::string base = name_in_directory(target);
-    const int dir_fd = open(dir_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (dir_fd < 0) return create_failure(errno);
-    remove_stale_temporaries(dir_fd);
-
-    bool unnamed_unsupported = false;
-    std::string temp;
-    int fd = open_unnamed(dir_fd, unnamed_unsupported);
-    const bool unnamed = fd >= 0;
-    if (!unnamed && unnamed_unsupported) fd = open_named(dir_fd, temp);
-    if (fd < 0) {
-        const int err = errno;
-        close(dir_fd);
-        return create_failure(err);
-    }
-
-    ReplaceResult result = fill(fd, exists ? &old : nullptr, data, size);
-    if (result == ReplaceResult::REPLACED && unnamed && !name_unnamed(fd, dir_fd, temp))
+    NewFile f;
+    if (const ReplaceResult opened = open_beside(target, f); opened != ReplaceResult::REPLACED)
+        return opened;
+    ReplaceResult result = fill(f.fd, exists ? &old : nullptr, data, size);
+    if (result == ReplaceResult::REPLACED && f.unnamed && !name_unnamed(f.fd, f.dir_fd, f.temp))
         result = create_failure(errno);
-    if (close(fd) != 0 && result == ReplaceResult::REPLACED) result = ReplaceResult::WRITE_ERROR;
+    if (close(f.fd) != 0 && result == ReplaceResult::REPLACED) result = ReplaceResult::WRITE_ERROR;
     if (result == ReplaceResult::REPLACED &&
-        renameat(dir_fd, temp.c_str(), dir_fd, base.c_str()) != 0)
+        renameat(f.dir_fd, f.temp.c_str(), f.dir_fd, f.base.c_str()) != 0)
         result = rename_failure(errno);
     if (result != ReplaceResult::REPLACED) {
-        if (!temp.empty()) unlinkat(dir_fd, temp.c_str(), 0);
-        close(dir_fd);
+        if (!f.temp.empty()) unlinkat(f.dir_fd, f.temp.c_str(), 0);
+        close(f.dir_fd);
         return result;
     }
-    close(dir_fd);
-    // The rename itself is on disk only once the directory is.
-    const int sync_fd = open(dir_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (sync_fd >= 0) {
-        fsync(sync_fd);
-        close(sync_fd);
-    }
+    close(f.dir_fd);
+    f.folder->sync();
+    f.folder->mark_clean();
     return ReplaceResult::REPLACED;
+}
+
+ReplaceResult create_new_file(const char* path, const uint8_t* data, size_t size, bool& taken) {
+    taken = false;
+    if (path == nullptr || path[0] == '\0') return ReplaceResult::NAME_INVALID;
+    NewFile f;
+    if (const ReplaceResult opened = open_beside(path, f); opened != ReplaceResult::REPLACED)
+        return opened;
+    ReplaceResult result = fill(f.fd, nullptr, data, size);
+    // A link, unlike a rename, never takes the place of a file already there.
+    if (result == ReplaceResult::REPLACED) {
+        const bool linked =
+            f.unnamed ? link_unnamed(f.fd, f.dir_fd, f.base)
+                      : linkat(f.dir_fd, f.temp.c_str(), f.dir_fd, f.base.c_str(), 0) == 0;
+        if (!linked) {
+            taken = errno == EEXIST;
+            result = taken ? ReplaceResult::NAME_INVALID : create_failure(errno);
+        }
+    }
+    if (close(f.fd) != 0 && result == ReplaceResult::REPLACED) {
+        unlinkat(f.dir_fd, f.base.c_str(), 0);
+        result = ReplaceResult::WRITE_ERROR;
+    }
+    if (!f.temp.empty()) unlinkat(f.dir_fd, f.temp.c_str(), 0);
+    close(f.dir_fd);
+    if (result == ReplaceResult::REPLACED) {
+        f.folder->sync();
+        f.folder->mark_clean();
+    }
+    return result;
 }
 
 }  // namespace fsys

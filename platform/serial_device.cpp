@@ -17,8 +17,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/serial_ports.h"
 #include "platform/config_file.h"
+#include "platform/serial_ports.h"
 #include "platform/terminal_signals.h"
 
 namespace serial {
@@ -158,6 +158,7 @@ public:
         close();
         fault_.clear();
         gone_ = false;
+        hung_up_ = false;
         path_ = path;
         if (std::strncmp(path, TCP_PORT_PREFIX, std::strlen(TCP_PORT_PREFIX)) == 0) {
             if (bit_rate != 9600 && bit_rate != 2400) return false;
@@ -248,29 +249,39 @@ public:
     void pause(int ms) override { sleep_ms(ms); }
 
     bool write_byte(uint8_t byte, int timeout_ms) override {
+        return write_bytes(&byte, 1, timeout_ms);
+    }
+
+    bool write_bytes(const uint8_t* bytes, size_t count, int timeout_ms) override {
         if (fd_ < 0 || gone_) return false;
-        for (;;) {
-            ssize_t n = socket_ ? ::send(fd_, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT)
-                                : ::write(fd_, &byte, 1);
-            if (n == 1) return true;
+        const int64_t end = monotonic_ms() + timeout_ms;
+        while (count > 0) {
+            ssize_t n = socket_ ? ::send(fd_, bytes, count, MSG_NOSIGNAL | MSG_DONTWAIT)
+                                : ::write(fd_, bytes, count);
+            if (n > 0) {
+                bytes += n;
+                count -= static_cast<size_t>(n);
+                continue;
+            }
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && line_dead(errno)) return went_away();
+            const int64_t left = end - monotonic_ms();
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
                 // A dead line takes nothing; wait out the time like a stuck one.
-                sleep_ms(timeout_ms);
+                sleep_ms(static_cast<int>(left > 0 ? left : 0));
                 return false;
             }
-            if (timeout_ms <= 0) return false;
+            if (left <= 0) return false;
             short rev = 0;
-            int r = poll_fd(fd_, POLLOUT, timeout_ms, rev);
+            int r = poll_fd(fd_, POLLOUT, static_cast<int>(left), rev);
             if (r == 0) return false;
             if (r > 0 && (rev & (POLLHUP | POLLERR))) return went_away();
             if (r < 0 || !(rev & POLLOUT)) {
-                sleep_ms(timeout_ms);
+                sleep_ms(static_cast<int>(end - monotonic_ms()));
                 return false;
             }
-            timeout_ms = 0;  // one more try after the device said it has room
         }
+        return true;
     }
 
     WaitResult wait_readable(int timeout_ms) override {
@@ -282,14 +293,17 @@ public:
         short rev = 0;
         int r = poll_fd(fd_, POLLIN, timeout_ms, rev);
         if (r == 0) return WaitResult::TIMEOUT;
+        // A hung-up tty reads 0 as an empty one does: the next empty read tells.
+        const bool hup = r > 0 && (rev & (POLLHUP | POLLERR | POLLNVAL));
+        if (hup) hung_up_ = true;
         // A closed connection reads as ready and then gives nothing.
         if (r > 0 && (rev & POLLIN)) return WaitResult::READY;
-        if (r > 0 && (rev & (POLLHUP | POLLERR | POLLNVAL))) {
+        if (hup) {
             went_away();
             return WaitResult::TIMEOUT;
         }
-        // Hung up or failed: nothing will come, but the wait keeps its length
-        // (and the caller does not spin on it).
+        // Failed: nothing will come, but the wait keeps its length (and the
+        // caller does not spin on it).
         sleep_ms(timeout_ms);
         return WaitResult::TIMEOUT;
     }
@@ -302,8 +316,7 @@ public:
             if (n < 0 && errno == EINTR) continue;
             // A socket that reads 0 was closed by the far end; a raw tty reads
             // 0 when empty, and also once hung up, which only poll tells.
-            if ((n == 0 && socket_) || (n < 0 && line_dead(errno)) || (n == 0 && hung_up()))
-                went_away();
+            if ((n == 0 && (socket_ || hung_up_)) || (n < 0 && line_dead(errno))) went_away();
             return 0;
         }
     }
@@ -332,11 +345,6 @@ private:
         if (fd >= 0) ::close(fd);
         fault_ = open_failure_text(path_, err, SystemRoots{});
         return false;
-    }
-
-    bool hung_up() const {
-        short rev = 0;
-        return poll_fd(fd_, POLLIN, 0, rev) > 0 && (rev & (POLLHUP | POLLERR | POLLNVAL));
     }
 
     bool went_away() {
@@ -369,6 +377,7 @@ private:
     int fd_ = -1;
     bool socket_ = false;
     bool gone_ = false;
+    bool hung_up_ = false;  // the last wait saw the line hang up
     std::string path_;
     std::string fault_;
     termios saved_tio_{};

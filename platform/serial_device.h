@@ -35,6 +35,13 @@ public:
     // Queues one byte for sending; false when the device would not take it
     // within timeout_ms.
     virtual bool write_byte(uint8_t byte, int timeout_ms) = 0;
+    // Queues a run of bytes at once (a frame goes out in one write); false
+    // when the device would not take them all within timeout_ms.
+    virtual bool write_bytes(const uint8_t* bytes, size_t count, int timeout_ms) {
+        for (size_t i = 0; i < count; ++i)
+            if (!write_byte(bytes[i], timeout_ms)) return false;
+        return true;
+    }
     // Sleeps until input may be read or timeout_ms passed.
     virtual WaitResult wait_readable(int timeout_ms) = 0;
     // Takes what has arrived, without waiting, up to cap bytes.

@@ -205,6 +205,9 @@ std::string access_fix(const std::string& path) {
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
     const bool group_may = (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+    if ((st.st_mode & 0666) == 0)
+        return std::string("its mode is ") + mode + ": nobody but root may open it (ask the " +
+               "administrator for a udev rule)";
     if (!group_may || st.st_gid == 0)
         return std::string("its mode is ") + mode + ", group " + group_name +
                ": only its owner may open it (ask the administrator for a udev rule)";

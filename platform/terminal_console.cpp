@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,10 +87,15 @@ std::string filled_cap(const char* name, int a, int b = 0) {
     return without_padding(tiparm(s, a, b));
 }
 
-std::vector<std::string> filled_table(const char* name, int from, int count) {
-    std::vector<std::string> table(static_cast<size_t>(from + count));
-    for (int i = from; i < from + count; ++i) table[static_cast<size_t>(i)] = filled_cap(name, i);
-    return table;
+// What the writer fills its moves with when it first needs them.
+std::string fill_capability(const std::string& cap, int a, int b) {
+    return without_padding(tiparm(cap.c_str(), a, b));
+}
+
+// The capability as terminfo has it, numbers still to be filled in.
+std::string raw_cap(const char* name) {
+    const char* s = capability(name);
+    return s ? s : "";
 }
 
 struct TerminalKey {
@@ -289,17 +295,25 @@ void TerminalConsole::set_up_writer() {
     caps.carriage_return = plain_cap("cr");
     caps.right1 = plain_cap("cuf1");
     caps.left1 = plain_cap("cub1");
-    caps.cup.resize(static_cast<size_t>(rows * COLS_NEEDED));
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < COLS_NEEDED; ++x)
-            caps.cup[static_cast<size_t>(y * COLS_NEEDED + x)] = filled_cap("cup", y, x);
-    caps.column = filled_table("hpa", 0, COLS_NEEDED);
-    caps.row = filled_table("vpa", 0, rows);
-    caps.right = filled_table("cuf", 1, COLS_NEEDED);
-    caps.left = filled_table("cub", 1, COLS_NEEDED);
-    caps.up = filled_table("cuu", 1, rows);
-    caps.down = filled_table("cud", 1, rows);
-    caps.erase = filled_table("ech", 1, COLS_NEEDED);
+    caps.up1 = plain_cap("cuu1");
+    caps.down1 = plain_cap("cud1");
+    caps.home = plain_cap("home");
+    caps.cup = raw_cap("cup");
+    caps.column = raw_cap("hpa");
+    caps.row = raw_cap("vpa");
+    caps.right = raw_cap("cuf");
+    caps.left = raw_cap("cub");
+    caps.up = raw_cap("cuu");
+    caps.down = raw_cap("cud");
+    caps.erase = raw_cap("ech");
+    caps.fill = fill_capability;
+    // A line feed moves straight down only where the tty sends it as it is.
+    termios tio{};
+    if (tcgetattr(STDOUT_FILENO, &tio) != 0) {
+        if (caps.down1 == "\n") caps.down1.clear();
+    } else {
+        caps.newline_returns = (tio.c_oflag & OPOST) && (tio.c_oflag & ONLCR);
+    }
     caps.cursor_hidden = plain_cap("civis");
     caps.cursor_normal = plain_cap("cnorm");
     caps.cursor_tall = plain_cap("cvvis");

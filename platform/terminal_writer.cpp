@@ -6,11 +6,6 @@ namespace termout {
 
 namespace {
 
-const std::string& at(const std::vector<std::string>& table, int i) {
-    static const std::string none;
-    return i >= 0 && static_cast<size_t>(i) < table.size() ? table[static_cast<size_t>(i)] : none;
-}
-
 // The shorter of two ways; an empty `b` is no way.
 void take_shorter(std::string& best, bool& have, const std::string& b, bool b_ok) {
     if (!b_ok) return;
@@ -22,8 +17,37 @@ void take_shorter(std::string& best, bool& have, const std::string& b, bool b_ok
 
 }  // namespace
 
+void FilledTable::set_up(const std::string* capability, FillCapability fill, int size,
+                         int columns) {
+    capability_ = capability;
+    fill_ = fill;
+    columns_ = columns;
+    filled_.assign(static_cast<size_t>(size), std::string());
+    done_.assign(static_cast<size_t>(size), false);
+}
+
+const std::string& FilledTable::at(int i) const {
+    static const std::string none;
+    if (i < 0 || static_cast<size_t>(i) >= filled_.size() || capability_ == nullptr ||
+        capability_->empty() || fill_ == nullptr)
+        return none;
+    const size_t k = static_cast<size_t>(i);
+    if (!done_[k]) {
+        filled_[k] = columns_ > 0 ? fill_(*capability_, i / columns_, i % columns_)
+                                  : fill_(*capability_, i, 0);
+        done_[k] = true;
+    }
+    return filled_[k];
+}
+
 void TerminalWriter::set_up(const Capabilities& caps, const Look* looks, const Glyph* glyphs) {
     caps_ = caps;
+    // The tables point into caps_, so they are set up after it is copied.
+    column_.set_up(&caps_.column, caps_.fill, COLS, 0);
+    right_.set_up(&caps_.right, caps_.fill, COLS + 1, 0);
+    left_.set_up(&caps_.left, caps_.fill, COLS + 1, 0);
+    erase_.set_up(&caps_.erase, caps_.fill, COLS + 1, 0);
+    set_up_row_tables();
     std::memcpy(static_cast<void*>(look_), looks, sizeof look_);
     std::memcpy(static_cast<void*>(glyph_), glyphs, sizeof glyph_);
     forget();
@@ -32,7 +56,15 @@ void TerminalWriter::set_up(const Capabilities& caps, const Look* looks, const G
 void TerminalWriter::set_rows(int rows) {
     rows_ = rows > 0 ? rows : 1;
     shown_.assign(static_cast<size_t>(COLS * rows_), con::Cell{});
+    set_up_row_tables();
     forget();
+}
+
+void TerminalWriter::set_up_row_tables() {
+    cup_.set_up(&caps_.cup, caps_.fill, COLS * rows_, COLS);
+    row_.set_up(&caps_.row, caps_.fill, rows_, 0);
+    up_.set_up(&caps_.up, caps_.fill, rows_ + 1, 0);
+    down_.set_up(&caps_.down, caps_.fill, rows_ + 1, 0);
 }
 
 void TerminalWriter::forget() {
@@ -120,17 +152,17 @@ std::string TerminalWriter::horizontal(int from, int to) const {
     std::string best;
     bool have = false;
     if (from == to) return best;
-    take_shorter(best, have, at(caps_.column, to), !at(caps_.column, to).empty());
+    take_shorter(best, have, column_.at(to), !column_.at(to).empty());
     const bool right = to > from;
     const int n = right ? to - from : from - to;
-    const std::string& by_n = at(right ? caps_.right : caps_.left, n);
+    const std::string& by_n = right ? right_.at(n) : left_.at(n);
     take_shorter(best, have, by_n, !by_n.empty());
-    // A few single steps can be shorter than a counted move.
+    // Single steps can be shorter than a counted move.
     const std::string& one = right ? caps_.right1 : caps_.left1;
-    if (n <= 4 && !one.empty()) {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += one;
-        take_shorter(best, have, s, true);
+    if (!one.empty() && (!have || one.size() * static_cast<size_t>(n) < best.size())) {
+        best.clear();
+        for (int i = 0; i < n; ++i) best += one;
+        have = true;
     }
     if (!right && !caps_.carriage_return.empty()) {
         const std::string rest = horizontal(0, to);
@@ -142,8 +174,9 @@ std::string TerminalWriter::horizontal(int from, int to) const {
 std::string TerminalWriter::move(int x, int y) const {
     std::string best;
     bool have = false;
-    const std::string& cup = at(caps_.cup, y * COLS + x);
+    const std::string& cup = cup_.at(y * COLS + x);
     take_shorter(best, have, cup, !cup.empty());
+    if (x == 0 && y == 0) take_shorter(best, have, caps_.home, !caps_.home.empty());
     if (!at_known_) return best;
     const std::string h = horizontal(x_, x);
     const bool h_ok = x == x_ || !h.empty();
@@ -151,10 +184,22 @@ std::string TerminalWriter::move(int x, int y) const {
         take_shorter(best, have, h, h_ok);
         return best;
     }
-    const std::string& v = at(caps_.row, y);
-    const std::string& d = y > y_ ? at(caps_.down, y - y_) : at(caps_.up, y_ - y);
-    take_shorter(best, have, v + h, h_ok && !v.empty());
-    take_shorter(best, have, d + h, h_ok && !d.empty());
+    take_shorter(best, have, row_.at(y) + h, h_ok && !row_.at(y).empty());
+    const bool down = y > y_;
+    const int n = down ? y - y_ : y_ - y;
+    const std::string& by_n = down ? down_.at(n) : up_.at(n);
+    take_shorter(best, have, by_n + h, h_ok && !by_n.empty());
+    // A line feed the tty sends as CR LF lands in the first column.
+    const std::string& one = down ? caps_.down1 : caps_.up1;
+    const bool lands_left = down && caps_.newline_returns && one == "\n";
+    const std::string h_after = lands_left ? horizontal(0, x) : h;
+    const bool after_ok = lands_left ? (x == 0 || !h_after.empty()) : h_ok;
+    const size_t steps_size = one.size() * static_cast<size_t>(n) + h_after.size();
+    if (!one.empty() && after_ok && (!have || steps_size < best.size())) {
+        std::string steps;
+        for (int i = 0; i < n; ++i) steps += one;
+        take_shorter(best, have, steps + h_after, true);
+    }
     return best;
 }
 
@@ -189,9 +234,10 @@ void TerminalWriter::draw_row(const con::Cell* want, int y, bool every_cell, std
             int run = x + 1;
             while (run < COLS && blank(want[run]) && same_look(want[run], want[x])) ++run;
             const int n = run - x;
-            const std::string& ech = at(caps_.erase, n);
+            const std::string& ech = erase_.at(n);
             const bool to_eol = run == COLS && !caps_.clear_eol.empty();
-            if (to_eol || (!ech.empty() && ech.size() + move(run, y).size() < static_cast<size_t>(n))) {
+            if (to_eol ||
+                (!ech.empty() && ech.size() + move(run, y).size() < static_cast<size_t>(n))) {
                 set_pen(out, look_[want[x].attr], true, false);
                 out += to_eol ? caps_.clear_eol : ech;
                 for (int i = x; i < run; ++i) have[i] = want[x];

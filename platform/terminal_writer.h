@@ -31,19 +31,39 @@ struct Glyph {
     bool blank = false;  // draws nothing but its background
 };
 
+// A capability with numbers in it filled in (terminfo's tiparm), padding dropped.
+using FillCapability = std::string (*)(const std::string& capability, int a, int b);
+
 // Empty strings are capabilities the terminal lacks.
 struct Capabilities {
     std::string sgr0, bold, reverse, acs_on, acs_off, clear, clear_eol;
-    std::string carriage_return, right1, left1;
+    std::string carriage_return, right1, left1, up1, down1, home;
     std::string fg[16], bg[8];
-    std::vector<std::string> cup;                    // [y * COLS + x], for every row shown
-    std::vector<std::string> column;                 // hpa [x]
-    std::vector<std::string> row;                    // vpa [y]
-    std::vector<std::string> right, left, up, down;  // by [n], n from 1
-    std::vector<std::string> erase;                  // ech [n]
+    // With numbers, filled in by `fill` when a move first needs them.
+    std::string cup;                    // (y, x)
+    std::string column, row;            // hpa (x), vpa (y)
+    std::string right, left, up, down;  // by (n)
+    std::string erase;                  // ech (n)
+    FillCapability fill = nullptr;
     std::string cursor_hidden, cursor_normal, cursor_tall;
     bool background_erase = false;   // cleared cells take the current background
     bool last_cell_scrolls = false;  // writing the bottom right cell scrolls
+    bool newline_returns = false;    // the tty sends a line feed as CR LF
+};
+
+// The strings of one capability with numbers, each filled in once, when first asked for.
+class FilledTable {
+public:
+    void set_up(const std::string* capability, FillCapability fill, int size, int columns);
+    // For index i: (i / columns, i % columns) when columns > 0, else (i).
+    const std::string& at(int i) const;
+
+private:
+    const std::string* capability_ = nullptr;
+    FillCapability fill_ = nullptr;
+    int columns_ = 0;
+    mutable std::vector<std::string> filled_;
+    mutable std::vector<bool> done_;
 };
 
 // What the terminal writes with now.
@@ -55,6 +75,11 @@ struct Pen {
 
 class TerminalWriter {
 public:
+    TerminalWriter() = default;
+    // The filled tables point into the writer's own capabilities.
+    TerminalWriter(const TerminalWriter&) = delete;
+    TerminalWriter& operator=(const TerminalWriter&) = delete;
+
     void set_up(const Capabilities& caps, const Look* looks, const Glyph* glyphs);
     // The terminal shows `rows` rows of cells; what it shows is forgotten.
     void set_rows(int rows);
@@ -77,10 +102,13 @@ private:
     std::string move(int x, int y) const;
     std::string horizontal(int from, int to) const;
     void move_to(std::string& out, int x, int y);
+    // The tables of moves whose size goes with the rows shown.
+    void set_up_row_tables();
     void draw_row(const con::Cell* want, int y, bool every_cell, std::string& out);
     bool clear_screen(const con::Cell* cells, std::string& out);
 
     Capabilities caps_;
+    FilledTable cup_, column_, row_, right_, left_, up_, down_, erase_;
     Look look_[256]{};
     Glyph glyph_[256]{};
     int rows_ = ROWS;

@@ -16,3 +16,8 @@ CH_REC blank_channel(int number) {
     std::memcpy(r.alpha_tag, tag, sizeof r.alpha_tag);
     return r;
 }
+
+void init_chdata() {
+    for (int i = 0; i < CHANNEL_COUNT; ++i) CHDATA[i] = blank_channel(i + 1);
+    CHDATA[0].empty = 0;
+}

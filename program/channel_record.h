@@ -29,3 +29,5 @@ extern CH_REC CHDATA[CHANNEL_COUNT];
 
 // The blank record of channel number n (1..500).
 CH_REC blank_channel(int number);
+// Start-up content: every channel blank, channel 1 in use.
+void init_chdata();

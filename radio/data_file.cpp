@@ -81,10 +81,14 @@ SaveResult save_result_of(fsys::ReplaceResult result) {
     return SaveResult::WRITE_ERROR;
 }
 
-SaveResult write_data_file(const char* path, const uint8_t* image) {
-    uint8_t contents[DATA_FILE_SIZE];
+void data_file_contents(const uint8_t* image, uint8_t* contents) {
     std::memcpy(contents, MODEL_ID, MODEL_ID_SIZE);
     std::memcpy(contents + MODEL_ID_SIZE, image, IMAGE_SIZE);
     contents[MODEL_ID_SIZE + IMAGE_SIZE] = image_check_byte(image);
+}
+
+SaveResult write_data_file(const char* path, const uint8_t* image) {
+    uint8_t contents[DATA_FILE_SIZE];
+    data_file_contents(image, contents);
     return save_result_of(fsys::replace_file(path, contents, sizeof contents));
 }

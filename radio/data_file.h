@@ -38,6 +38,8 @@ enum class SaveResult : int16_t {
     WRITE_ERROR,    // short write, failed flush or close
 };
 
+// The DATA_FILE_SIZE bytes of a file holding image.
+void data_file_contents(const uint8_t* image, uint8_t* contents);
 // Writes MODEL_ID, image and the inverted sum.  The old file, if any, is
 // replaced only once the new one is complete on disk; a failed save leaves
 // it as it was.

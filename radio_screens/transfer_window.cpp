@@ -3,6 +3,8 @@
 #include <string>
 
 #include "help/help_viewer.h"
+#include "link/port_label.h"
+#include "platform/config_file.h"
 #include "platform/console.h"
 #include "platform/key_words.h"
 #include "radio/settings_block.h"
@@ -19,6 +21,11 @@ constexpr int BOX_LEFT = 6, BOX_TOP = 8, BOX_RIGHT = 75, BOX_BOTTOM = 20;
 // The window's last two inside rows: below any message box, free of its text.
 constexpr int CAUSE_TOP = BOX_BOTTOM - 2, CAUSE_ROWS = 2;
 constexpr int CAUSE_LEFT = BOX_LEFT + 2, CAUSE_WIDTH = BOX_RIGHT - BOX_LEFT - 3;
+
+// "[COM1:9600bps]" stands at column 58; a longer port name reaches further
+// left, up to the title.
+constexpr int PORT_END = 72;
+constexpr size_t PORT_ROOM = 25;
 
 constexpr char CONNECT_TEXT[] =
     " Connect one end of the interface cable to the radio,\r\n"
@@ -45,6 +52,15 @@ void show_cause(const std::string& cause) {
 
 }  // namespace
 
+std::string port_box_text(const std::string& port, const char* speed) {
+    const std::string tail = std::string(":") + speed + "bps]";
+    std::string name = escape_for_terminal(port);
+    // The device's own name is at the end of a long path: the start goes.
+    if (name.size() + tail.size() + 1 > PORT_ROOM)
+        name = "..." + name.substr(name.size() - (PORT_ROOM - tail.size() - 4));
+    return "[" + name + tail;
+}
+
 void progress_dot() {
     if (++DOT_COUNT >= 10) {
         con::cputs(".");
@@ -60,8 +76,9 @@ TEXT_SAVE* open_transfer_window(const char* title) {
     con::textattr(ATTR_BOX_TITLE);
     con::gotoxy(9, BOX_TOP);
     con::cputs(title);
-    con::gotoxy(58, BOX_TOP);
-    con::cprintf("[COM%d:%sbps]", RSCOMPORT + 1, RSSPEED == 0 ? "9600" : "2400");
+    const std::string port = port_box_text(port_label(RSCOMPORT), RSSPEED == 0 ? "9600" : "2400");
+    con::gotoxy(PORT_END - static_cast<int>(port.size()), BOX_TOP);
+    con::cputs(port.c_str());
     con::textattr(ATTR_BOX_TEXT);
     dsp_funckey(XFER_KEYS);
     con::window(BOX_LEFT + 1, BOX_TOP + 1, BOX_RIGHT - 1, BOX_BOTTOM - 1);
@@ -147,4 +164,6 @@ void ScreenTransferReport::end() {
 
 void ScreenTransferReport::done(const char* text) { check_box(text, 0); }
 
-void ScreenTransferReport::warning(const char* text) { check_box(text, 0); }
+void ScreenTransferReport::warning(const char* text, const std::string& cause) {
+    fault(text, cause);
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "link/transfer_report.h"
 
@@ -12,6 +13,9 @@ extern const char* const XFER_KEYS[4];
 
 // A dot at the cursor for every tenth block.
 void progress_dot();
+// The window's port box: "[COM1:9600bps]", "[/dev/ttyUSB0:9600bps]", a long
+// name cut at its start.
+std::string port_box_text(const std::string& port, const char* speed);
 struct TEXT_SAVE;
 // Saves the screen under a transfer window, then draws the window with its
 // title and port, its key bar, and output confined to its inside.
@@ -34,7 +38,8 @@ public:
     bool confirm(const char* text) override;
     void end() override;
     void done(const char* text) override;
-    void warning(const char* text) override;
+    // As a fault: the cause on the window's free rows, under the box.
+    void warning(const char* text, const std::string& cause) override;
 
 private:
     TEXT_SAVE* saved_ = nullptr;

@@ -40,7 +40,7 @@ void startup_title(void (*while_shown)()) {
     con::full_window();
     con::textattr(ATTR_FRAME);
     con::clrscr();
-    discard_keys();
+    kbd::drop_typed_ahead();
     const ScreenPainter before = screen_painter();
     set_screen_painter(paint_title);
     paint_title();

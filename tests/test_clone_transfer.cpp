@@ -2,11 +2,17 @@
 // the simulated radio on a real pseudo-terminal.
 #include <fcntl.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "clone_transfer_fixture.h"
+#include "doubles/manual_clock.h"
+#include "link/port_label.h"
+#include "platform/clock.h"
+#include "program/program_globals.h"
 
 namespace {
 
@@ -262,6 +268,72 @@ TEST_F(CloneTransfer, ReadStopsWhenARecordCannotBeAccepted) {
     EXPECT_EQ(EditorState::take(), before);
 }
 
+// A peer that sends a byte every 1.5 s never trips the time-out of a byte,
+// but no transfer outlasts its bound, and the cause names it.
+TEST_F(CloneTransfer, APeerThatDripsCannotHoldThePort) {
+    struct Case {
+        bool read;
+        int16_t speed;
+        int64_t bound_ms;  // four times the longest transfer's wire time, and 10 s
+    } cases[] = {{true, 0, 102'428}, {false, 0, 105'333}, {true, 1, 379'710}};
+    CONFIG.com1 = "/dev/fake-com1";
+    manual_clock::start();
+    for (const Case& c : cases) {
+        const std::string what = (c.read ? "read at " : "write at ") + std::to_string(c.speed);
+        std::vector<int> many;
+        for (int i = 0; i < 200; ++i) many.push_back(i);
+        use_channels(c.read ? std::vector<int>{} : many);
+        FakeSerialDevice dev;
+        if (c.read)
+            script_read(dev, fresh_radio(), 60);
+        else
+            script_write(dev, 201 + 44);
+        dev.drip_ms = 1500;
+        com_use_device(&dev);
+        RSSPEED = c.speed;
+        forget_boxes();
+        press_space_then_ok();
+        const int64_t t0 = clk::monotonic_ms();
+        if (c.read)
+            EXPECT_EQ(read_clone(), 1) << what;
+        else
+            send_clone(0);
+        const int64_t took = clk::monotonic_ms() - t0;
+        EXPECT_LE(std::abs(took - c.bound_ms), 1500) << what << ": " << took;
+        EXPECT_TRUE(shown({c.read ? LINE_ERROR : FLASH_WRITE_ERROR})) << what;
+        ASSERT_EQ(causes.size(), 1u) << what;
+        const std::string bound =
+            std::to_string(c.bound_ms / 1000) + " s, 4 times its wire time at ";
+        EXPECT_NE(causes[0].find(bound), std::string::npos) << causes[0];
+        EXPECT_NE(causes[0].find(c.speed == 0 ? "9600 bit/s" : "2400 bit/s"), std::string::npos)
+            << causes[0];
+        EXPECT_EQ(COM_ACTIVE, 0) << what;
+        com_use_device(nullptr);
+    }
+    manual_clock::stop();
+}
+
+// Bytes that were waiting before a frame went out answer nothing: a peer
+// that has flooded the line with 0x59 is not a radio that took the write.
+TEST_F(CloneTransfer, AcknowledgementsWaitingBeforeTheFrameDoNotCount) {
+    CONFIG.com1 = "/dev/fake-com1";
+    manual_clock::start();
+    use_channels({0, 1});
+    FakeSerialDevice dev;
+    std::vector<uint8_t> flood = ident_reply();
+    flood.insert(flood.end(), 4096, ACK);
+    dev.replies[CLONE_FRAME_SIZE] = flood;
+    com_use_device(&dev);
+    press_space_then_ok();
+    send_clone(0);
+    EXPECT_TRUE(shown({ERASE_ERROR}));
+    ASSERT_EQ(causes.size(), 1u);
+    EXPECT_NE(causes[0].find("did not answer"), std::string::npos) << causes[0];
+    EXPECT_EQ(dev.sent.size(), 2 * CLONE_FRAME_SIZE) << "the erase, and nothing after it";
+    com_use_device(nullptr);
+    manual_clock::stop();
+}
+
 // A radio with channels 0, 7 and 499 on COM2.
 std::vector<uint8_t> radio_with_channels() {
     std::vector<uint8_t> m = fresh_radio();
@@ -470,6 +542,44 @@ TEST_F(CloneTransfer, OnlyTheSpaceBarStartsAndOnlyThePromptCancels) {
     }
 }
 
+// The port as the user named it: COM1 and COM2 where they stood, a path
+// given with --port ending where they end, a long one cut at its start.
+TEST_F(CloneTransfer, WindowNamesThePortAsTheUserGaveIt) {
+    const struct {
+        const char* given;
+        int16_t port;
+        const char* box;
+    } cases[] = {
+        {"", 0, "[COM1:9600bps]"},
+        {"/dev/ttyUSB0", 1, "[COM2:9600bps]"},  // the path stands for COM1 alone
+        {"/dev/ttyUSB0", 0, "[/dev/ttyUSB0:9600bps]"},
+        {"tcp:radio:4001", 0, "[tcp:radio:4001:9600bps]"},
+        {"/dev/serial/by-id/usb-FTDI_A1-if00-port0", 0, "[...1-if00-port0:9600bps]"},
+        {"bad\x1b[2J", 0, "[bad\\x1b[2J:9600bps]"},
+    };
+    CONFIG.com1 = CONFIG.com2 = NO_PORT;
+    for (const auto& c : cases) {
+        std::snprintf(PORT_GIVEN, sizeof PORT_GIVEN, "%s", c.given);
+        RSCOMPORT = c.port;
+        EXPECT_EQ(port_box_text(port_label(c.port), "9600"), c.box);
+        const int len = static_cast<int>(std::strlen(c.box));
+        std::string shown;
+        uint8_t box_attr = 0, before = 0, frame = 0;
+        headless::at_wait([&] {
+            shown = text(72 - len, 8, len);
+            box_attr = attr(72 - len, 8);
+            before = ch(71 - len, 8);
+            frame = ch(46, 8);
+        });
+        headless::key(key::ESC);
+        read_clone();
+        EXPECT_EQ(shown, c.box) << c.given;
+        EXPECT_EQ(box_attr, 0x3B) << c.given;
+        EXPECT_EQ(before, frame) << c.given;  // the frame up to it
+    }
+    PORT_GIVEN[0] = '\0';
+}
+
 TEST_F(CloneTransfer, WindowNamesTheTransferAndPortAndOpensAtThatRate) {
     struct Case {
         bool read;
@@ -654,3 +764,21 @@ TEST_F(CloneTransfer, ReadTestsTheEndMarksBeforeAskingAboutUnsavedWork) {
 }
 
 }  // namespace
+
+// A backup that cannot be written: said in a box while the window is up,
+// with the reason on its free rows; the read itself is taken.
+TEST_F(CloneTransfer, ABackupThatCannotBeWrittenIsShownOnTheWindowsFreeRows) {
+    std::filesystem::create_directories(state_dir + "/cq47");
+    std::ofstream(state_dir + "/cq47/backups") << "in the way";
+    start_radio();
+    headless::key(key::SPACE);
+    answer(key::ENTER);
+    answer(key::ENTER);
+    EXPECT_EQ(read_clone(), 0);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("No backup kept of this transfer;"), std::string::npos)
+        << messages[0];
+    EXPECT_EQ(causes[0], state_dir + "/cq47/backups: the folder for the backups cannot be made");
+    EXPECT_EQ(window_at, (std::vector<bool>{true, false}));
+    EXPECT_NE(messages[1].find("Data input complete."), std::string::npos) << messages[1];
+}

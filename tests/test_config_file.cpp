@@ -119,6 +119,11 @@ TEST(ConfigFile, EchoedNamesCannotActOnTheTerminal) {
          "2J \xC3",
          "\\x9b2J \\xc3"},                                                 // raw C1, cut sequence
         {"\xE0\x80\xAF \xED\xA0\x80", "\\xe0\\x80\\xaf \\xed\\xa0\\x80"},  // overlong, surrogate
+        // Text that turns itself around: override, isolate, mark; a dash stays.
+        {"a\xE2\x80\xAEtxt.exe", "a\\xe2\\x80\\xaetxt.exe"},
+        {"\xE2\x81\xA6x\xE2\x81\xA9 \xE2\x80\x8F\xD8\x9C",
+         "\\xe2\\x81\\xa6x\\xe2\\x81\\xa9 \\xe2\\x80\\x8f\\xd8\\x9c"},
+        {"\xE2\x80\x94 \xE2\x80\xA6", "\xE2\x80\x94 \xE2\x80\xA6"},
     };
     for (const auto& c : cases) EXPECT_EQ(escape_for_terminal(c.in), c.out);
 

@@ -88,6 +88,40 @@ TEST_F(FileListTest, DirectoriesFirstThenMatchingFilesByNameWithoutRegardToCase)
     }
 }
 
+// Case, digits, long shared beginnings, names with and without a dot and
+// bytes of UTF-8 (above every ASCII letter, never folded) in their order.
+TEST_F(FileListTest, TheOrderOfNamesThatShareBeginningsDifferInCaseOrCarryUtf8) {
+    struct Case {
+        std::vector<std::string> dirs, files;  // as listed
+    };
+    const Case cases[] = {
+        {{"..", "apps", "Zdir", "\xc3\x84pfel"},
+         {"1st.q47", "_x.q47", "ab-c.q47", "ab", "ab.c", "channel-data-000009.q47",
+          "Channel-Data-000010.q47", "channel-data-000010.q47", "data-1", "data-1.", "Data-1.Q47",
+          "data-1.q47", "data-10.q47", "DATA-9.q47", "zebra.q47", "\xc3\x96lands.q47",
+          "\xc3\xa4lg.q47"}},
+        // Every name begins alike; some differ only after eight bytes more.
+        {{"..", "channel-data-00", "channel-data-0001-dir"},
+         {"channel-data-000.q47", "channel-data-0001-a.q47", "channel-data-0001",
+          "Channel-Data-0001.q47", "channel-data-0001.q47", "channel-data-0001.q47-old-back",
+          "channel-data-0001.q47-old-copy", "channel-data-0001.q47x", "channel-data-00010.q47",
+          "channel-data-0002.q47"}},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = root_ + "/" + std::to_string(&c - cases);
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        // Made in another order than listed.
+        for (size_t i = c.files.size(); i-- > 0;)
+            make_file(folder + "/" + c.files[(i * 7) % c.files.size()]);
+        for (size_t i = 1; i < c.dirs.size(); ++i)
+            ASSERT_EQ(mkdir((folder + "/" + c.dirs[c.dirs.size() - i]).c_str(), 0755), 0);
+        ASSERT_EQ(read_file_list(list, (folder + "/*.*").c_str()), ListResult::LISTED);
+        std::vector<std::string> expected = c.dirs;
+        expected.insert(expected.end(), c.files.begin(), c.files.end());
+        EXPECT_EQ(names(), expected);
+    }
+}
+
 TEST_F(FileListTest, EveryMatchingEntryIsListed) {
     // Far more entries and name bytes than the list starts with.
     for (int i = 0; i < 700; ++i)
@@ -158,11 +192,10 @@ TEST_F(FileListTest, OneLineOfTheList) {
          " <sub                  >             03-05-24   2:07p  d    "},
         {{"noname.q47", ATTR_READ_ONLY | ATTR_HIDDEN, stamp(1999, 12, 31, 0, 5), 17927},
          " noname.q47                   17927  12-31-99  12:05a   rh  "},
-        {{"a-very-long-directory-name", ATTR_DIRECTORY | ATTR_HIDDEN, stamp(1980, 1, 1, 12, 0),
-          0},
+        {{"a-very-long-directory-name", ATTR_DIRECTORY | ATTR_HIDDEN, stamp(1980, 1, 1, 12, 0), 0},
          " <a-very~directory-name>             01-01-80  12:00p  d h  "},
-        {{"a-very-long-file-name-here.q47", ATTR_ARCHIVE | ATTR_SYSTEM,
-          stamp(2080, 6, 9, 23, 59), 12345678901},
+        {{"a-very-long-file-name-here.q47", ATTR_ARCHIVE | ATTR_SYSTEM, stamp(2080, 6, 9, 23, 59),
+          12345678901},
          " a-very-~e-name-here.q47 9999999999  06-09-80  11:59p     as"},
     };
     for (const Case& c : cases) {
@@ -209,7 +242,8 @@ TEST_F(FileListTest, LongNamesKeepTheirBeginningAndEnd) {
         const std::string shown = c.shown;
         const size_t width = 23;  // a file's name, or a directory's with its brackets
         ASSERT_LE(shown.size(), width) << c.name;
-        EXPECT_EQ(text(12, 10, static_cast<int>(width)), shown + std::string(width - shown.size(), ' '))
+        EXPECT_EQ(text(12, 10, static_cast<int>(width)),
+                  shown + std::string(width - shown.size(), ' '))
             << c.name;
         // The rest of the line stands in its columns whatever the name.
         EXPECT_EQ(text(11, 10, 1), " ") << c.name;

@@ -17,6 +17,7 @@
 #include "program/byte_codes.h"
 #include "radio/data_file.h"
 #include "radio_screens/transfer_window.h"
+#include "scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -28,14 +29,6 @@ CliResult run_cq47(const std::string& dir, const std::vector<std::string>& words
     const std::string conf_path = dir + "/test.conf";
     std::ofstream(conf_path) << conf;
     return run_cli(dir, words, conf_path, "/dev/null");
-}
-
-std::vector<std::string> files_in(const std::string& dir) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A data file with these channels in use.
@@ -240,7 +233,7 @@ TEST_F(Fleet, SetValuesChangeWhatIsSentOrTheEditedFile) {
         {{"--edit", "fleet.q47"}, 2, "--edit needs NAME=VALUE words"},
         {{"--dump", "fleet.q47", "--set", "vox_gain=5"}, 2, "--set goes with"},
         {{"--set", "vox_gain"}, 2, "--set needs NAME=VALUE"},
-        {{"--edit", "missing.q47", "vox_gain=5"}, 1, "missing.q47: "},
+        {{"--edit", "no-such-dir/x.q47", "vox_gain=5"}, 1, "no-such-dir/x.q47: "},
     };
     for (const auto& c : bad) {
         const CliResult r = run_cq47(dir, c.words, c.conf);
@@ -324,16 +317,15 @@ TEST_F(Fleet, BackupsOfReadsAndWritesAndOldOnesPruned) {
     write_file("fleet.q47", image_with_channels({2}));
     const std::string backups = state_dir + "/work/state/cq47/backups";
     fs::create_directories(backups);
-    // An old backup, an old file of someone else, a fresh backup.
+    // An old backup, an old file of someone else, a backup of the last days.
     const std::string old_backup = backups + "/20200101-000000-read.q47";
     const std::string other = backups + "/notes.q47";
-    const std::string fresh = backups + "/20200102-000000-write.q47";
-    for (const std::string& p : {old_backup, other, fresh}) std::ofstream(p) << "x";
-    utimbuf old{};
-    old.actime = old.modtime = std::time(nullptr) - 31 * 86400;
-    utime(old_backup.c_str(), &old);
-    utime(other.c_str(), &old);
-
+    const std::string fresh = backups + "/" +
+                              backup_stamp((std::time(nullptr) - 86400) * int64_t{1000}) +
+                              "-ttyUSB0-write.q47";
+    const std::vector<uint8_t> kept_image = image_with_channels({1});
+    for (const std::string& p : {old_backup, other, fresh})
+        ASSERT_EQ(write_data_file(p.c_str(), kept_image.data()), SaveResult::SAVED);
     ASSERT_EQ(run_cq47(dir, {"--write-radio", "fleet.q47", "--port", sim.line()},
                        "keep_backups_days = 30\n")
                   .code,
@@ -348,14 +340,15 @@ TEST_F(Fleet, BackupsOfReadsAndWritesAndOldOnesPruned) {
     EXPECT_TRUE(fs::exists(fresh));
     int reads = 0, writes = 0;
     for (const std::string& n : names) {
-        if (n.find("-read") == 15 && n != "20200101-000000-read.q47") ++reads;
-        if (n.find("-write") == 15 && n != "20200102-000000-write.q47") ++writes;
+        BackupName parsed;
+        if (!parse_backup_name(n, parsed) || backups + "/" + n == fresh) continue;
+        ++(parsed.direction == BackupDirection::READ ? reads : writes);
     }
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(writes, 1);
     // The backup of the read is the radio's image as a data file.
     for (const std::string& n : names) {
-        if (n.find("-read") != 15 || n.rfind("2020", 0) == 0) continue;
+        if (n.find("-read.q47") == std::string::npos) continue;
         std::vector<uint8_t> kept(IMAGE_SIZE);
         EXPECT_EQ(read_data_file((backups + "/" + n).c_str(), kept.data()), LoadResult::LOADED);
     }
@@ -378,23 +371,6 @@ TEST_F(Fleet, ABackupThatCannotBeWrittenIsReportedAndTheTransferStands) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("warning: No backup kept"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::exists(dir + "/a.q47"));
-}
-
-TEST_F(Fleet, BackupNamesCarryDateDirectionAndSerial) {
-    std::vector<uint8_t> image(IMAGE_SIZE, ERASED);
-    setenv("TZ", "UTC", 1);
-    tzset();
-    EXPECT_EQ(backup_name(0, BackupDirection::READ, image.data()), "19700101-000000-read");
-    const uint8_t serial[8] = {0x0A, 0x0B, 1, 2, 3, 4, 5, 0x0F};  // one hex digit a byte
-    std::memcpy(&image[FACTORY_AREA], serial, 8);
-    EXPECT_EQ(backup_name(86400 + 3661, BackupDirection::WRITTEN, image.data()),
-              "19700102-010101-write-AB12345F");
-    std::memset(&image[FACTORY_AREA], 0, 8);  // unset
-    EXPECT_EQ(backup_name(0, BackupDirection::READ, image.data()), "19700101-000000-read");
-    std::memcpy(&image[FACTORY_AREA], "../../x ", 8);  // never part of a path
-    EXPECT_EQ(backup_name(0, BackupDirection::READ, image.data()), "19700101-000000-read");
-    unsetenv("TZ");
-    tzset();
 }
 
 TEST_F(Fleet, TraceShowsEveryFrameAndTheEnd) {
@@ -545,4 +521,25 @@ TEST(CommandLineWords, AccessCodesAreOverwrittenInTheArgumentMemory) {
     EXPECT_STREQ(v6, "/xxxx");
     EXPECT_STREQ(v8, "/x");
     EXPECT_STREQ(v2, "a.q47");
+}
+
+// The messages name the port as it was given, and the device it stands for.
+TEST_F(Fleet, CausesNameThePortAsItWasGiven) {
+    const std::string missing = dir + "/ttyUSB9";
+    const struct {
+        std::vector<std::string> words;
+        std::string cause;
+    } cases[] = {
+        {{"--read-radio", "a.q47"}, "cq47: COM1 (" + missing + "): no such device"},
+        {{"--read-radio", "a.q47", "--port", "COM2"},
+         "cq47: COM2 (" + missing + "2): no such device"},
+        {{"--read-radio", "a.q47", "--port", missing + "3"},
+         "cq47: " + missing + "3: no such device"},
+    };
+    for (const auto& c : cases) {
+        const CliResult r =
+            run_cq47(dir, c.words, "com1 = " + missing + "\ncom2 = " + missing + "2\n");
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(c.cause), std::string::npos) << r.err;
+    }
 }

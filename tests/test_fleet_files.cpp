@@ -257,8 +257,15 @@ TEST_F(FleetFiles, FailuresAndBadUseGiveTheirExitCodeAndMessage) {
         {{"--dump"}, 2, "--dump needs a file name"},
         {{"--json", "--export-csv", "a.q47", "x.csv"},
          2,
-         "--json goes with --dump, --diff or --ports"},
+         "--json goes with --dump, --diff, --ports or --history"},
         {{"--dump", "a.q47", "--diff", "a.q47", "a.q47"}, 2, "only one of"},
+        {{"--history", "1A2B3C4"}, 2, "--history: '1A2B3C4' is no serial ID (eight hex digits)"},
+        {{"--history", "--as-received", "x.q47"}, 2, "--as-received goes with --history SERIAL_ID"},
+        {{"--history", "1A2B3C4D", "--as-received", "x.q47", "--json"},
+         2,
+         "--as-received does not go with --json"},
+        {{"--history", "1A2B3C4D", "--as-received", "nodir/x.q47"}, 1, "nodir/x.q47: "},
+        {{"--history", "1A2B3C4D", "--as-received", "x.q47"}, 1, "no backup of serial ID 1A2B3C4D"},
     };
     for (const Case& c : cases) {
         const CliResult r = run(c.words);
@@ -658,4 +665,54 @@ TEST_F(FleetFiles, ChirpLoadsAnExportAndItsOwnCsvImports) {
                              "003  14.30000  14.30000  CW    Hi      NET        Aut",
                              "010  10.14500  10.14500  DATA  Hi      PACTOR     Aut"})
         EXPECT_NE(dump.out.find(line), std::string::npos) << line << "\n" << dump.out;
+}
+
+// A name with no file behind it starts from the start-up data, as the editor
+// does, and says so; a file that is there but cannot be used stays an error.
+TEST_F(FleetFiles, EditAndImportJsonOntoANewNameStartFromTheStartUpData) {
+    write_text("part.json",
+               "{\"format\": \"cq47-data\", \"version\": 1, \"options\": {\"vox_gain\": 50}}");
+    write_text("empty.json", " {\n}\n");
+    init_settings_block();
+    init_chdata();
+    save("startup.q47");
+    fs::create_directory(path("folder.q47"));
+    write_text("short.q47", "kt417m");
+    const struct {
+        std::vector<std::string> words;
+        const char* file;
+        int code;
+        std::string err;
+    } cases[] = {
+        {{"--edit", "new.q47", "vox_gain=50"},
+         "new.q47",
+         0,
+         "cq47: new.q47: a new file, made from the start-up data\n"},
+        {{"--import-json", "part.json", "new2.q47"},
+         "new2.q47",
+         0,
+         "cq47: new2.q47: a new file, made from the start-up data\n"},
+        {{"--import-json", "empty.json", "new3.q47"},
+         "new3.q47",
+         0,
+         "cq47: new3.q47: a new file, made from the start-up data\n"},
+        {{"--edit", "short.q47", "vox_gain=50"},
+         "short.q47",
+         1,
+         "cq47: short.q47: Unable to use data in the appointed file.\n"},
+        {{"--import-json", "part.json", "folder.q47"},
+         "folder.q47",
+         1,
+         "cq47: folder.q47: Error in the file name. Unable to save.\n"},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = run(c.words);
+        EXPECT_EQ(r.code, c.code) << c.words[0] << " " << c.file;
+        EXPECT_EQ(r.err, c.err) << c.words[0] << " " << c.file;
+        if (c.code != 0) continue;
+        // The start-up data with the one value changed, or none.
+        const CliResult d = run({"--diff", "startup.q47", c.file});
+        EXPECT_EQ(d.out, std::string(c.file) == "new3.q47" ? "" : "vox_gain: Off / 050\n")
+            << c.file;
+    }
 }

@@ -175,13 +175,16 @@ TEST_F(SafeReplaceTest, StaleTemporaryFilesOfEndedProcessesGoAtTheNextSave) {
     // Files of running processes and names that are not this program's stay.
     const std::vector<std::string> kept = {temp_name(1, "0"), ".cq47-", ".cq47-x-1",
                                            ".cq47-" + std::to_string(ended), "notes.txt"};
-    for (const std::string& name : stale) write_bytes(dir.file(name.c_str()), {1});
     for (const std::string& name : kept) write_bytes(dir.file(name.c_str()), {1});
-    ASSERT_EQ(write_data_file(dir.file("data.q47").c_str(), image.data()), SaveResult::SAVED);
     std::vector<std::string> expect = kept;
     expect.push_back("data.q47");
     std::sort(expect.begin(), expect.end());
-    EXPECT_EQ(names(), expect);
+    // The second time the folder is one a save left clean: what came since still goes.
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& name : stale) write_bytes(dir.file(name.c_str()), {1});
+        ASSERT_EQ(write_data_file(dir.file("data.q47").c_str(), image.data()), SaveResult::SAVED);
+        EXPECT_EQ(names(), expect) << "round " << round;
+    }
 }
 
 TEST_F(SafeReplaceTest, KilledSaveLeavesAWholeFileAndNothingAfterTheNextSave) {

@@ -21,8 +21,8 @@
 #include "fake_serial_device.h"
 #include "fleet/port_listing.h"
 #include "fleet/stderr_report.h"
-#include "platform/serial_ports.h"
 #include "link/clone_link.h"
+#include "platform/serial_ports.h"
 #include "scratch_dir.h"
 #include "ser2net_process.h"
 
@@ -74,7 +74,8 @@ TEST(PortListing, TreeGivesAdaptersWithTheirStringsAndOnlyRealUarts) {
     EXPECT_EQ(print_ports(out, roots_in(TREE), {}, false), 0);
     const std::string text = file_text(out);
     std::fclose(out);
-    EXPECT_TRUE(has(text, "Acme\\x1b[31m Cable [2341:0043]")) << text;
+    EXPECT_TRUE(has(text, "Acme\\x1b[31m Ca\\xe2\\x80\\xaeble [2341:0043]")) << text;
+    EXPECT_FALSE(has(text, "\xE2\x80\xAE")) << text;
     EXPECT_FALSE(has(text, "\x1b")) << text;
     EXPECT_TRUE(has(text, "FTDI FT232R USB UART, serial A10KXYZ [0403:6001]")) << text;
     EXPECT_TRUE(has(text, "    " + TREE + FTDI_BY_ID + "\n")) << text;
@@ -210,34 +211,75 @@ TEST_F(PortsOfThisMachine, PermissionDeniedNamesTheGroupAndTheCommand) {
     const group* dialout = getgrnam("dialout");
     const gid_t gid = dialout ? dialout->gr_gid : 20;
     const std::string group_name = dialout ? "dialout" : std::to_string(gid);
+    const struct {
+        mode_t mode;
+        std::string fix;
+    } cases[] = {
+        {0660, "it belongs to group " + group_name + ": sudo usermod -aG " + group_name +
+                   " nobody, then log in again"},
+        {0600, "its mode is 0600, group " + group_name +
+                   ": only its owner may open it (ask the administrator for a udev rule)"},
+        {0000,
+         "its mode is 0000: nobody but root may open it (ask the administrator for a udev "
+         "rule)"},
+    };
     ASSERT_EQ(chown(sim.line().c_str(), geteuid(), gid), 0);
-    ASSERT_EQ(chmod(sim.line().c_str(), 0660), 0);
-    int result[2];
-    ASSERT_EQ(pipe(result), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    for (const auto& c : cases) {
+        ASSERT_EQ(chmod(sim.line().c_str(), c.mode), 0);
+        int result[2];
+        ASSERT_EQ(pipe(result), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(result[0]);
+            if (!drop_privileges()) _exit(3);
+            std::string cause = com_open(0, 0) == 1 ? line_cause() : "opened";
+            // The listing says the same of the port.
+            for (const auto& p : serial::list_ports(serial::SystemRoots{}, {sim.line()}))
+                if (p.device == sim.line()) cause += "\n" + p.access_fix;
+            if (write(result[1], cause.data(), cause.size()) < 0) _exit(4);
+            _exit(0);
+        }
+        close(result[1]);
+        std::string got;
+        char b[512];
+        for (ssize_t n; (n = read(result[0], b, sizeof b)) > 0;)
+            got.append(b, static_cast<size_t>(n));
         close(result[0]);
-        if (!drop_privileges()) _exit(3);
-        std::string cause = com_open(0, 0) == 1 ? line_cause() : "opened";
-        // The listing says the same of the port.
-        for (const auto& p : serial::list_ports(serial::SystemRoots{}, {sim.line()}))
-            if (p.device == sim.line()) cause += "\n" + p.access_fix;
-        if (write(result[1], cause.data(), cause.size()) < 0) _exit(4);
-        _exit(0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        if (geteuid() != 0) GTEST_SKIP() << "without root the test user stays in its own groups";
+        EXPECT_EQ(got, sim.line() + ": permission denied; " + c.fix + "\n" + c.fix);
     }
-    close(result[1]);
-    std::string got;
-    char b[512];
-    for (ssize_t n; (n = read(result[0], b, sizeof b)) > 0;) got.append(b, static_cast<size_t>(n));
-    close(result[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    if (geteuid() != 0) GTEST_SKIP() << "without root the test user stays in its own groups";
-    const std::string fix = "it belongs to group " + group_name + ": sudo usermod -aG " +
-                            group_name + " nobody, then log in again";
-    EXPECT_EQ(got, sim.line() + ": permission denied; " + fix + "\n" + fix);
+    chmod(sim.line().c_str(), 0620);
+}
+
+// The settings' ports come first by their names; one that is not there says so.
+TEST_F(PortsOfThisMachine, SettingsPortsFirstAndAMissingOneWithItsCause) {
+    const std::string missing = scratch.path() + "/ttyUSB7";
+    std::ofstream(config) << "com1 = " << sim.line() << "\ncom2 = " << missing << "\n";
+    const CliResult r = run_cli(scratch.path(), {"--ports"}, config);
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string pid = std::to_string(sim.pid());
+    EXPECT_EQ(
+        r.out.rfind("COM1  " + sim.line() + "  port\n    you may open it\n    open by process " +
+                        pid + " (cq47-radio-sim)\nCOM2  " + missing +
+                        "\n    cannot be used: " + missing + ": no such device",
+                    0),
+        0u)
+        << r.out;
+    // Listed once only.
+    EXPECT_EQ(r.out.find(sim.line(), r.out.find("COM2")), std::string::npos) << r.out;
+    const CliResult j = run_cli(scratch.path(), {"--ports", "--json"}, config);
+    EXPECT_TRUE(has(j.out, "{\"settings\": [\n  {\"name\": \"COM1\", \"path\": \"" + sim.line() +
+                               "\", \"device\": \"" + sim.line() +
+                               "\", \"usable\": true, \"cause\": null},\n  {\"name\": \"COM2\", "
+                               "\"path\": \"" +
+                               missing + "\", \"device\": \"" + missing +
+                               "\", \"usable\": false, \"cause\": \"" + missing +
+                               ": no such device"))
+        << j.out;
 }
 
 // Each failure of a transfer: the text, and below it the cause.

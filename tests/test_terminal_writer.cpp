@@ -13,6 +13,15 @@ using termout::ROWS;
 
 std::string csi(int a, char f) { return "\x1b[" + std::to_string(a) + f; }
 
+// xterm's moves, by the name the capability stands for.
+std::string fill(const std::string& cap, int a, int b) {
+    if (cap == "cup") return "\x1b[" + std::to_string(a + 1) + ";" + std::to_string(b + 1) + "H";
+    if (cap == "hpa") return csi(a + 1, 'G');
+    if (cap == "cuf") return csi(a, 'C');
+    if (cap == "ech") return csi(a, 'X');
+    return "";
+}
+
 termout::Capabilities xterm_like(bool bce) {
     termout::Capabilities c;
     c.sgr0 = "\x1b[m";
@@ -26,17 +35,11 @@ termout::Capabilities xterm_like(bool bce) {
     c.cursor_normal = "\x1b[?25h";
     for (int i = 0; i < 16; ++i) c.fg[i] = csi(i < 8 ? 30 + i : 82 + i, 'm');
     for (int i = 0; i < 8; ++i) c.bg[i] = csi(40 + i, 'm');
-    for (int y = 0; y < ROWS; ++y)
-        for (int x = 0; x < COLS; ++x)
-            c.cup.push_back("\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H");
-    c.column.push_back("");
-    c.right.push_back("");
-    c.erase.push_back("");
-    for (int x = 1; x <= COLS; ++x) {
-        c.column.push_back(csi(x + 1, 'G'));
-        c.right.push_back(csi(x, 'C'));
-        c.erase.push_back(csi(x, 'X'));
-    }
+    c.cup = "cup";
+    c.column = "hpa";
+    c.right = "cuf";
+    c.erase = "ech";
+    c.fill = fill;
     c.background_erase = bce;
     return c;
 }
@@ -48,9 +51,9 @@ struct Writer {
     explicit Writer(bool bce = true) {
         termout::Look looks[256];
         termout::Glyph glyphs[256];
-        for (int a = 0; a < 256; ++a) looks[a] = {static_cast<int16_t>(a & 0x0F),
-                                                  static_cast<int16_t>((a >> 4) & 7), false, false,
-                                                  false};
+        for (int a = 0; a < 256; ++a)
+            looks[a] = {static_cast<int16_t>(a & 0x0F), static_cast<int16_t>((a >> 4) & 7), false,
+                        false, false};
         for (int c = 0; c < 256; ++c) {
             glyphs[c].bytes[0] = static_cast<char>(c >= 0x20 && c < 0x7F ? c : '?');
             glyphs[c].len = 1;

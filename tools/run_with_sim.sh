@@ -5,7 +5,7 @@
 # a failure).  The editor reads the user's settings file itself; only COM1 is
 # replaced, through CQ47_COM1, and a printer is named, through CQ47_PRINTER,
 # for a user whose file names none: printouts are appended to
-# STATE/printout.txt.  It runs in a folder of its own (STATE/files),
+# STATE/printout.txt.  The transfer backups go to STATE/cq47/backups.  It runs in a folder of its own (STATE/files),
 # so files saved there stay out of the source tree; relative file names among
 # the arguments are taken from where `make` was started (CQ47_RUN_FROM, else
 # the current folder).
@@ -32,15 +32,25 @@ if $quiet_build; then
     {
         [ -f "$build/Makefile" ] || [ -f "$build/build.ninja" ] ||
             cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-        env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS cmake --build "$build" -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+        # The program and the radio only: the tests and benches wait for make test.
+        env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS cmake --build "$build" --target cq47 cq47-radio-sim \
+            -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}"
     } > "$log" 2>&1 || status=$?
     if [ "$status" != 0 ]; then
         cat "$log" >&2
         echo "make run: the build failed (log in $log)" >&2
         exit "$status"
     fi
-    if grep -qE '^(-- Configuring|\[ *[0-9]+%\] (Building|Linking))' "$log"; then
-        echo "make run: built $(grep -cE '^\[ *[0-9]+%\] (Building|Linking)' "$log") steps (log in $log)"
+    # A terminal gets coloured step lines: the colours go before counting.
+    steps=$(sed -E 's/\x1b\[[0-9;]*[A-Za-z]//g' "$log" | grep -E '^\[ *[0-9]+%\] (Building|Linking)' || true)
+    compiled=$(grep -c 'Building' <<< "$steps" || true)
+    linked=$(grep -oE 'Linking [A-Za-z+]+ [a-z ]+ [^ ]+' <<< "$steps" | sed -E 's/.* //; s|.*/||' |
+        tr '\n' ' ' | sed 's/ $//')
+    if [ -n "$steps" ]; then
+        [ "$compiled" = 1 ] && files=file || files=files
+        echo "make run: compiled $compiled $files${linked:+, linked $linked} (log in $log)"
+    elif grep -q '^-- Configuring' "$log"; then
+        echo "make run: configured the build, nothing to compile (log in $log)"
     fi
 fi
 
@@ -105,7 +115,8 @@ printed_size() { stat -c %s "$printout" 2> /dev/null || echo 0; }
 if [ -x "$editor" ]; then
     status=0
     before=$(printed_size)
-    (cd "$state/files" && CQ47_COM1="$link" CQ47_PRINTER="file:$printout" \
+    # Transfers with the simulated radio keep their backups here, apart from the user's.
+    (cd "$state/files" && CQ47_COM1="$link" CQ47_PRINTER="file:$printout" XDG_STATE_HOME="$state" \
         exec "$editor" ${args[@]+"${args[@]}"}) || status=$?
     if [ "$(printed_size)" != "$before" ]; then
         echo "make run: the printout was appended to $printout"

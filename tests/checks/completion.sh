@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The bash completion offers each option's own arguments: the options of
 # --help, .q47 and .csv files where they belong, the two speeds, the port
-# words and the serial devices present, stable names first.
+# words and the serial devices present, stable names first, and the names
+# of --set and --edit.
 # Usage: completion.sh PROGRAM COMPLETION_SCRIPT
 set -uo pipefail
 program=$(realpath "$1")
@@ -54,6 +55,22 @@ check "all.scrambler_on= all.scrambler_code=" --edit a.q47 --where USB all.sc
 check "all_call_lock= all." --write-radio a.q47 --set al
 check "vox_gain=" --edit a.q47 1.power=Low vox_g
 check "" --edit a.q47 --where U
+# The names of --set, from the same table as --help; channel numbers as N.
+check "vox_gain= vox_delay=" --set vox
+check "12.rx_frequency=" --set 12.rx
+check "12." --set 12
+check "factory.rxgain=" --set factory.rxg
+check "sub a.q47 B.Q47" --edit ""
+check "sel_call_id= sel_call_hold_time= sel_call_memory_1= sel_call_memory_10= sel_call_memory_2= sel_call_memory_3= sel_call_memory_4= sel_call_memory_5= sel_call_memory_6= sel_call_memory_7= sel_call_memory_8= sel_call_memory_9= sel_call_preamble= sel_call_pwr_save= sel_call_unit=" --edit a.q47 beep=Off sel_call_
+check "3.alpha_tag=" --edit a.q47 vox_gain=5 3.al
+check "--strict" --edit a.q47 --str
+set_words=$(complete_words --set "" | grep '=$' | sed 's/=$//' | tr '\n' ' ' | sed 's/ $//')
+help_words=$("$program" --help | sed -n '/^Names for --set/,/channel fields/p' | sed '1d;$d' |
+             sed 's/option items://' | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')
+if [ "$set_words" != "$help_words" ]; then
+    echo "cq47 --set <TAB>: got \"$set_words\", want the option items of --help \"$help_words\"" >&2
+    fail=1
+fi
 
 # The serial devices, in a /dev of this test's own (root only: a private
 # mount namespace keeps the machine's /dev untouched).

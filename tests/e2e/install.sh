@@ -1,7 +1,7 @@
 #!/bin/bash
 # make install with PREFIX and DESTDIR puts each file in its place, the
 # installed program finds its help file in share/cq47/, and make uninstall
-# takes away all it put there.
+# takes away all it put there, the folders it made too once they are empty.
 . "$(dirname "$0")/lib/tmux_session.sh"
 e2e_setup "$1" install
 src="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -30,5 +30,7 @@ make -C "$src" uninstall BUILD="$E2E_BUILD" DESTDIR="$stage" PREFIX="$prefix" >"
     { cat "$E2E_DIR/make.log" >&2; e2e_fail "make uninstall failed"; }
 left=$(cd "$stage$prefix" && find . -type f | sed 's|^\./||')
 [ "$left" = "bin/other" ] || e2e_fail "after uninstall: $left"
-[ -d "$stage$prefix/share/cq47" ] && e2e_fail "share/cq47 is still there"
+# The folders it made go once empty; the one holding the user's file stays.
+dirs=$(cd "$stage$prefix" && find . -mindepth 1 -type d | sed 's|^\./||')
+[ "$dirs" = "bin" ] || e2e_fail "folders after uninstall: $dirs"
 echo "PASS"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # `make run`'s wrapper: the user's own settings file (its faults named by its
 # file and line), files saved in a folder of the run's own, relative file
-# names taken from where the user started, and printouts in a file of the
-# run's own unless the user's file names a printer.
+# names taken from where the user started, printouts in a file of the run's
+# own unless the user's file names a printer, and the transfer backups in a
+# folder of the run's own.
 set -euo pipefail
 . "$(dirname "$0")/lib/tmux_session.sh"
 . "$(dirname "$0")/lib/radio_sim.sh"
@@ -54,6 +55,9 @@ printf 'com1 = /dev/cq47-not-the-radio # mine\ncom2 = /dev/cq47-none\n' > "$user
 run_wrapper "$user_dir/good.conf"
 e2e_past_title
 e2e_sim_read
+# The read's backup stays with the run, out of the user's own backups.
+compgen -G "$state/cq47/backups/*-read.q47" > /dev/null ||
+    e2e_fail "the read left no backup in $state/cq47/backups"
 
 # A relative name is saved in the run's own folder, not where it started.
 e2e_keys F2

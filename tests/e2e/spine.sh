@@ -14,7 +14,10 @@ e2e_wait_row 8 "001  03.00000"
 # Frame bright white on blue, key bar white on cyan with the hot letter in
 # light cyan, the current cell black on white.
 e2e_wait_colour_row 1 $'\e[97m\e[44m╔══' "frame"
-e2e_wait_colour_row 25 $'\e[97m\e[46mF2/File & Quit(\e[96mF\e[97m)' "key bar"
+# The blanks between the labels show no foreground, so it is looked at as shown.
+look_row_has() { e2e_look | sed -n "${1}p" | grep -qF -- "$2"; }
+e2e_poll 100 0.1 look_row_has 25 '{b46}F2/File & Quit({f96}F{f97})' ||
+    e2e_fail "key bar: row 25 is not white on cyan with the hot letter in light cyan"
 e2e_wait_colour_row 8 $'\e[30m\e[47m001' "current cell"
 
 e2e_keys Down
