@@ -29,6 +29,9 @@ def object_stamp(entry):
 
 
 def clang_command(entry, clang):
+    # A C source goes to clang's C compiler beside it.
+    if entry["file"].endswith(".c"):
+        clang = os.path.join(os.path.dirname(clang), os.path.basename(clang).replace("++", ""))
     out = [clang]
     skip = False
     for arg in arguments(entry)[1:]:
