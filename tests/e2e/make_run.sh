@@ -19,7 +19,7 @@ mkdir -p "$user_dir"
 run_wrapper() {
     local conf="$1"
     shift
-    tmux -L "$E2E_SOCKET" kill-server 2> /dev/null || true
+    e2e_stop_server
     rm -f "$E2E_DIR/exit"
     cat > "$E2E_DIR/run.sh" << SCRIPT
 cd '$user_dir'
