@@ -4,9 +4,9 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 # What building needs (dpkg-dev and file: make deb); the tests add a private CUPS
-# scheduler, tmux, CHIRP, mandoc, lintian and ser2net.
+# scheduler, tmux, CHIRP, mandoc, lintian, ser2net and clang (a second compiler).
 BUILD_PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev libcups2-dev util-linux dpkg-dev file
-TEST_PACKAGES  := $(BUILD_PACKAGES) cups-daemon tmux chirp mandoc lintian python3 ser2net python3-jsonschema
+TEST_PACKAGES  := $(BUILD_PACKAGES) cups-daemon tmux chirp mandoc lintian python3 ser2net python3-jsonschema clang
 # make install: PREFIX as in the GNU conventions, DESTDIR for staging.
 PREFIX     ?= /usr/local
 DESTDIR    ?=

@@ -40,7 +40,7 @@ void make_folder(const std::string& dir) {
             CHDATA[k % 50].empty = 0;
             CHDATA[k % 50].rxfreq = CHDATA[k % 50].txfreq = 7'000'000 + 10 * (k + r);
             build_image(image.data());
-            for (int d = 0; d < 8; ++d)
+            for (size_t d = 0; d < 8; ++d)
                 image[FACTORY_AREA + d] = static_cast<uint8_t>(
                     std::strtol(std::string(1, serial[d]).c_str(), nullptr, 16));
             const int64_t when = START_MS + (int64_t{k} * RADIOS + r) * 60'000;

@@ -89,7 +89,9 @@ size_t filled(const std::string& c, int a, int b = 0) {
     return c.empty() ? NO_WAY : std::strlen(tiparm(c.c_str(), a, b));
 }
 
-size_t steps(const std::string& one, int n) { return one.empty() ? NO_WAY : one.size() * n; }
+size_t steps(const std::string& one, int n) {
+    return one.empty() ? NO_WAY : one.size() * static_cast<size_t>(n);
+}
 
 size_t across(const Moves& m, int from, int to) {
     if (from == to) return 0;

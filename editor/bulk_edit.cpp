@@ -21,7 +21,8 @@ constexpr const char KEEP[] = "(keep)";
 constexpr int BOX_LEFT = 19, BOX_RIGHT = 61, BOX_TOP = 6;
 constexpr int LINE_COLUMN = 21, FIRST_ROW = BOX_TOP + 1;
 constexpr int LINE_WIDTH = 39;
-constexpr int VALUE_COLUMN = LINE_COLUMN + 21;
+// A line is " label(20) value(16) ": the value, and a typed one, stand here.
+constexpr int VALUE_COLUMN = LINE_COLUMN + 22, VALUE_WIDTH = 16;
 
 const char* const BULK_KEYS[4] = {"F1/Help           ", "F2/Apply (Enter)  ", "F3/               ",
                                   "F4/Cancel (Esc)   "};
@@ -167,6 +168,9 @@ int tag_filter(uint16_t k) { return tag_char_of(key::char_of(k)); }
 void typed_value(const BulkLine& line, LineValue& v, uint16_t k, int row) {
     const ChannelField& f = field_of(line);
     const int y = FIRST_ROW + row;
+    // A field narrower than "(keep)" would leave its end standing beside it.
+    con::textattr(ATTR_FIELD);
+    dsp_fixed_text(VALUE_COLUMN, y, "", VALUE_WIDTH);
     std::string typed;
     if (f.kind == FieldKind::TAG) {
         TextField field(VALUE_COLUMN, y, TAG_LEN, TAG_LEN, tag_filter);

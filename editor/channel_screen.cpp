@@ -29,7 +29,7 @@ const DisplayOp DISPLAY_OPS[COLUMN_COUNT] = {
 // Writes a column's text as cells: exactly `width` of them, whatever bytes
 // a loaded file put into the record.
 void put_field(int col, int row, const char* text) {
-    const Column& c = COLUMNS[col];
+    const Column& c = COLUMNS[static_cast<size_t>(col)];
     const int y = row + TABLE_FIRST_SCREEN_ROW;
     dsp_fixed_text(c.screen_col, y, text, c.width);
     con::gotoxy(c.screen_col + c.width, y);
@@ -187,7 +187,7 @@ void dsp_header() {
     con::textattr(ATTR_SCREEN_TITLE);
     for (int col = 0; col < COLUMN_COUNT; ++col) {
         if (col > last_shown_column()) continue;
-        const ColumnPlace& c = CHANNEL_COLUMNS[col];
+        const ColumnPlace& c = CHANNEL_COLUMNS[static_cast<size_t>(col)];
         put_text(c.screen_col, TITLE_UPPER_SCREEN_ROW, c.upper_title);
         put_text(c.screen_col, TITLE_LOWER_SCREEN_ROW, c.lower_title);
     }

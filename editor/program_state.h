@@ -28,6 +28,8 @@
 //                        looked for and marked by
 //                        (editor/channel_block.h, editor/table_keys.h)
 // The console and the keyboard are the platform's, started by their backend.
+// Every writable object of the built library is checked against this list
+// (tests/test_program_state.cpp), so a new one has to be placed.
 #pragma once
 
 void reset_program_state();

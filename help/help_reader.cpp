@@ -30,7 +30,7 @@ int byte_at(HelpWindow& w, int32_t position) {
             return -1;
         }
     }
-    return w.bytes[position - w.start];
+    return w.bytes[static_cast<size_t>(position - w.start)];
 }
 
 bool line_end_at(HelpWindow& w, int32_t position) {

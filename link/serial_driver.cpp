@@ -199,6 +199,7 @@ void com_reset() {
     com_use_device(nullptr);
     g_transfer_end = 0;
     g_transfer_limit_ms = 0;
+    g_bit_rate = 9600;
     g_reading = false;
     com_rxd_clr();
     g_fault = ComFault::NONE;

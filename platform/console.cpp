@@ -40,7 +40,8 @@ int win_height() { return g.win_bottom - g.win_top + 1; }
 
 void scroll_window_up() {
     for (int y = g.win_top; y < g.win_bottom; ++y)
-        std::memmove(&at(g.win_left, y), &at(g.win_left, y + 1), sizeof(Cell) * win_width());
+        std::memmove(&at(g.win_left, y), &at(g.win_left, y + 1),
+                     sizeof(Cell) * static_cast<size_t>(win_width()));
     for (int x = g.win_left; x <= g.win_right; ++x) at(x, g.win_bottom) = {' ', g.attr};
 }
 
@@ -214,14 +215,15 @@ bool gettext(int left, int top, int right, int bottom, Cell* dest) {
     if (!rect_on_screen(left, top, right, bottom)) return false;
     const int w = right - left + 1;
     for (int y = top; y <= bottom; ++y, dest += w)
-        std::memcpy(dest, &at(left, y), sizeof(Cell) * w);
+        std::memcpy(dest, &at(left, y), sizeof(Cell) * static_cast<size_t>(w));
     return true;
 }
 
 bool puttext(int left, int top, int right, int bottom, const Cell* src) {
     if (!rect_on_screen(left, top, right, bottom)) return false;
     const int w = right - left + 1;
-    for (int y = top; y <= bottom; ++y, src += w) std::memcpy(&at(left, y), src, sizeof(Cell) * w);
+    for (int y = top; y <= bottom; ++y, src += w)
+        std::memcpy(&at(left, y), src, sizeof(Cell) * static_cast<size_t>(w));
     touch();
     return true;
 }
@@ -235,10 +237,12 @@ bool movetext(int left, int top, int right, int bottom, int destleft, int destto
     // Copy in the order that never reads a cell already overwritten.
     if (desttop > top) {
         for (int dy = h - 1; dy >= 0; --dy)
-            std::memmove(&at(destleft, desttop + dy), &at(left, top + dy), sizeof(Cell) * w);
+            std::memmove(&at(destleft, desttop + dy), &at(left, top + dy),
+                         sizeof(Cell) * static_cast<size_t>(w));
     } else {
         for (int dy = 0; dy < h; ++dy)
-            std::memmove(&at(destleft, desttop + dy), &at(left, top + dy), sizeof(Cell) * w);
+            std::memmove(&at(destleft, desttop + dy), &at(left, top + dy),
+                         sizeof(Cell) * static_cast<size_t>(w));
     }
     touch();
     return true;

@@ -200,7 +200,7 @@ public:
         exclusive_ = ioctl(fd_, TIOCEXCL) == 0;
         // USB adapters otherwise hold received bytes back for several milliseconds.
         if (ioctl(fd_, TIOCGSERIAL, &saved_serial_) == 0 &&
-            !(saved_serial_.flags & ASYNC_LOW_LATENCY)) {
+            !(static_cast<unsigned>(saved_serial_.flags) & ASYNC_LOW_LATENCY)) {
             serial_struct low = saved_serial_;
             low.flags |= ASYNC_LOW_LATENCY;
             low_latency_set_ = ioctl(fd_, TIOCSSERIAL, &low) == 0;

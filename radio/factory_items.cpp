@@ -22,7 +22,7 @@ const char* const GAIN_SEGMENTS[6] = {"00-04", "04-06", "06-09", "09-13", "13-20
 const char* const GAIN_EDGES[6] = {"04", "06", "09", "13", "20", "30"};
 constexpr uint8_t GAIN_INITIAL = 127;
 
-BandGroup power_groups[4] = {
+const BandGroup power_groups[4] = {
     {"SSB Po Hi", "SSBPOHI", {&SSBPOHI10, &SSBPOHI20, &SSBPOHI30}},
     {"SSB Po Lo", "SSBPOLO", {&SSBPOLO10, &SSBPOLO20, &SSBPOLO30}},
     {"AM Po Hi", "AMPOHI", {&AMPOHI10, &AMPOHI20, &AMPOHI30}},
@@ -30,7 +30,7 @@ BandGroup power_groups[4] = {
 };
 constexpr uint16_t POWER_FIRST = 0x440B;
 
-BandGroup gain_groups[4] = {
+const BandGroup gain_groups[4] = {
     {"SSB Tx Ga Hi",
      "SSBTXGHI",
      {&SSBTXGHI04, &SSBTXGHI06, &SSBTXGHI09, &SSBTXGHI13, &SSBTXGHI20, &SSBTXGHI30}},

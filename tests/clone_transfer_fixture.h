@@ -29,6 +29,7 @@
 #include "radio/settings_block.h"
 #include "radio_screens/clone_screens.h"
 #include "radio_screens/transfer_window.h"
+#include "scratch_dir.h"
 #include "sim_process.h"
 #include "test_support.h"
 
@@ -192,12 +193,11 @@ protected:
     std::vector<bool> window_at;        // for each box, whether the transfer window was up
     std::vector<std::string> causes;    // for each box, the cause rows below it, joined
 
-    std::string state_dir;  // where this test's transfer backups go
+    ScratchDir state{"cq47-state"};
+    std::string state_dir = state.path();  // where this test's transfer backups go
 
     void SetUp() override {
         HeadlessTest::SetUp();
-        char pattern[] = "/tmp/cq47-state-XXXXXX";
-        if (mkdtemp(pattern)) state_dir = pattern;
         setenv("XDG_STATE_HOME", state_dir.c_str(), 1);
         CONFIG.com1 = NO_PORT;
         CONFIG.com2 = NO_PORT;
@@ -206,8 +206,6 @@ protected:
     void TearDown() override {
         com_close();  // before the radio goes
         sim.stop();
-        std::error_code ignored;
-        if (!state_dir.empty()) std::filesystem::remove_all(state_dir, ignored);
         unsetenv("XDG_STATE_HOME");
         HeadlessTest::TearDown();
     }

@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "scratch_dir.h"
+
 class CupsScheduler {
 public:
     struct Queue {
@@ -34,8 +36,8 @@ public:
             why = "cupsd runs its backends as lp, which needs root";
             return false;
         }
-        char templ[] = "/tmp/cq47-cups-XXXXXX";
-        if (mkdtemp(templ) == nullptr) {
+        std::string templ = scratch_template("cq47-cups");
+        if (mkdtemp(templ.data()) == nullptr) {
             why = "no temporary directory";
             return false;
         }

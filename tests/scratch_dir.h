@@ -12,6 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// prefix-XXXXXX below the temporary directory (TMPDIR, else /tmp), for
+// mkdtemp or mkstemp to fill in.
+inline std::string scratch_template(const char* prefix) {
+    return (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+}
+
 // Notes the working directory in start_dir, makes a fresh directory
 // prefix-XXXXXX below the temporary one, open to every user (an unprivileged
 // child must reach it), and enters it.  Gives its real path; a fatal failure
@@ -23,8 +29,7 @@ inline std::string enter_scratch_dir(const char* prefix, std::string& start_dir)
         return "";
     }
     start_dir = cwd;
-    std::string tmpl =
-        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    std::string tmpl = scratch_template(prefix);
     if (mkdtemp(tmpl.data()) == nullptr) {
         ADD_FAILURE() << "cannot make " << tmpl;
         return "";
@@ -53,8 +58,7 @@ inline void leave_scratch_dir(const std::string& dir, const std::string& start_d
 class ScratchDir {
 public:
     explicit ScratchDir(const char* prefix = "cq47-scratch") {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+        std::string tmpl = scratch_template(prefix);
         if (mkdtemp(tmpl.data()) == nullptr) {
             ADD_FAILURE() << "cannot make " << tmpl;
             return;

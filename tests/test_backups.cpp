@@ -183,13 +183,13 @@ TEST_F(Backups, NamesReadBackAndForeignOnesAreTold) {
 TEST_F(Backups, ProcessesInOneMillisecondEachKeepTheirOwn) {
     // A clock that stands still: every process takes the same name first.
     manual_clock::start();
-    constexpr int PROCESSES = 8;
+    constexpr size_t PROCESSES = 8;
     std::vector<std::vector<uint8_t>> images;
-    for (int k = 0; k < PROCESSES; ++k)
+    for (size_t k = 0; k < PROCESSES; ++k)
         images.push_back(radio_image("RADIO " + std::to_string(k), "1A2B3C4D"));
     std::vector<pid_t> children;
     std::fflush(nullptr);
-    for (int k = 0; k < PROCESSES; ++k) {
+    for (size_t k = 0; k < PROCESSES; ++k) {
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
@@ -205,17 +205,17 @@ TEST_F(Backups, ProcessesInOneMillisecondEachKeepTheirOwn) {
         EXPECT_EQ(exit_code(status), 0);
     }
     const std::vector<std::string> names = files_in(backups);
-    ASSERT_EQ(names.size(), static_cast<size_t>(PROCESSES));
+    ASSERT_EQ(names.size(), PROCESSES);
     std::vector<bool> seen(PROCESSES);
     for (const std::string& n : names) {
         BackupName parsed;
         EXPECT_TRUE(parse_backup_name(n, parsed)) << n;
         EXPECT_EQ(parsed.serial, "1A2B3C4D");
         const std::vector<uint8_t> kept = image_of_file(backups + "/" + n);
-        for (int k = 0; k < PROCESSES; ++k)
+        for (size_t k = 0; k < PROCESSES; ++k)
             if (kept == images[k]) seen[k] = true;
     }
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), PROCESSES);
+    EXPECT_EQ(static_cast<size_t>(std::count(seen.begin(), seen.end(), true)), PROCESSES);
 }
 
 TEST_F(Backups, ABackupThatCannotBeWrittenIsAWarning) {
@@ -259,12 +259,12 @@ TEST_F(Backups, PruningTakesOnlyWholeOlderBackups) {
 // backups wait to be pruned: each transfer keeps one backup holding what
 // its own radio got or gave, and only the old ones go.
 TEST_F(Backups, ParallelReadsAndWritesKeepOneBackupEach) {
-    constexpr int RADIOS = 16;  // the first half written, the second read
+    constexpr size_t RADIOS = 16;  // the first half written, the second read
     std::vector<std::unique_ptr<SimProcess>> sims;
     std::vector<std::vector<uint8_t>> memories;
-    for (int k = 0; k < RADIOS; ++k) {
+    for (size_t k = 0; k < RADIOS; ++k) {
         char serial[9];
-        std::snprintf(serial, sizeof serial, "CAFE%04X", k);
+        std::snprintf(serial, sizeof serial, "CAFE%04X", static_cast<unsigned>(k));
         memories.push_back(radio_image("R" + std::to_string(k), serial));
         sims.push_back(std::make_unique<SimProcess>());
         ASSERT_TRUE(sims.back()->start({}, &memories.back()));
@@ -276,9 +276,9 @@ TEST_F(Backups, ParallelReadsAndWritesKeepOneBackupEach) {
     for (const std::string& n : old) put(n, fleet);
 
     std::string script;
-    for (int k = 0; k < RADIOS; ++k) {
+    for (size_t k = 0; k < RADIOS; ++k) {
         char id[8];
-        std::snprintf(id, sizeof id, "%04d", k + 1);
+        std::snprintf(id, sizeof id, "%04u", static_cast<unsigned>(k + 1));
         const std::string words =
             k < RADIOS / 2 ? "--write-radio fleet.q47 --set sel_call_id=" + std::string(id)
                            : "--read-radio read" + std::to_string(k) + ".q47";
@@ -292,19 +292,19 @@ TEST_F(Backups, ParallelReadsAndWritesKeepOneBackupEach) {
                             " XDG_STATE_HOME=" + ::quoted(dir + "/state") + " && { " + script +
                             "wait; }";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    for (int k = 0; k < RADIOS; ++k)
+    for (size_t k = 0; k < RADIOS; ++k)
         EXPECT_EQ(slurp(dir + "/rc" + std::to_string(k)), "0\n")
             << slurp(dir + "/err" + std::to_string(k));
 
     for (const std::string& n : old) EXPECT_FALSE(fs::exists(backups + "/" + n)) << n;
-    std::map<std::string, int> radio_of_port;
-    for (int k = 0; k < RADIOS; ++k) radio_of_port[backup_port_name(sims[k]->line())] = k;
+    std::map<std::string, size_t> radio_of_port;
+    for (size_t k = 0; k < RADIOS; ++k) radio_of_port[backup_port_name(sims[k]->line())] = k;
     std::vector<int> kept(RADIOS);
     for (const std::string& n : files_in(backups)) {
         BackupName parsed;
         ASSERT_TRUE(parse_backup_name(n, parsed)) << n;
         ASSERT_EQ(radio_of_port.count(parsed.port), 1u) << n;
-        const int k = radio_of_port[parsed.port];
+        const size_t k = radio_of_port[parsed.port];
         ++kept[k];
         const std::vector<uint8_t> backup = image_of_file(backups + "/" + n);
         EXPECT_EQ(parsed.direction,
@@ -313,7 +313,7 @@ TEST_F(Backups, ParallelReadsAndWritesKeepOneBackupEach) {
             std::vector<uint8_t> sent = fleet;
             unpack_image(fleet.data(), 1);
             char id[24];
-            std::snprintf(id, sizeof id, "sel_call_id=%04d", k + 1);
+            std::snprintf(id, sizeof id, "sel_call_id=%04u", static_cast<unsigned>(k + 1));
             ASSERT_TRUE(apply_set_words({id}, 2).empty());
             build_image(sent.data());
             EXPECT_EQ(backup, sent) << n;
@@ -329,7 +329,7 @@ TEST_F(Backups, ParallelReadsAndWritesKeepOneBackupEach) {
             EXPECT_EQ(parsed.serial, serial_id(memories[k].data())) << n;
         }
     }
-    for (int k = 0; k < RADIOS; ++k) EXPECT_EQ(kept[k], 1) << "radio " << k;
+    for (size_t k = 0; k < RADIOS; ++k) EXPECT_EQ(kept[k], 1) << "radio " << k;
 }
 
 // Three radios come in, are written and read again; one backup is cut

@@ -253,6 +253,40 @@ TEST_F(BulkEdit, EscAndRefusedValuesChangeNothing) {
     }
 }
 
+// A typed value opens where the line shows its value and covers the whole
+// of "(keep)", for a field narrower than it too.
+TEST_F(BulkEdit, ATypedValueStandsInPlaceOfKeep) {
+    struct Case {
+        const char* level;
+        const char* keys;  // after Ctrl+E
+        int line;
+        const char* shown;  // the box's line while the value is typed
+    };
+    const Case cases[] = {
+        {"", "{DOWN}{DOWN}{DOWN}{DOWN}1", 4, " Scrambler Code:      1                "},
+        {"/4830", "{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}a", 8,
+         " Tuner Data:          A                "},
+        {"", "{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}Q", 8,
+         " Alpha Tag:           Q                "},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run_on_start(c.level,
+                               [&] {
+                                   script(MARK_1_TO_6);
+                                   script("{^E}");
+                                   script(c.keys);
+                                   headless::at_wait([&] {
+                                       EXPECT_EQ(box_line(c.line), c.shown) << c.keys;
+                                       for (int x = 43; x < 59; ++x)
+                                           EXPECT_EQ(attr(x, 7 + c.line), 0x1F) << c.keys << x;
+                                   });
+                                   script("{ESC}{ESC}{ESC}");
+                               }),
+                  0)
+            << c.keys;
+    }
+}
+
 // Twenty channels go to Low power with Ctrl+E, Down, Backspace and Enter,
 // and come back with one Ctrl+Z.
 TEST_F(BulkEdit, TwentyChannelsToLowPowerInThreeKeysAndEnter) {

@@ -35,7 +35,10 @@ TEST_F(CloneTransfer, WriteThenReadBackGivesTheSameImage) {
     // The radio holds what was sent; the slots not sent stay erased.
     std::vector<uint8_t> expected = fresh_radio();
     std::memcpy(expected.data() + OPTION_AREA, CLONEBUFF + OPTION_AREA, FACTORY_AREA - OPTION_AREA);
-    for (int i : used) std::memcpy(&expected[SLOT_SIZE * i], CLONEBUFF + SLOT_SIZE * i, SLOT_SIZE);
+    for (int i : used) {
+        const size_t at = SLOT_SIZE * static_cast<size_t>(i);
+        std::memcpy(&expected[at], CLONEBUFF + at, SLOT_SIZE);
+    }
     EXPECT_EQ(sim.memory(), expected);
 
     const EditorState written = EditorState::take();
@@ -339,7 +342,7 @@ std::vector<uint8_t> radio_with_channels() {
         s[SLOT_MARKER] = SLOT_USED;
         s[SLOT_MODE] = 2;
         const uint32_t f = 700'000u + static_cast<uint32_t>(i);  // tens of Hz
-        for (int k = 0; k < 4; ++k)
+        for (size_t k = 0; k < 4; ++k)
             s[SLOT_RXFREQ + k] = s[SLOT_TXFREQ + k] = static_cast<uint8_t>(f >> (24 - 8 * k));
         char tag[16];
         std::snprintf(tag, sizeof tag, "RADIO%03d", i);

@@ -17,6 +17,7 @@
 
 #include "platform/serial_device.h"
 #include "platform/terminal_signals.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -145,9 +146,9 @@ TEST(EndingSignals, WritesPastTheSizeLimitFailInsteadOfEnding) {
         term_signals::install_ending_handlers();
         const rlimit small{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &small);
-        char path[] = "/tmp/cq47-fsize-XXXXXX";
-        const int fd = mkstemp(path);
-        unlink(path);
+        std::string path = scratch_template("cq47-fsize");
+        const int fd = mkstemp(path.data());
+        unlink(path.c_str());
         char block[8192] = {};
         const ssize_t n = write(fd, block, sizeof block);  // short: up to the limit
         const ssize_t m = write(fd, block, sizeof block);  // fails with EFBIG

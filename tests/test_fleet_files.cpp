@@ -16,6 +16,7 @@
 #include "program/channel_record.h"
 #include "radio/data_file.h"
 #include "radio/settings_block.h"
+#include "scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -23,16 +24,14 @@ namespace {
 
 class FleetFiles : public ::testing::Test {
 protected:
-    std::string dir;
+    ScratchDir scratch{"cq47-fleet-files"};
+    std::string dir = scratch.path();
 
     void SetUp() override {
-        char name[] = "/tmp/cq47-fleet-files-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        ASSERT_FALSE(dir.empty());
         reset_program_state();
         for (int i = 0; i < CHANNEL_COUNT; ++i) CHDATA[i] = blank_channel(i + 1);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::string path(const std::string& name) const { return dir + "/" + name; }
 

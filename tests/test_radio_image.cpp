@@ -201,7 +201,7 @@ TEST_F(RadioImageTest, StoredValuesWrapAsTwosComplement) {
     for (const Case& c : cases) {
         std::vector<uint8_t> image = built();
         uint8_t* slot = image.data();
-        for (int k = 0; k < 4; ++k)
+        for (size_t k = 0; k < 4; ++k)
             slot[SLOT_RXFREQ + k] = slot[SLOT_TXFREQ + k] =
                 static_cast<uint8_t>(c.tens >> (24 - 8 * k));
         for (size_t at : {size_t{0x455B}, size_t{0x4560}, size_t{0x4562}}) {

@@ -45,7 +45,7 @@ if $quiet_build; then
     steps=$(sed -E 's/\x1b\[[0-9;]*[A-Za-z]//g' "$log" | grep -E '^\[ *[0-9]+%\] (Building|Linking)' || true)
     compiled=$(grep -c 'Building' <<< "$steps" || true)
     linked=$(grep -oE 'Linking [A-Za-z+]+ [a-z ]+ [^ ]+' <<< "$steps" | sed -E 's/.* //; s|.*/||' |
-        tr '\n' ' ' | sed 's/ $//')
+        tr '\n' ' ' | sed 's/ $//' || true)  # nothing linked: grep finds nothing
     if [ -n "$steps" ]; then
         [ "$compiled" = 1 ] && files=file || files=files
         echo "make run: compiled $compiled $files${linked:+, linked $linked} (log in $log)"

@@ -33,6 +33,6 @@ SCRIPT
     e2e_wait_text_gone "Help file not found."
     e2e_quit
     [ "$(e2e_wait_exit)" = 0 ] || e2e_fail "$kind: the editor did not end cleanly"
-    tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
+    e2e_stop_server
 done
 echo "PASS"

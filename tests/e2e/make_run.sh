@@ -15,16 +15,16 @@ user_dir="$E2E_DIR/user"
 mkdir -p "$user_dir"
 
 # run_wrapper CONFIG [ARGS...]: the wrapper in a fresh tmux server, started
-# from the user's folder (as make would be).
+# from the user's folder (as make would be); RUN_BUILD=--build builds first.
 run_wrapper() {
     local conf="$1"
     shift
-    tmux -L "$E2E_SOCKET" kill-server 2> /dev/null || true
+    e2e_stop_server
     rm -f "$E2E_DIR/exit"
     cat > "$E2E_DIR/run.sh" << SCRIPT
 cd '$user_dir'
 stty -g > '$E2E_DIR/stty.before'
-CQ47_SIM_STATE='$state' CQ47_RUN_FROM='$user_dir' bash '$runner' '$E2E_BUILD' $*
+CQ47_SIM_STATE='$state' CQ47_RUN_FROM='$user_dir' bash '$runner' ${RUN_BUILD:-} '$E2E_BUILD' $*
 echo \$? > '$E2E_DIR/exit.tmp'
 stty -g > '$E2E_DIR/stty.after'
 mv '$E2E_DIR/exit.tmp' '$E2E_DIR/exit'
@@ -93,5 +93,13 @@ print_channels
 grep -q "File Name: .*mine.q47" "$user_dir/mine.txt" 2> /dev/null ||
     e2e_fail "the printout did not go to the user's printer"
 [ "$(stat -c %s "$state/printout.txt")" = "$printed" ] || e2e_fail "the run's own printer was used"
+e2e_quit_and_expect_clean_exit
+
+# A second make run finds nothing to build: it says nothing of a build and
+# starts the editor all the same.
+RUN_BUILD=--build run_wrapper "$user_dir/good.conf"
+e2e_wait_row 13 "Version 1.05" "make run stopped when there was nothing to build"
+e2e_keys Space
+e2e_wait_row 25 "F2/File & Quit(F)"
 e2e_quit_and_expect_clean_exit
 echo "PASS"

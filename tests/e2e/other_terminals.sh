@@ -8,12 +8,7 @@ e2e_setup "$1" terms
 
 # start_as SESSION TERM: the program in a session of its own (tmux sets the
 # pane's TERM itself, so the program gets its own through env).
-start_as() {
-    tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -s "$1" -x 80 -y 25 \
-        -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
-        -e HOME="$E2E_DIR" -e XDG_CONFIG_HOME="$E2E_DIR" -e CQ47_CONFIG="$E2E_DIR/cq47.conf" \
-        "env TERM=$2 $E2E_BIN" || e2e_fail "tmux would not start for $2"
-}
+start_as() { E2E_SESSION="$1" e2e_pane_start "env TERM=$2 $E2E_BIN"; }
 has_text() { tmux -L "$E2E_SOCKET" capture-pane -p -t "$1" | grep -qF -- "$2"; }
 same_look() { [ "$(e2e_look --eight -t ref)" = "$(e2e_look --eight -t "$1")" ]; }
 

@@ -33,16 +33,13 @@ opens_unprivileged() {
 
 gone() { ! kill -0 "$1" 2> /dev/null; }
 
-server_gone() { ! tmux -L "$E2E_SOCKET" list-sessions > /dev/null 2>&1; }
-
 # log_count WORD: how many lines of the radio's frame log begin with WORD.
 log_count() { grep -c "^$1" "$E2E_SIM_LOG" 2> /dev/null || true; }
 more_than() { [ "$(log_count "$1")" -gt "$2" ]; }
 
 # read_then_kill SIGNAL: the editor in tmux, a read begun, then the signal.
 read_then_kill() {
-    tmux -L "$E2E_SOCKET" kill-server 2> /dev/null || true
-    e2e_poll 100 0.05 server_gone || e2e_fail "the last tmux server did not end"
+    e2e_stop_server
     e2e_pane_start "cd '$E2E_DIR' && '$E2E_BIN'; exec sleep 600"
     e2e_past_title
     e2e_wait_row 25 "F4/Transfer(T)"

@@ -21,20 +21,7 @@ wait_for() { e2e_sim_wait_text "$1"; }
 ends() { e2e_poll 200 0.1 has_ends "$1" || e2e_fail "the radio saw fewer than $1 end frames"; }
 has_ends() { [ "$(grep -c '^END ' "$log" 2> /dev/null || true)" -ge "$1" ]; }
 
-# press KEY...: sends the keys until the screen changes.  The editors drop
-# keys typed while they draw, so a key sent too early is sent again.
-press() {
-    local before
-    before=$(e2e_screen -e)
-    for _ in 1 2 3; do
-        e2e_keys "$@"
-        for _ in $(seq 30); do
-            [ "$(e2e_screen -e)" != "$before" ] && return 0
-            sleep 0.1
-        done
-    done
-    e2e_fail "no key of $* changed the screen"
-}
+press() { e2e_press "$@"; }
 
 # factory_write_yes: says yes to the factory write's question and waits
 # until it is done.

@@ -4,6 +4,12 @@
 
 set -u
 
+# How long each wait lasts before it fails, in seconds: long, so that a
+# loaded machine only makes a test slower.
+E2E_WAIT="${E2E_WAIT:-20}"
+E2E_STARTS=0
+E2E_TMUX_SETUP=()
+
 e2e_fail() {
     echo "FAIL: $*" >&2
     if [ -n "${E2E_SOCKET:-}" ]; then
@@ -13,8 +19,19 @@ e2e_fail() {
     exit 1
 }
 
+# e2e_stop_server: the tmux server ended, and gone once this returns; a
+# server that is still ending refuses a new one on its socket.
+e2e_stop_server() {
+    local pid
+    pid=$(tmux -L "$E2E_SOCKET" display -p '#{pid}' 2>/dev/null) || pid=""
+    tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
+    if [ -n "$pid" ]; then e2e_poll "$((E2E_WAIT * 20))" 0.05 e2e_process_gone "$pid" || true; fi
+}
+
+e2e_process_gone() { ! kill -0 "$1" 2>/dev/null; }
+
 e2e_cleanup() {
-    if [ -n "${E2E_SOCKET:-}" ]; then tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true; fi
+    if [ -n "${E2E_SOCKET:-}" ]; then e2e_stop_server; fi
     if [ -n "${E2E_DIR:-}" ]; then rm -rf "$E2E_DIR"; fi
 }
 
@@ -26,21 +43,49 @@ e2e_setup() {
     [ -x "$E2E_BIN" ] || e2e_fail "no program at $E2E_BIN"
     command -v tmux >/dev/null || e2e_fail "tmux is not installed"
     E2E_DIR="$(mktemp -d)"
-    E2E_SOCKET="cq47-e2e-${2:+$2-}$$"
+    # Each start its own socket, in the test's folder where the path is short
+    # enough for one.
+    E2E_STARTS=$((E2E_STARTS + 1))
+    E2E_SOCKET="cq47-e2e-${2:+$2-}$$-$E2E_STARTS"
+    if [ "${#E2E_DIR}" -lt 64 ]; then export TMUX_TMPDIR="$E2E_DIR"; fi
+    E2E_TMUX_SETUP=()
     trap e2e_cleanup EXIT
 }
 
+# e2e_extended_keys: panes started from here on get keys such as
+# Shift+Space as keys of their own.
+e2e_extended_keys() {
+    E2E_TMUX_SETUP=(set -s extended-keys on \; set -as terminal-features 'xterm*:extkeys' \;)
+}
+
 # e2e_pane_start COMMAND [VAR=VALUE...]: COMMAND in a fresh pane of
-# E2E_WIDTH x E2E_HEIGHT (80x25 unless set); the variables given are added
-# to, or replace, the private environment.
+# E2E_WIDTH x E2E_HEIGHT (80x25 unless set), in a session named E2E_SESSION
+# when that is set; the variables given are added to, or replace, the
+# private environment.
 e2e_pane_start() {
-    local command="$1" var env=()
+    local var
+    E2E_START_COMMAND=("$1")
     shift
-    for var in "$@"; do env+=(-e "$var"); done
-    tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -x "${E2E_WIDTH:-80}" -y "${E2E_HEIGHT:-25}" \
+    for var in "$@"; do E2E_START_COMMAND=(-e "$var" "${E2E_START_COMMAND[@]}"); done
+    # A server still ending (its last session gone) refuses the client, and
+    # a client can fail on a busy machine: it tries again until E2E_WAIT is up.
+    e2e_poll "$((E2E_WAIT * 10))" 0.1 e2e_try_start || e2e_fail "tmux would not start: $E2E_START_SAID"
+}
+
+e2e_try_start() {
+    local name=()
+    if [ -n "${E2E_SESSION:-}" ]; then name=(-s "$E2E_SESSION"); fi
+    E2E_START_SAID=$(tmux -L "$E2E_SOCKET" -f /dev/null start-server \; "${E2E_TMUX_SETUP[@]}" \
+        new-session -d "${name[@]}" -x "${E2E_WIDTH:-80}" -y "${E2E_HEIGHT:-25}" \
         -e TERM=xterm-256color -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
         -e HOME="$E2E_DIR" -e XDG_CONFIG_HOME="$E2E_DIR" -e CQ47_CONFIG="$E2E_DIR/cq47.conf" \
-        "${env[@]}" "$command" || e2e_fail "tmux would not start"
+        "${E2E_START_COMMAND[@]}" 2>&1) && return 0
+    # The pane may have started all the same.
+    if [ -n "${E2E_SESSION:-}" ]; then
+        tmux -L "$E2E_SOCKET" has-session -t "=$E2E_SESSION" 2>/dev/null
+    else
+        tmux -L "$E2E_SOCKET" has-session 2>/dev/null
+    fi
 }
 
 # e2e_start BUILD_DIR [WIDTH HEIGHT]
@@ -147,16 +192,59 @@ e2e_row_has() { e2e_row "$1" ${3:-} | grep -qF -- "$2"; }
 e2e_screen_has() { e2e_screen | grep -qF -- "$1"; }
 e2e_screen_lacks() { ! e2e_screen_has "$1"; }
 
-# e2e_wait_row ROW TEXT [what]: waits up to 10 s for TEXT to be on ROW.
+# e2e_cells X Y LENGTH: the characters X to X+LENGTH-1 of row Y (both from 1).
+e2e_cells() { e2e_screen | sed -n "${2}p" | perl -CS -ne "chomp; print substr(\$_, $1 - 1, $3), qq(\n)"; }
+
+# e2e_highlight ROW: "x:text" of the cells of ROW whose background differs
+# from the rest of the row (a list's cursor), "none" when there are none.
+e2e_highlight() {
+    e2e_screen -e -S $(($1 - 1)) -E $(($1 - 1)) | perl -CS -ne '
+        chomp; my (@ch, @bg); my $bg = "default";
+        while (length) {
+            if (s/^\e\[([0-9;:]*)m//) {
+                my @p = length $1 ? split(/[;:]/, $1) : (0);
+                while (@p) {
+                    my $x = shift @p; $x = 0 if $x eq "";
+                    if ($x == 0 || $x == 49) { $bg = "default" }
+                    elsif (($x >= 40 && $x <= 47) || ($x >= 100 && $x <= 107)) { $bg = $x }
+                    elsif ($x == 38 || $x == 48) {
+                        my $m = shift @p // 0;
+                        my @c = $m == 5 ? (shift @p) : splice(@p, 0, 3);
+                        $bg = "48:" . join(",", map { $_ // "" } @c) if $x == 48;
+                    }
+                }
+            } elsif (s/^\e[^A-Za-z]*[A-Za-z]//) {
+            } else { s/^(.)//s; push @ch, $1; push @bg, $bg; }
+        }
+        my %n; $n{$_}++ for @bg;
+        my ($common) = sort { $n{$b} <=> $n{$a} } keys %n;
+        my ($start, $text);
+        for my $i (0 .. $#ch) {
+            next if $bg[$i] eq $common;
+            $start //= $i + 1; $text .= $ch[$i];
+        }
+        print defined $start ? "$start:$text\n" : "none\n";'
+}
+
+e2e_output_is() { [ "$("${@:2}" 2>/dev/null)" = "$1" ]; }
+
+# e2e_wait_output WANT COMMAND...: waits up to E2E_WAIT seconds for what
+# COMMAND prints to be WANT.
+e2e_wait_output() {
+    e2e_poll "$((E2E_WAIT * 10))" 0.1 e2e_output_is "$@" ||
+        e2e_fail "never got '$1' from: ${*:2} (last: '$("${@:2}" 2>/dev/null)')"
+}
+
+# e2e_wait_row ROW TEXT [what]: waits up to E2E_WAIT seconds for TEXT to be on ROW.
 e2e_wait_row() {
-    e2e_poll 100 0.1 e2e_row_has "$1" "$2" || e2e_fail "${3:-row $1 never showed \"$2\"}"
+    e2e_poll "$((E2E_WAIT * 10))" 0.1 e2e_row_has "$1" "$2" || e2e_fail "${3:-row $1 never showed \"$2\"}"
 }
 
 # e2e_wait_exit [FILE]: the exit code the pane's shell wrote to FILE
 # ($E2E_DIR/exit unless given), once it is there.
 e2e_wait_exit() {
     local file="${1:-$E2E_DIR/exit}"
-    e2e_poll 100 0.1 test -f "$file" || e2e_fail "the program did not end"
+    e2e_poll "$((E2E_WAIT * 10))" 0.1 test -f "$file" || e2e_fail "the program did not end"
     cat "$file"
 }
 
@@ -212,48 +300,116 @@ e2e_quit_and_expect_clean_exit() {
     e2e_expect_terminal_restored
 }
 
-# e2e_wait_text TEXT [what]: waits up to 10 s for TEXT anywhere on the screen.
+# e2e_wait_text TEXT [what]: waits up to E2E_WAIT seconds for TEXT anywhere on the screen.
 e2e_wait_text() {
-    e2e_poll 100 0.1 e2e_screen_has "$1" || e2e_fail "${2:-the screen never showed \"$1\"}"
+    e2e_poll "$((E2E_WAIT * 10))" 0.1 e2e_screen_has "$1" || e2e_fail "${2:-the screen never showed \"$1\"}"
 }
 
 e2e_wait_text_gone() {
-    e2e_poll 100 0.1 e2e_screen_lacks "$1" || e2e_fail "the screen still shows \"$1\""
+    e2e_poll "$((E2E_WAIT * 10))" 0.1 e2e_screen_lacks "$1" || e2e_fail "the screen still shows \"$1\""
 }
 
-# e2e_wait_colour_row ROW FRAGMENT what: waits up to 10 s for coloured text on
+# e2e_wait_colour_row ROW FRAGMENT what: waits up to E2E_WAIT seconds for coloured text on
 # ROW (tmux writes the foreground, then the background).
 e2e_wait_colour_row() {
-    e2e_poll 100 0.1 e2e_row_has "$1" "$2" -e || e2e_fail "$3: row $1 has no $(printf '%q' "$2")"
+    e2e_poll "$((E2E_WAIT * 10))" 0.1 e2e_row_has "$1" "$2" -e || e2e_fail "$3: row $1 has no $(printf '%q' "$2")"
 }
 
-# e2e_press_until WHAT COMMAND... -- KEYS...: sends KEYS until COMMAND holds,
-# waiting up to 2 s after each send, five sends at most.  For a key sent right
-# behind others: a screen discards keys typed ahead while it was busy, so the
-# first send may be dropped; the test still waits for what it checks.
+# e2e_program_pid: the program's process in the pane (the pane's own, or one
+# below it), the latest started; nothing when none runs.
+e2e_program_pid() {
+    local name pids found=""
+    name=$(basename "${E2E_BIN:-cq47}")
+    pids=$(e2e_pane '#{pane_pid}' 2>/dev/null) || return 0
+    while [ -n "$pids" ]; do
+        local pid next=""
+        for pid in $pids; do
+            [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$name" ] && found=$pid
+            next="$next $(pgrep -P "$pid" | tr '\n' ' ')"
+        done
+        pids=$(echo $next)
+    done
+    echo "$found"
+}
+
+# True while the program sleeps in its wait for a key (it has drawn all it
+# will draw, and drops no key sent now), or once it has ended.
+e2e_program_waits() {
+    local stat wchan
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    stat=${stat##*) }
+    [ "${stat%% *}" = Z ] && return 0
+    [ "${stat%% *}" = S ] || return 1
+    wchan=$(cat "/proc/$1/wchan" 2>/dev/null)
+    case "$wchan" in *poll* | *select*) return 0 ;; esac
+    return 1
+}
+
+# True when the kernel names where a process waits (not every one lets a
+# process see it): the tmux server, idle between panes' output, shows its
+# wait at one look or another.
+e2e_wait_is_shown() {
+    if [ -z "${E2E_WCHAN_SHOWN:-}" ]; then
+        local server
+        server=$(tmux -L "$E2E_SOCKET" display -p '#{pid}' 2>/dev/null) || server=""
+        E2E_WCHAN_SHOWN=no
+        if [ -n "$server" ] && e2e_poll 50 0.02 e2e_waits_somewhere "$server"; then E2E_WCHAN_SHOWN=yes; fi
+    fi
+    [ "$E2E_WCHAN_SHOWN" = yes ]
+}
+
+e2e_waits_somewhere() {
+    local wchan
+    wchan=$(cat "/proc/$1/wchan" 2>/dev/null) || return 1
+    [ -n "$wchan" ] && [ "$wchan" != 0 ]
+}
+
+# True when the program waits for a key now and did at the last look, and
+# the screen is as it was then.
+e2e_settled() {
+    local now
+    if [ -n "$E2E_IDLE_PID" ]; then e2e_program_waits "$E2E_IDLE_PID" || return 1; fi
+    now=$(e2e_screen -e)
+    if [ "$now" != "$E2E_LAST_SCREEN" ]; then
+        E2E_LAST_SCREEN=$now
+        return 1
+    fi
+    if [ -n "$E2E_IDLE_PID" ]; then e2e_program_waits "$E2E_IDLE_PID" || return 1; fi
+}
+
+# e2e_wait_idle: waits until the program waits for a key and the pane shows
+# all it wrote: both hold across a look a moment apart.  Where the kernel
+# hides what a process waits in, the steady screen alone.
+e2e_wait_idle() {
+    E2E_IDLE_PID=$(e2e_program_pid)
+    if ! e2e_wait_is_shown; then E2E_IDLE_PID=""; fi
+    E2E_LAST_SCREEN=""
+    e2e_poll "$((E2E_WAIT * 20))" 0.05 e2e_settled ||
+        e2e_fail "the program never came to wait for a key with the screen still"
+}
+
+# e2e_press_until WHAT COMMAND... -- KEYS...: once the program waits for a
+# key, sends KEYS once and waits up to E2E_WAIT seconds for COMMAND to hold.
 e2e_press_until() {
-    local what="$1" cond=() try
+    local what="$1" cond=()
     shift
     while [ "$#" -gt 0 ] && [ "$1" != -- ]; do cond+=("$1"); shift; done
     shift
-    for try in 1 2 3 4 5; do
-        e2e_keys "$@"
-        e2e_poll 20 0.1 "${cond[@]}" && return 0
-    done
-    e2e_fail "$what"
+    e2e_wait_idle
+    e2e_keys "$@"
+    e2e_poll "$((E2E_WAIT * 10))" 0.1 "${cond[@]}" || e2e_fail "$what"
 }
 
 e2e_screen_differs() { [ "$(e2e_screen -e)" != "$1" ]; }
 
-# e2e_press KEY...: sends the keys until the screen changes (colours too),
-# three sends at most.  Screens drop keys typed while they draw, so a key sent
-# too early goes again.
+# e2e_press KEY...: once the program waits for a key, sends the keys once
+# and waits up to E2E_WAIT seconds for the screen to change (colours too).
+# Never twice: a key that draws late would be taken twice.
 e2e_press() {
-    local before try
+    local before
+    e2e_wait_idle
     before=$(e2e_screen -e)
-    for try in 1 2 3; do
-        e2e_keys "$@"
-        e2e_poll 30 0.1 e2e_screen_differs "$before" && return 0
-    done
-    e2e_fail "no key of $* changed the screen"
+    e2e_keys "$@"
+    e2e_poll "$((E2E_WAIT * 10))" 0.1 e2e_screen_differs "$before" ||
+        e2e_fail "no key of $* changed the screen"
 }
