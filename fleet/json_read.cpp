@@ -141,18 +141,10 @@ struct RecordValue {
     }
 };
 
-// Each value of a channel is handed to take, in the order it is applied.
-template <class Take>
-bool read_channel(const JsonText& number, const Value& fields, std::string& fault, Take& take) {
-    auto path = [&number] { return "channels." + key_shown(number); };
-    if (!channel_key(number)) {
-        fault = path() + ": no channel number 1.." + std::to_string(CHANNEL_COUNT);
-        return false;
-    }
-    if (fields.kind != Value::OBJECT) {
-        fault = path() + ": expected an object, got " + shown(fields);
-        return false;
-    }
+// The names and types of a channel's members, each field kept in the memo.
+template <class Path>
+bool check_channel_fields(const Path& path, const Value& fields, std::string& fault,
+                          JsonFieldMemo& memo) {
     for (const auto& [name, v] : fields.members) {
         const ChannelField* f = channel_field_named(name);
         if (!f) {
@@ -166,7 +158,33 @@ bool read_channel(const JsonText& number, const Value& fields, std::string& faul
                     (may_be_null ? " or null" : "") + ", got " + shown(v);
             return false;
         }
+        memo.ids.push_back(static_cast<uint8_t>(f - CHANNEL_FIELDS));
     }
+    return true;
+}
+
+// Each value of a channel is handed to take, in the order it is applied.
+template <class Take>
+bool read_channel(const JsonText& number, const Value& fields, std::string& fault, Take& take,
+                  JsonFieldMemo& memo) {
+    auto path = [&number] { return "channels." + key_shown(number); };
+    if (!channel_key(number)) {
+        fault = path() + ": no channel number 1.." + std::to_string(CHANNEL_COUNT);
+        return false;
+    }
+    if (fields.kind != Value::OBJECT) {
+        fault = path() + ": expected an object, got " + shown(fields);
+        return false;
+    }
+    // Each member's field found once, for the check and the passes below;
+    // a record checked before gives them from its memo.
+    const size_t first = memo.checked ? memo.next : memo.ids.size();
+    if (memo.checked)
+        memo.next += fields.members.size();
+    else if (!check_channel_fields(path, fields, fault, memo))
+        return false;
+    if (first + fields.members.size() > memo.ids.size()) return false;  // not the record checked
+    const auto field_of = [&memo, first](size_t k) { return &CHANNEL_FIELDS[memo.ids[first + k]]; };
     const int channel = *number_in_range(number, 1, CHANNEL_COUNT);
     const ChannelField* used = &CHANNEL_FIELDS[FIELD_EMPTY];
     // An empty channel keeps what the record states of it: emptied last.
@@ -176,8 +194,9 @@ bool read_channel(const JsonText& number, const Value& fields, std::string& faul
     // The fields whose rule sets others go first, so that what the record
     // states of those others stays.
     for (const bool leading : {true, false})
-        for (const auto& [name, v] : fields.members) {
-            const ChannelField* f = channel_field_named(name);
+        for (size_t k = 0; k < fields.members.size(); ++k) {
+            const auto& [name, v] = fields.members[k];
+            const ChannelField* f = field_of(k);
             if (f->kind == FieldKind::USED || v.kind == Value::NUL || leads_others(*f) != leading)
                 continue;
             take(RecordValue{number, name, v.text, f, channel});
@@ -189,7 +208,9 @@ bool read_channel(const JsonText& number, const Value& fields, std::string& faul
 
 template <class Take>
 bool read_options(const Value& options, std::string& fault, Take& take) {
-    for (const auto& [name, v] : options.members) {
+    for (const JsonMember& member : options.members) {
+        const JsonText& name = member.first;
+        const Value& v = member.second;
         auto path = [&name] { return "options." + key_shown(name); };
         if (option_item_named(name) < 0) {
             fault = path() + ": unknown key (--help lists the option items)";
@@ -243,7 +264,8 @@ bool read_factory(const Value& factory, std::string& fault, Take& take) {
 // The record checked, and each value it sets handed to take in the order
 // the values are applied, or false with the fault.
 template <class Take>
-bool read_record(const Value& root, bool& states_ranges, std::string& fault, Take take) {
+bool read_record(const Value& root, bool& states_ranges, std::string& fault, Take take,
+                 JsonFieldMemo& memo) {
     if (root.kind != Value::OBJECT) {
         fault = "not a JSON object";
         return false;
@@ -288,7 +310,7 @@ bool read_record(const Value& root, bool& states_ranges, std::string& fault, Tak
         if (!read_factory(*factory, fault, take)) return false;
     if (const Value* channels = json_member(root, "channels"))
         for (const auto& [number, fields] : channels->members)
-            if (!read_channel(number, fields, fault, take)) return false;
+            if (!read_channel(number, fields, fault, take, memo)) return false;
     return true;
 }
 
@@ -297,28 +319,38 @@ bool read_record(const Value& root, bool& states_ranges, std::string& fault, Tak
 bool set_words_of_json(const std::string& text, JsonWords& out, std::string& fault) {
     Value root;
     if (!parse_json(text, root, fault)) return false;
-    return read_record(root, out.states_ranges, fault,
-                       [&out](const RecordValue& v) { out.words.push_back(v.word()); });
+    JsonFieldMemo memo;
+    return read_record(
+        root, out.states_ranges, fault,
+        [&out](const RecordValue& v) { out.words.push_back(v.word()); }, memo);
 }
 
-bool check_json_record(const JsonValue& root, bool& states_ranges, std::string& fault) {
-    return read_record(root, states_ranges, fault, [](const RecordValue&) {});
+bool check_json_record(const JsonValue& root, bool& states_ranges, std::string& fault,
+                       JsonFieldMemo& memo) {
+    memo = JsonFieldMemo{};
+    const bool ok = read_record(root, states_ranges, fault, [](const RecordValue&) {}, memo);
+    memo.checked = ok;
+    return ok;
 }
 
-std::vector<std::string> apply_json_record(const JsonValue& root, int level) {
+std::vector<std::string> apply_json_record(const JsonValue& root, int level, JsonFieldMemo& memo) {
     std::vector<std::string> faults;
     bool states_ranges = false;
     std::string unchecked;
-    read_record(root, states_ranges, unchecked, [&](const RecordValue& v) {
-        // A channel's field is known already: straight to the field's rule,
-        // as its word would go.
-        const std::string fault =
-            v.field
-                ? set_field_word(CHDATA[v.channel - 1],
-                                 static_cast<ChannelFieldId>(v.field - CHANNEL_FIELDS), v.value,
-                                 level)
-                : set_named_value(std::string(v.head) + std::string(v.name), v.value, level, true);
-        if (!fault.empty()) faults.push_back(set_word_fault(v.word(), fault));
-    });
+    memo.next = 0;
+    read_record(
+        root, states_ranges, unchecked,
+        [&](const RecordValue& v) {
+            // A channel's field is known already: straight to the field's rule,
+            // as its word would go.
+            const std::string fault =
+                v.field ? set_field_word(CHDATA[v.channel - 1],
+                                         static_cast<ChannelFieldId>(v.field - CHANNEL_FIELDS),
+                                         v.value, level)
+                        : set_named_value(std::string(v.head) + std::string(v.name), v.value,
+                                          level, true);
+            if (!fault.empty()) faults.push_back(set_word_fault(v.word(), fault));
+        },
+        memo);
     return faults;
 }

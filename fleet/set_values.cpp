@@ -1,6 +1,7 @@
 #include "fleet/set_values.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include <cstring>
@@ -23,25 +24,32 @@ namespace {
 // Bytes of a word that a fault echoes.
 constexpr size_t SHOWN_BYTES = 40;
 
-// The channel fields by name, sorted once for a binary search.
-const std::vector<std::pair<std::string_view, ChannelFieldId>>& channel_fields_by_name() {
-    static const auto names = [] {
-        std::vector<std::pair<std::string_view, ChannelFieldId>> out;
-        for (int k = 0; k < CHANNEL_FIELD_COUNT; ++k)
-            out.emplace_back(CHANNEL_FIELDS[k].name, static_cast<ChannelFieldId>(k));
-        std::sort(out.begin(), out.end());
-        return out;
-    }();
-    return names;
-}
+// The channel fields by the length of their names: a name is then compared
+// with the one or two of its length only (a record looks up every value).
+constexpr size_t LONGEST_FIELD_NAME = 31, SAME_LENGTH = 4;
+struct FieldsOfLength {
+    int8_t count = 0;
+    int8_t ids[SAME_LENGTH] = {};
+};
+constexpr std::array<FieldsOfLength, LONGEST_FIELD_NAME + 1> FIELDS_BY_LENGTH = [] {
+    std::array<FieldsOfLength, LONGEST_FIELD_NAME + 1> by_length{};
+    for (int k = 0; k < CHANNEL_FIELD_COUNT; ++k) {
+        FieldsOfLength& same = by_length.at(std::char_traits<char>::length(CHANNEL_FIELDS[k].name));
+        same.ids[same.count++] = static_cast<int8_t>(k);  // at most SAME_LENGTH: a constant fails
+    }
+    return by_length;
+}();
 
 }  // namespace
 
 const ChannelField* channel_field_named(std::string_view name) {
-    const auto& names = channel_fields_by_name();
-    const auto at = std::lower_bound(names.begin(), names.end(), name,
-                                     [](const auto& e, std::string_view f) { return e.first < f; });
-    return at != names.end() && at->first == name ? &CHANNEL_FIELDS[at->second] : nullptr;
+    if (name.size() > LONGEST_FIELD_NAME) return nullptr;
+    const FieldsOfLength& same = FIELDS_BY_LENGTH[name.size()];
+    for (int k = 0; k < same.count; ++k) {
+        const ChannelField& f = CHANNEL_FIELDS[same.ids[k]];
+        if (std::equal(name.begin(), name.end(), f.name)) return &f;
+    }
+    return nullptr;
 }
 
 namespace {
