@@ -2,6 +2,7 @@
 
 #include <bitset>
 
+#include "fleet/set_values.h"
 #include "program/channel_record.h"
 #include "radio/channel_fields.h"
 
@@ -17,12 +18,6 @@ int channel_number(const std::string& s) {
 
 bool all_digits(const std::string& s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
-}
-
-bool is_field_name(const std::string& name) {
-    for (const ChannelField& f : CHANNEL_FIELDS)
-        if (name == f.name) return true;
-    return false;
 }
 
 using Channels = std::bitset<CHANNEL_COUNT>;
@@ -72,7 +67,7 @@ std::vector<std::string> expand_channel_words(const std::vector<std::string>& wo
             continue;
         }
         const std::string field = w.substr(dot + 1, eq - dot - 1);
-        if (!is_field_name(field)) {
+        if (!channel_field_named(field)) {
             faults.push_back(w + ": unknown name (--help lists the names)");
             continue;
         }

@@ -348,7 +348,13 @@ bool read_json_input(const std::string& name, std::string& out) {
     fsys::OpenResult opened;
     std::FILE* f = name == "-" ? stdin : fsys::open_plain_file(name.c_str(), opened);
     if (!f) return false;
-    char b[4096];
+    // A file's size known, the text goes in one block; stdin grows it.
+    if (f != stdin && std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        std::rewind(f);
+        if (size > 0) out.reserve(std::min(static_cast<size_t>(size), MAX_JSON_BYTES) + 1);
+    }
+    char b[65536];
     size_t n;
     bool fits = true;
     while (fits && (n = std::fread(b, 1, sizeof b, f)) > 0) {
@@ -370,13 +376,14 @@ int import_json(const FleetRequest& r) {
         report.say(r.second_file + " not written");
         return FLEET_FAILED;
     }
-    JsonWords record;
     std::string fault;
     // A record that names nothing changes nothing (and makes a new FILE).
     JsonValue root;
-    const bool names_nothing =
-        parse_json(json, root, fault) && root.kind == JsonValue::OBJECT && root.members.empty();
-    if (!names_nothing && !set_words_of_json(json, record, fault)) {
+    bool states_ranges = false;
+    JsonFieldMemo fields;
+    const bool parsed = parse_json(json, root, fault);
+    const bool names_nothing = parsed && root.kind == JsonValue::OBJECT && root.members.empty();
+    if (!parsed || (!names_nothing && !check_json_record(root, states_ranges, fault, fields))) {
         report.say(source + ": " + fault);
         report.say(r.second_file + " not written");
         return FLEET_FAILED;
@@ -388,9 +395,10 @@ int import_json(const FleetRequest& r) {
     // channels as the radio had them: they are kept, as a CSV line that
     // says range=wide is.
     const uint8_t rx_range = RXRENGE, tx_range = TXRENGE;
-    if (!record.states_ranges) RXRENGE = TXRENGE = 1;
-    const std::vector<std::string> faults = apply_set_words(record.words, EXTEND, true);
-    if (!record.states_ranges) {
+    if (!states_ranges) RXRENGE = TXRENGE = 1;
+    const std::vector<std::string> faults =
+        names_nothing ? std::vector<std::string>{} : apply_json_record(root, EXTEND, fields);
+    if (!states_ranges) {
         RXRENGE = rx_range;
         TXRENGE = tx_range;
     }

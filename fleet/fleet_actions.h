@@ -33,10 +33,10 @@ struct FleetRequest {
     // --where: the condition the channels of a channel word must meet.
     std::string where;
     bool allow_empty = false;  // --import-csv may take a CSV without channel lines
-    std::string serial_id;    // --history: only this radio's backups
-    std::string as_received;  // --history SERIAL_ID: the file its earliest read goes to
-    std::string port;  // "COM1", "COM2" or a device path; empty: the editor's port
-    int speed = -1;    // 0 = 9600, 1 = 2400 bit/s; -1: the editor's speed
+    std::string serial_id;     // --history: only this radio's backups
+    std::string as_received;   // --history SERIAL_ID: the file its earliest read goes to
+    std::string port;          // "COM1", "COM2" or a device path; empty: the editor's port
+    int speed = -1;            // 0 = 9600, 1 = 2400 bit/s; -1: the editor's speed
     // The code words given that open no access level, each as the line
     // that says why; said first, and again where an action needs a level.
     std::vector<std::string> code_notes;

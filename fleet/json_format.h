@@ -2,6 +2,7 @@
 // and checked by the import.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,21 @@ struct JsonWords {
     bool states_ranges = false;  // the record holds a frequency range setting
 };
 bool set_words_of_json(const std::string& text, JsonWords& out, std::string& fault);
+// The same record, parsed, checked without a change: false with the fault
+// set_words_of_json gives.  The channel fields it names are kept in the
+// memo, so that applying it finds them without a second look.
+struct JsonValue;
+struct JsonFieldMemo {
+    std::vector<uint8_t> ids;  // each channel member's field, in the record's order
+    size_t next = 0;
+    bool checked = false;
+};
+bool check_json_record(const JsonValue& root, bool& states_ranges, std::string& fault,
+                       JsonFieldMemo& memo);
+// A checked record's values applied to CHDATA and the settings block as its
+// words would be (apply_set_words, restore), in their order, without the
+// words made: the faults, one line a value.
+std::vector<std::string> apply_json_record(const JsonValue& root, int level, JsonFieldMemo& memo);
 
 // Field id of a channel as the record gives it: "null" for
 // the fields of an empty channel and a Tx-off transmit frequency.

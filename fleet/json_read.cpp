@@ -100,12 +100,6 @@ bool has_type(const Value& v, FieldKind kind) {
     return false;
 }
 
-const ChannelField* field_named(const std::string& name) {
-    for (const ChannelField& f : CHANNEL_FIELDS)
-        if (name == f.name) return &f;
-    return nullptr;
-}
-
 std::string names_of_fields() {
     std::string s;
     for (const ChannelField& f : CHANNEL_FIELDS) s += (s.empty() ? "" : ", ") + std::string(f.name);
@@ -117,7 +111,7 @@ std::string unknown_key(const std::string& path, const std::string& allowed) {
 }
 
 // A channel number as the record writes it: "1" .. "500".
-bool channel_key(const std::string& key) {
+bool channel_key(std::string_view key) {
     if (key.empty() || key.size() > 3 || key[0] == '0') return false;
     int n = 0;
     for (const char c : key) {
@@ -127,82 +121,126 @@ bool channel_key(const std::string& key) {
     return n >= 1 && n <= CHANNEL_COUNT;
 }
 
-bool read_channel(const std::string& number, const Value& fields, std::vector<std::string>& words,
-                  std::string& fault) {
-    const std::string path = "channels." + key_shown(number);
-    if (!channel_key(number)) {
-        fault = path + ": no channel number 1.." + std::to_string(CHANNEL_COUNT);
-        return false;
+// One value the record sets, in the parts of its NAME=VALUE word: the
+// channel's number and field ("12", "alpha_tag") or the option or factory
+// name ("factory.", "rxgain").  The parts lie in the record.
+struct RecordValue {
+    std::string_view head;  // "12" (a channel's), "factory." or ""
+    std::string_view name;
+    std::string_view value;
+    const ChannelField* field;  // a channel's
+    int channel;                // 1..500 for a channel's, else 0
+
+    std::string word() const {
+        std::string w;
+        w.reserve(head.size() + name.size() + value.size() + 2);
+        w.append(head);
+        if (field) w += '.';
+        w.append(name).append(1, '=').append(value);
+        return w;
     }
-    if (fields.kind != Value::OBJECT) {
-        fault = path + ": expected an object, got " + shown(fields);
-        return false;
-    }
+};
+
+// The names and types of a channel's members, each field kept in the memo.
+template <class Path>
+bool check_channel_fields(const Path& path, const Value& fields, std::string& fault,
+                          JsonFieldMemo& memo) {
     for (const auto& [name, v] : fields.members) {
-        const ChannelField* f = field_named(name);
+        const ChannelField* f = channel_field_named(name);
         if (!f) {
-            fault = unknown_key(path + "." + key_shown(name), names_of_fields());
+            fault = unknown_key(path() + "." + key_shown(name), names_of_fields());
             return false;
         }
         // null: the channel has no such value (an empty channel, Tx off).
         const bool may_be_null = f->kind != FieldKind::USED;
         if (!has_type(v, f->kind) && !(may_be_null && v.kind == Value::NUL)) {
-            fault = path + "." + name + ": expected " + expected_of(f->kind) +
+            fault = path() + "." + name + ": expected " + expected_of(f->kind) +
                     (may_be_null ? " or null" : "") + ", got " + shown(v);
             return false;
         }
+        memo.ids.push_back(static_cast<uint8_t>(f - CHANNEL_FIELDS));
     }
-    // An empty channel keeps what the record states of it: emptied last.
-    const Value* in_use = json_member(fields, "in_use");
-    if (in_use && in_use->text == "true") words.push_back(number + ".in_use=true");
-    // The fields whose rule sets others go first, so that what the record
-    // states of those others stays.
-    for (const bool leading : {true, false})
-        for (const auto& [name, v] : fields.members) {
-            const ChannelField* f = field_named(name);
-            if (f->kind == FieldKind::USED || v.kind == Value::NUL || leads_others(*f) != leading)
-                continue;
-            words.push_back(number + "." + name + "=" + v.text);
-        }
-    if (in_use && in_use->text == "false") words.push_back(number + ".in_use=false");
     return true;
 }
 
-bool read_options(const Value& options, std::vector<std::string>& words, std::string& fault) {
-    for (const auto& [name, v] : options.members) {
-        const std::string path = "options." + key_shown(name);
+// Each value of a channel is handed to take, in the order it is applied.
+template <class Take>
+bool read_channel(const JsonText& number, const Value& fields, std::string& fault, Take& take,
+                  JsonFieldMemo& memo) {
+    auto path = [&number] { return "channels." + key_shown(number); };
+    if (!channel_key(number)) {
+        fault = path() + ": no channel number 1.." + std::to_string(CHANNEL_COUNT);
+        return false;
+    }
+    if (fields.kind != Value::OBJECT) {
+        fault = path() + ": expected an object, got " + shown(fields);
+        return false;
+    }
+    // Each member's field found once, for the check and the passes below;
+    // a record checked before gives them from its memo.
+    const size_t first = memo.checked ? memo.next : memo.ids.size();
+    if (memo.checked)
+        memo.next += fields.members.size();
+    else if (!check_channel_fields(path, fields, fault, memo))
+        return false;
+    if (first + fields.members.size() > memo.ids.size()) return false;  // not the record checked
+    const auto field_of = [&memo, first](size_t k) { return &CHANNEL_FIELDS[memo.ids[first + k]]; };
+    const int channel = *number_in_range(number, 1, CHANNEL_COUNT);
+    const ChannelField* used = &CHANNEL_FIELDS[FIELD_EMPTY];
+    // An empty channel keeps what the record states of it: emptied last.
+    const Value* in_use = json_member(fields, "in_use");
+    if (in_use && in_use->text == "true")
+        take(RecordValue{number, used->name, "true", used, channel});
+    // The fields whose rule sets others go first, so that what the record
+    // states of those others stays.
+    for (const bool leading : {true, false})
+        for (size_t k = 0; k < fields.members.size(); ++k) {
+            const auto& [name, v] = fields.members[k];
+            const ChannelField* f = field_of(k);
+            if (f->kind == FieldKind::USED || v.kind == Value::NUL || leads_others(*f) != leading)
+                continue;
+            take(RecordValue{number, name, v.text, f, channel});
+        }
+    if (in_use && in_use->text == "false")
+        take(RecordValue{number, used->name, "false", used, channel});
+    return true;
+}
+
+template <class Take>
+bool read_options(const Value& options, std::string& fault, Take& take) {
+    for (const JsonMember& member : options.members) {
+        const JsonText& name = member.first;
+        const Value& v = member.second;
+        auto path = [&name] { return "options." + key_shown(name); };
         if (option_item_named(name) < 0) {
-            fault = path + ": unknown key (--help lists the option items)";
+            fault = path() + ": unknown key (--help lists the option items)";
             return false;
         }
         if (v.kind == Value::NUL) continue;
         if (v.kind == Value::ARRAY || v.kind == Value::OBJECT ||
             (v.kind == Value::NUMBER && !json_number(v.text, false))) {
-            fault = path + ": expected a string, number or true/false, got " + shown(v);
+            fault = path() + ": expected a string, number or true/false, got " + shown(v);
             return false;
         }
-        words.push_back(name + "=" + v.text);
+        take(RecordValue{"", name, v.text, nullptr, 0});
     }
     return true;
 }
 
-const FactoryField* factory_named(const std::string& name) {
+const FactoryField* factory_named(std::string_view name) {
     for (const FactoryField& f : factory_fields())
         if (f.name == name) return &f;
     return nullptr;
 }
 
-bool read_factory(const Value& factory, std::vector<std::string>& words, std::string& fault) {
+template <class Take>
+bool read_factory(const Value& factory, std::string& fault, Take& take) {
     for (const auto& [name, v] : factory.members) {
-        const std::string path = "factory." + key_shown(name);
         const FactoryField* f = factory_named(name);
         if (!f) {
-            fault = path + ": unknown key (--help lists the factory names)";
+            fault = "factory." + key_shown(name) + ": unknown key (--help lists the factory names)";
             return false;
         }
-        const std::string expected =
-            f->size == 1 ? "a whole number"
-                         : "an array of " + std::to_string(f->size) + " whole numbers";
         std::string t;
         bool ok = f->size == 1 ? v.kind == Value::NUMBER && json_number(v.text, true)
                                : v.kind == Value::ARRAY && v.items.size() == f->size;
@@ -212,19 +250,22 @@ bool read_factory(const Value& factory, std::vector<std::string>& words, std::st
             t += (k ? "," : "") + v.items[k].text;
         }
         if (!ok) {
-            fault = path + ": expected " + expected + ", got " + shown(v);
+            const std::string expected =
+                f->size == 1 ? "a whole number"
+                             : "an array of " + std::to_string(f->size) + " whole numbers";
+            fault = "factory." + key_shown(name) + ": expected " + expected + ", got " + shown(v);
             return false;
         }
-        words.push_back("factory." + name + "=" + t);
+        take(RecordValue{"factory.", name, t, nullptr, 0});
     }
     return true;
 }
 
-}  // namespace
-
-bool set_words_of_json(const std::string& text, JsonWords& out, std::string& fault) {
-    Value root;
-    if (!parse_json(text, root, fault)) return false;
+// The record checked, and each value it sets handed to take in the order
+// the values are applied, or false with the fault.
+template <class Take>
+bool read_record(const Value& root, bool& states_ranges, std::string& fault, Take take,
+                 JsonFieldMemo& memo) {
     if (root.kind != Value::OBJECT) {
         fault = "not a JSON object";
         return false;
@@ -257,19 +298,59 @@ bool set_words_of_json(const std::string& text, JsonWords& out, std::string& fau
             return false;
         }
     }
-    std::vector<std::string>& words = out.words;
     // Options first: the range settings bound the channel frequencies.
     if (const Value* options = json_member(root, "options")) {
-        if (!read_options(*options, words, fault)) return false;
+        if (!read_options(*options, fault, take)) return false;
         for (int item = 0; item < OPTION_COUNT; ++item)
             if (option_data(item) == &RXRENGE || option_data(item) == &TXRENGE)
-                out.states_ranges =
-                    out.states_ranges || json_member(*options, option_name(item)) != nullptr;
+                states_ranges =
+                    states_ranges || json_member(*options, option_name(item)) != nullptr;
     }
     if (const Value* factory = json_member(root, "factory"))
-        if (!read_factory(*factory, words, fault)) return false;
+        if (!read_factory(*factory, fault, take)) return false;
     if (const Value* channels = json_member(root, "channels"))
         for (const auto& [number, fields] : channels->members)
-            if (!read_channel(number, fields, words, fault)) return false;
+            if (!read_channel(number, fields, fault, take, memo)) return false;
     return true;
+}
+
+}  // namespace
+
+bool set_words_of_json(const std::string& text, JsonWords& out, std::string& fault) {
+    Value root;
+    if (!parse_json(text, root, fault)) return false;
+    JsonFieldMemo memo;
+    return read_record(
+        root, out.states_ranges, fault,
+        [&out](const RecordValue& v) { out.words.push_back(v.word()); }, memo);
+}
+
+bool check_json_record(const JsonValue& root, bool& states_ranges, std::string& fault,
+                       JsonFieldMemo& memo) {
+    memo = JsonFieldMemo{};
+    const bool ok = read_record(root, states_ranges, fault, [](const RecordValue&) {}, memo);
+    memo.checked = ok;
+    return ok;
+}
+
+std::vector<std::string> apply_json_record(const JsonValue& root, int level, JsonFieldMemo& memo) {
+    std::vector<std::string> faults;
+    bool states_ranges = false;
+    std::string unchecked;
+    memo.next = 0;
+    read_record(
+        root, states_ranges, unchecked,
+        [&](const RecordValue& v) {
+            // A channel's field is known already: straight to the field's rule,
+            // as its word would go.
+            const std::string fault =
+                v.field ? set_field_word(CHDATA[v.channel - 1],
+                                         static_cast<ChannelFieldId>(v.field - CHANNEL_FIELDS),
+                                         v.value, level)
+                        : set_named_value(std::string(v.head) + std::string(v.name), v.value,
+                                          level, true);
+            if (!fault.empty()) faults.push_back(set_word_fault(v.word(), fault));
+        },
+        memo);
+    return faults;
 }

@@ -1,6 +1,8 @@
 #include "fleet/json_value.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -29,11 +31,19 @@ protected:
     ~JsonSink() = default;
 };
 
+constexpr std::array<bool, 256> BLANK = [] {
+    std::array<bool, 256> blank{};
+    blank[' '] = blank['\t'] = blank['\n'] = blank['\r'] = true;
+    return blank;
+}();
+
 // The grammar as a machine of named states over the text, with the open
-// containers on a stack as deep as the bound lets it be.
+// containers on a stack as deep as the bound lets it be.  Made for each
+// sink, whose calls are then direct.
+template <class Sink>
 class JsonReader {
 public:
-    JsonReader(const std::string& s, JsonSink& sink) : s_(s), sink_(sink) {}
+    JsonReader(const std::string& s, Sink& sink) : s_(s), sink_(sink) {}
     // False with the place of the fault in at().
     bool read() {
         while (state_ != State::END)
@@ -82,10 +92,14 @@ private:
     bool escape();
     bool number();
 
+    // The loops over the text keep their place in a local: a store to i_
+    // could otherwise alias the string's own size and be read back each byte.
     void skip() {
-        while (i_ < s_.size() &&
-               (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r'))
-            ++i_;
+        const char* p = s_.data();
+        const size_t n = s_.size();
+        size_t i = i_;
+        while (i < n && BLANK[static_cast<uint8_t>(p[i])]) ++i;
+        i_ = i;
     }
     bool word(std::string_view w) {
         if (s_.compare(i_, w.size(), w) != 0) return false;
@@ -94,7 +108,11 @@ private:
     }
     bool digit() const { return i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9'; }
     void digits() {
-        while (digit()) ++i_;
+        const char* p = s_.data();
+        const size_t n = s_.size();
+        size_t i = i_;
+        while (i < n && p[i] >= '0' && p[i] <= '9') ++i;
+        i_ = i;
     }
     bool at_char(char c) const { return i_ < s_.size() && s_[i_] == c; }
     void close() {
@@ -105,14 +123,15 @@ private:
     }
 
     const std::string& s_;
-    JsonSink& sink_;
+    Sink& sink_;
     size_t i_ = 0;
     State state_ = State::VALUE;
     char open_[MAX_DEPTH + 1] = {};  // each open container's first byte
     int depth_ = 0;
 };
 
-bool JsonReader::value() {
+template <class Sink>
+bool JsonReader<Sink>::value() {
     if (depth_ > MAX_DEPTH) return false;
     skip();
     if (i_ >= s_.size()) return false;
@@ -142,7 +161,8 @@ bool JsonReader::value() {
     return true;
 }
 
-bool JsonReader::container_start(char end, State otherwise) {
+template <class Sink>
+bool JsonReader<Sink>::container_start(char end, State otherwise) {
     skip();
     if (at_char(end))
         close();
@@ -151,7 +171,8 @@ bool JsonReader::container_start(char end, State otherwise) {
     return true;
 }
 
-bool JsonReader::key() {
+template <class Sink>
+bool JsonReader<Sink>::key() {
     skip();
     size_t from = 0, to = 0;
     bool escaped = false;
@@ -161,14 +182,16 @@ bool JsonReader::key() {
     return true;
 }
 
-bool JsonReader::colon() {
+template <class Sink>
+bool JsonReader<Sink>::colon() {
     skip();
     if (i_ >= s_.size() || s_[i_++] != ':') return false;
     state_ = State::VALUE;
     return true;
 }
 
-bool JsonReader::next() {
+template <class Sink>
+bool JsonReader<Sink>::next() {
     skip();
     if (depth_ == 0) {
         state_ = State::END;
@@ -186,18 +209,52 @@ bool JsonReader::next() {
 }
 
 // The bytes between the quotes; a control byte or a bad escape is a fault.
-bool JsonReader::string(size_t& from, size_t& to, bool& escaped) {
+// Where the run of bytes a string takes as they are ends: at a quote, a
+// backslash or a control byte.  Eight bytes at a time (a record is mostly
+// strings): in each test the lowest byte marked is the first that is one of
+// them, bytes above it may be marked wrongly.
+constexpr std::array<bool, 256> STRING_STOPS = [] {
+    std::array<bool, 256> stops{};
+    for (int c = 0; c < 0x20; ++c) stops[static_cast<size_t>(c)] = true;
+    stops['"'] = stops['\\'] = true;
+    return stops;
+}();
+
+size_t plain_run_end(const char* p, size_t i, size_t n) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t ONES = 0x0101010101010101u, HIGH = 0x8080808080808080u;
+        const auto below = [](uint64_t x, uint64_t b) { return (x - ONES * b) & ~x & HIGH; };
+        for (; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            const uint64_t stops =
+                below(w ^ (ONES * '"'), 1) | below(w ^ (ONES * '\\'), 1) | below(w, 0x20);
+            if (stops) return i + static_cast<size_t>(std::countr_zero(stops) / 8);
+        }
+    }
+    while (i < n && !STRING_STOPS[static_cast<uint8_t>(p[i])]) ++i;
+    return i;
+}
+
+template <class Sink>
+bool JsonReader<Sink>::string(size_t& from, size_t& to, bool& escaped) {
     if (!at_char('"')) return false;
     from = ++i_;
-    while (i_ < s_.size() && s_[i_] != '"') {
-        const char c = s_[i_++];
-        if (static_cast<uint8_t>(c) < 0x20) return false;
-        if (c != '\\') continue;
+    const char* p = s_.data();
+    const size_t n = s_.size();
+    for (;;) {
+        const size_t i = plain_run_end(p, i_, n);
+        if (i >= n) {
+            i_ = i;
+            return false;
+        }
+        i_ = i + 1;  // a fault's place is past its byte
+        if (p[i] == '"') break;
+        if (p[i] != '\\') return false;
         escaped = true;
         if (!escape()) return false;
     }
-    if (i_ >= s_.size()) return false;
-    to = i_++;
+    to = i_ - 1;
     return true;
 }
 
@@ -205,7 +262,8 @@ bool is_hex(char h) {
     return (h >= '0' && h <= '9') || (h >= 'a' && h <= 'f') || (h >= 'A' && h <= 'F');
 }
 
-bool JsonReader::escape() {
+template <class Sink>
+bool JsonReader<Sink>::escape() {
     if (i_ >= s_.size()) return false;
     const char c = s_[i_++];
     if (c != 'u') return std::strchr("\"\\/bfnrt", c) != nullptr && c != '\0';
@@ -217,7 +275,8 @@ bool JsonReader::escape() {
 
 // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?: no leading zero, a digit on
 // both sides of the point, one in the exponent.
-bool JsonReader::number() {
+template <class Sink>
+bool JsonReader<Sink>::number() {
     if (at_char('-')) ++i_;
     if (!digit()) return false;
     if (s_[i_++] != '0') digits();
@@ -264,6 +323,58 @@ size_t unescape(const std::string& s, size_t from, size_t to, char* out) {
     }
     std::memcpy(out, text.data(), text.size());
     return text.size();
+}
+
+// The second reading, of a text the first has found valid: only where each
+// value begins and ends, which is all the build needs, and no fault to find.
+template <class Sink>
+void read_valid(const std::string& s, Sink& sink) {
+    const char* p = s.data();
+    const size_t n = s.size();
+    bool in_object[MAX_DEPTH + 2] = {};
+    int depth = 0;
+    bool key_next = false;  // a string now is a member's key
+    for (size_t i = 0; i < n;) {
+        const char c = p[i];
+        if (BLANK[static_cast<uint8_t>(c)] || c == ':') {
+            ++i;
+        } else if (c == '{' || c == '[') {
+            sink.open(c == '{' ? JsonValue::OBJECT : JsonValue::ARRAY);
+            in_object[depth++] = key_next = c == '{';
+            ++i;
+        } else if (c == '}' || c == ']') {
+            sink.close();
+            --depth;
+            key_next = false;
+            ++i;
+        } else if (c == ',') {
+            key_next = in_object[depth - 1];
+            ++i;
+        } else if (c == '"') {
+            const size_t from = ++i;
+            bool escaped = false;
+            for (i = plain_run_end(p, i, n); p[i] != '"'; i = plain_run_end(p, i, n)) {
+                escaped = true;
+                i += 2;  // a backslash and what it escapes; \uXXXX's digits run on
+            }
+            if (key_next)
+                sink.key(from, i, escaped);
+            else
+                sink.scalar(JsonValue::STRING, from, i, escaped);
+            key_next = false;
+            ++i;
+        } else if (c == 't' || c == 'f' || c == 'n') {
+            const size_t length = c == 'f' ? 5 : 4;
+            sink.scalar(c == 'n' ? JsonValue::NUL : JsonValue::BOOLEAN, i, i + length, false);
+            i += length;
+        } else {
+            const size_t from = i;
+            while (i < n && !BLANK[static_cast<uint8_t>(p[i])] && p[i] != ',' && p[i] != '}' &&
+                   p[i] != ']')
+                ++i;
+            sink.scalar(JsonValue::NUMBER, from, i, false);
+        }
+    }
 }
 
 // The first reading: how many entries each container has, and the room for
@@ -386,7 +497,7 @@ JsonBuild::JsonBuild(const std::string& s, const JsonCount& count, std::byte* bl
 
 bool parse_json(const std::string& text, JsonValue& root, std::string& fault) {
     JsonCount count;
-    JsonReader counting(text, count);
+    JsonReader<JsonCount> counting(text, count);
     if (text.size() > UINT32_MAX || !counting.read()) {
         fault = "no valid JSON at byte " + std::to_string(counting.at() + 1);
         return false;
@@ -398,7 +509,7 @@ bool parse_json(const std::string& text, JsonValue& root, std::string& fault) {
     std::memcpy(block, &address, sizeof address);
     JsonValue parsed;
     JsonBuild build(text, count, block, parsed);
-    JsonReader(text, build).read();  // read once already: it goes through
+    read_valid(text, build);
     parsed.kind.owner_ = true;
     root = std::move(parsed);
     return true;

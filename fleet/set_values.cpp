@@ -1,6 +1,7 @@
 #include "fleet/set_values.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include <cstring>
@@ -23,17 +24,35 @@ namespace {
 // Bytes of a word that a fault echoes.
 constexpr size_t SHOWN_BYTES = 40;
 
-// The channel fields by name, sorted once for a binary search.
-const std::vector<std::pair<std::string_view, ChannelFieldId>>& channel_fields_by_name() {
-    static const auto names = [] {
-        std::vector<std::pair<std::string_view, ChannelFieldId>> out;
-        for (int k = 0; k < CHANNEL_FIELD_COUNT; ++k)
-            out.emplace_back(CHANNEL_FIELDS[k].name, static_cast<ChannelFieldId>(k));
-        std::sort(out.begin(), out.end());
-        return out;
-    }();
-    return names;
+// The channel fields by the length of their names: a name is then compared
+// with the one or two of its length only (a record looks up every value).
+constexpr size_t LONGEST_FIELD_NAME = 31, SAME_LENGTH = 4;
+struct FieldsOfLength {
+    int8_t count = 0;
+    int8_t ids[SAME_LENGTH] = {};
+};
+constexpr std::array<FieldsOfLength, LONGEST_FIELD_NAME + 1> FIELDS_BY_LENGTH = [] {
+    std::array<FieldsOfLength, LONGEST_FIELD_NAME + 1> by_length{};
+    for (int k = 0; k < CHANNEL_FIELD_COUNT; ++k) {
+        FieldsOfLength& same = by_length.at(std::char_traits<char>::length(CHANNEL_FIELDS[k].name));
+        same.ids[same.count++] = static_cast<int8_t>(k);  // at most SAME_LENGTH: a constant fails
+    }
+    return by_length;
+}();
+
+}  // namespace
+
+const ChannelField* channel_field_named(std::string_view name) {
+    if (name.size() > LONGEST_FIELD_NAME) return nullptr;
+    const FieldsOfLength& same = FIELDS_BY_LENGTH[name.size()];
+    for (int k = 0; k < same.count; ++k) {
+        const ChannelField& f = CHANNEL_FIELDS[same.ids[k]];
+        if (std::equal(name.begin(), name.end(), f.name)) return &f;
+    }
+    return nullptr;
 }
+
+namespace {
 
 // "12.alpha_tag": the channel and its field; false when the name is none.
 // The number is split off first, the field then looked up.
@@ -43,12 +62,9 @@ bool channel_name(std::string_view name, int& number, ChannelFieldId& id) {
     const std::optional<int> n = number_in_range(name.substr(0, dot), 1, CHANNEL_COUNT);
     if (!n) return false;
     number = *n;
-    const std::string_view field = name.substr(dot + 1);
-    const auto& names = channel_fields_by_name();
-    const auto at = std::lower_bound(names.begin(), names.end(), field,
-                                     [](const auto& e, std::string_view f) { return e.first < f; });
-    if (at == names.end() || at->first != field) return false;
-    id = at->second;
+    const ChannelField* field = channel_field_named(name.substr(dot + 1));
+    if (!field) return false;
+    id = static_cast<ChannelFieldId>(field - CHANNEL_FIELDS);
     return true;
 }
 
@@ -108,19 +124,22 @@ const SettingName* setting_named(std::string_view name) {
     return at != names.end() && at->name == name ? &*at : nullptr;
 }
 
-std::string set_setting(const SettingName& s, const std::string& value, int level, bool restore) {
+std::string set_setting(const SettingName& s, std::string_view value, int level, bool restore) {
     std::string allowed;
     if (s.factory) {
         if (level < FACTORY_WORD_LEVEL) return "needs the factory access code";
-        allowed = set_factory(*s.factory, value, restore);
+        allowed = set_factory(*s.factory, std::string(value), restore);
     } else {
         if (s.item >= option_item_count(level)) return "needs the service or factory access code";
-        allowed = set_option_value(s.item, value, restore);
+        allowed = set_option_value(s.item, std::string(value), restore);
     }
     return allowed.empty() ? "" : "allowed: " + allowed;
 }
 
-std::string set_one(std::string_view name, const std::string& value, int level, bool restore) {
+}  // namespace
+
+std::string set_named_value(std::string_view name, std::string_view value, int level,
+                            bool restore) {
     // A channel word starts with its number; no other name does.
     if (name.empty() || name[0] < '0' || name[0] > '9') {
         if (const SettingName* s = setting_named(name))
@@ -135,7 +154,10 @@ std::string set_one(std::string_view name, const std::string& value, int level, 
     return "unknown name (--help lists the names)";
 }
 
-}  // namespace
+std::string set_word_fault(const std::string& word, const std::string& fault) {
+    // A fault echoes the word cut, as every other echo of the command line.
+    return escape_for_terminal(word, SHOWN_BYTES) + ": " + fault;
+}
 
 const std::vector<FactoryField>& factory_fields() {
     static const std::vector<FactoryField> fields = [] {
@@ -169,14 +191,14 @@ std::vector<std::string> apply_set_words(const std::vector<std::string>& words, 
     std::vector<std::string> faults;
     for (const std::string& w : words) {
         const size_t eq = w.find('=');
-        // A fault echoes the word cut, as every other echo of the command line.
-        const std::string shown = escape_for_terminal(w, SHOWN_BYTES);
         if (eq == std::string::npos || eq == 0) {
-            faults.push_back(shown + ": not NAME=VALUE");
+            faults.push_back(set_word_fault(w, "not NAME=VALUE"));
             continue;
         }
-        const std::string fault = set_one(w.substr(0, eq), w.substr(eq + 1), level, restore);
-        if (!fault.empty()) faults.push_back(shown + ": " + fault);
+        const std::string_view word = w;
+        const std::string fault =
+            set_named_value(word.substr(0, eq), word.substr(eq + 1), level, restore);
+        if (!fault.empty()) faults.push_back(set_word_fault(w, fault));
     }
     return faults;
 }

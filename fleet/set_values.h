@@ -15,6 +15,15 @@
 std::vector<std::string> apply_set_words(const std::vector<std::string>& words, int level,
                                          bool restore = false);
 
+// One NAME=VALUE word's change, split at its "=": the fault without the
+// echo of the word, or "" when set.
+std::string set_named_value(std::string_view name, std::string_view value, int level, bool restore);
+// A word's fault line, the word echoed as every fault does.
+std::string set_word_fault(const std::string& word, const std::string& fault);
+struct ChannelField;
+// The channel field of a machine name ("alpha_tag"), or null.
+const ChannelField* channel_field_named(std::string_view name);
+
 // The factory bytes and the temperature tables, by their variables' names in
 // lower case after "factory." ("factory.sqltitdata"); their values are words
 // at the factory level only, as only a factory write sends them.

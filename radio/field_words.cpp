@@ -11,8 +11,16 @@
 namespace {
 
 // Letter case aside.
-bool same_word(std::string_view a, const char* b) {
-    return a.size() == std::strlen(b) && strncasecmp(a.data(), b, a.size()) == 0;
+bool same_word(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// A cell's text without its blanks at either end, as trimmed_name gives it.
+std::string_view trimmed_view(const char* cell) {
+    std::string_view s(cell);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    return s;
 }
 
 // The words of a yes/no value, the JSON booleans beside them.
@@ -28,7 +36,7 @@ std::optional<int> switch_value(std::string_view w) {
 // A value by its cell or its file word.
 std::optional<int> named_value(const ChannelField& f, std::string_view w) {
     for (size_t v = 0; v < f.cells.size(); ++v)
-        if (same_word(w, trimmed_name(f.cells[v]).c_str()) ||
+        if (same_word(w, trimmed_view(f.cells[v])) ||
             (v < f.words.size() && same_word(w, f.words[v])))
             return static_cast<int>(v);
     return std::nullopt;

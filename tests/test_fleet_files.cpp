@@ -548,6 +548,55 @@ TEST_F(FleetFiles, JsonDumpImportsBackToTheSameFile) {
     EXPECT_TRUE(slurp(path("part.q47")) == before);
 }
 
+// Every fault of a record, whole, in the order the values are applied
+// (options, factory, channels), each echo cut and its control bytes shown.
+TEST_F(FleetFiles, AJsonImportsFaultsAreItsWholeReportInOrder) {
+    const std::string head = R"({"format": "cq47-data", "version": 1, )";
+    const std::string cut = "\xe2\x80\xa6";
+    const struct {
+        std::string body;
+        std::string err;
+    } cases[] = {
+        {R"("channels": {"4": {"scrambler_code": 17, "alpha_tag": ")" + std::string(60, 'A') +
+             R"("}, "3": {"mode": "FM", "in_use": false}}, "options": {"vox_gain": 101, )"
+             R"("beep": "x\u001b"}, "factory": {"rxgain": 5}})",
+         "cq47: new.q47: a new file, made from the start-up data\n"
+         "cq47: r.json: vox_gain=101: allowed: Off .. 100 (0..100 in steps of 1)\n"
+         "cq47: r.json: beep=x\\x1b: allowed: Off, On\n"
+         "cq47: r.json: factory.rxgain=5: needs the factory access code\n"
+         "cq47: r.json: 4.scrambler_code=17: allowed: 1..16\n"
+         "cq47: r.json: 4.alpha_tag=" +
+             std::string(28, 'A') + cut +
+             ": allowed: at most 8 of letters, digits and \" $%&()*+-/\"\n"
+             "cq47: r.json: 3.mode=FM: allowed: LSB, USB, CW, AM, DATA|DIG\n"
+             "cq47: new.q47 not written\n"},
+        {R"("channels": {"7": {"alpha_\u0007tag_)" + std::string(50, 'b') + R"(": 1}}})",
+         "cq47: r.json: channels.7.alpha_\\x07tag_" + std::string(29, 'b') + cut +
+             ": unknown key (allowed: in_use, mode, rx_frequency, tx_frequency, alpha_tag, "
+             "power, spare, selcall, scrambler_on, scrambler_code, tuner_mode, clock_shift, "
+             "tx_off, tuner_data)\ncq47: new.q47 not written\n"},
+        {R"("options": {"vox_\u001bgain_)" + std::string(50, 'c') + R"(": 1}})",
+         "cq47: r.json: options.vox_\\x1bgain_" + std::string(30, 'c') + cut +
+             ": unknown key (--help lists the option items)\ncq47: new.q47 not written\n"},
+        {R"("channels": {"12345\t)" + std::string(50, 'd') + R"(": {}}})",
+         "cq47: r.json: channels.12345\\x09" + std::string(34, 'd') + cut +
+             ": no channel number 1..500\ncq47: new.q47 not written\n"},
+        {R"("channels": {"8": {"alpha_tag": "\u0001)" + std::string(50, 'e') + R"("}}})",
+         "cq47: new.q47: a new file, made from the start-up data\n"
+         "cq47: r.json: 8.alpha_tag=\\x01" +
+             std::string(27, 'e') + cut +
+             ": allowed: at most 8 of letters, digits and \" $%&()*+-/\"\n"
+             "cq47: new.q47 not written\n"},
+    };
+    for (const auto& c : cases) {
+        write_text("r.json", head + c.body);
+        const CliResult r = run({"--import-json", "r.json", "new.q47"});
+        EXPECT_EQ(r.code, 1) << c.body.substr(0, 80);
+        EXPECT_EQ(r.err, c.err) << c.body.substr(0, 80);
+        EXPECT_FALSE(fs::exists(path("new.q47")));
+    }
+}
+
 // Channels below the normal ranges, dumped without the service code (the
 // record then holds no range setting), come back into a new file as they
 // were; a Tx-off channel's missing transmit frequency follows the receive one.

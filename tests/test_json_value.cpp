@@ -126,3 +126,49 @@ TEST(JsonValue, AParseLivesAsLongAsItsRoot) {
     text.assign(text.size(), 'z');
     EXPECT_EQ(scalar.text, "a\tb");
 }
+
+TEST(JsonValue, StringsEndWhereverTheirStopFallsInALongRun) {
+    // Strings are read eight bytes at a time: a quote, backslash or control
+    // byte at every place of a run, with bytes above 0x7F beside it.
+    for (size_t at = 0; at < 20; ++at) {
+        const std::string before(at, 'a');
+        const std::string after = "\xC3\xA9xyz0123456789";
+        const struct {
+            std::string inner;  // between the quotes
+            std::string text;   // what the value reads as; "" with fault
+            std::string fault;
+        } cases[] = {
+            {before + after, before + after, ""},
+            {before + "\\\"" + after, before + "\"" + after, ""},
+            {before + "\\\\" + after, before + "\\" + after, ""},
+            {before + "\\u0041" + after, before + "A" + after, ""},
+            {before + "\x1f" + after, "", "refused"},
+            {before + "\x7f" + after, before + "\x7f" + after, ""},
+        };
+        for (const auto& c : cases) {
+            // As a key, as a value in an object and in an array.
+            const std::string texts[] = {"{\"" + c.inner + "\": 1}", "{\"k\": \"" + c.inner + "\"}",
+                                         "[\"" + c.inner + "\", 2]"};
+            for (size_t form = 0; form < 3; ++form) {
+                JsonValue root;
+                std::string fault;
+                const bool parsed = parse_json(texts[form], root, fault);
+                const size_t content = form == 1 ? 7 : 2;  // the string's first byte
+                if (!c.fault.empty()) {
+                    // The byte past the control byte, counted from 1.
+                    EXPECT_EQ(fault, "no valid JSON at byte " + std::to_string(content + at + 2))
+                        << texts[form];
+                    continue;
+                }
+                ASSERT_TRUE(parsed) << texts[form] << ": " << fault;
+                const std::string got = form == 0   ? std::string(root.members[0].first)
+                                        : form == 1 ? std::string(root.members[0].second.text)
+                                                    : std::string(root.items[0].text);
+                EXPECT_EQ(got, c.text) << texts[form];
+                if (form == 2) {
+                    EXPECT_EQ(root.items[1].text, "2");
+                }
+            }
+        }
+    }
+}

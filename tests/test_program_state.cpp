@@ -248,7 +248,6 @@ const Known INVENTORY[] = {
     {"serial_driver.cpp", "g_trace", RESET},
     {"serial_driver.cpp", "g_transfer_end", RESET},
     {"serial_driver.cpp", "g_transfer_limit_ms", RESET},
-    {"set_values.cpp", "channel_fields_by_name::names", BUILT_ONCE},
     {"set_values.cpp", "setting_names::names", BUILT_ONCE},
     {"set_values.cpp", "factory_fields::fields", BUILT_ONCE},
     {"table_keys.cpp", "FIND_TEXT", RESET},
