@@ -172,9 +172,9 @@ std::string read_comment(const std::string& comment, CH_REC& r, std::vector<std:
         }
         if (!known) unknown.push_back(shown(word));
     }
-    for (const bool leading : {true, false})
+    for (int rank = 0; rank < RULE_RANKS; ++rank)
         for (const auto& [id, value] : values)
-            if (leads_others(field(id)) == leading) set_field_word(r, id, value, FACTORY_LEVEL);
+            if (rule_rank(field(id)) == rank) set_field_word(r, id, value, FACTORY_LEVEL);
     return "";
 }
 

@@ -193,11 +193,11 @@ bool read_channel(const JsonText& number, const Value& fields, std::string& faul
         take(RecordValue{number, used->name, "true", used, channel});
     // The fields whose rule sets others go first, so that what the record
     // states of those others stays.
-    for (const bool leading : {true, false})
+    for (int rank = 0; rank < RULE_RANKS; ++rank)
         for (size_t k = 0; k < fields.members.size(); ++k) {
             const auto& [name, v] = fields.members[k];
             const ChannelField* f = field_of(k);
-            if (f->kind == FieldKind::USED || v.kind == Value::NUL || leads_others(*f) != leading)
+            if (f->kind == FieldKind::USED || v.kind == Value::NUL || rule_rank(*f) != rank)
                 continue;
             take(RecordValue{number, name, v.text, f, channel});
         }
@@ -328,7 +328,8 @@ bool set_words_of_json(const std::string& text, JsonWords& out, std::string& fau
 bool check_json_record(const JsonValue& root, bool& states_ranges, std::string& fault,
                        JsonFieldMemo& memo) {
     memo = JsonFieldMemo{};
-    const bool ok = read_record(root, states_ranges, fault, [](const RecordValue&) {}, memo);
+    const bool ok = read_record(
+        root, states_ranges, fault, [](const RecordValue&) {}, memo);
     memo.checked = ok;
     return ok;
 }
@@ -347,8 +348,8 @@ std::vector<std::string> apply_json_record(const JsonValue& root, int level, Jso
                 v.field ? set_field_word(CHDATA[v.channel - 1],
                                          static_cast<ChannelFieldId>(v.field - CHANNEL_FIELDS),
                                          v.value, level)
-                        : set_named_value(std::string(v.head) + std::string(v.name), v.value,
-                                          level, true);
+                        : set_named_value(std::string(v.head) + std::string(v.name), v.value, level,
+                                          true);
             if (!fault.empty()) faults.push_back(set_word_fault(v.word(), fault));
         },
         memo);

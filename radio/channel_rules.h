@@ -56,8 +56,12 @@ void set_tx_frequency(CH_REC& r, int32_t hz);
 // "" when set, else the fault as --set reports it ("allowed: 1..16",
 // "needs the factory access code"); r is then unchanged.
 std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, int level);
-// A field whose rule sets other fields: a surface that states a whole record
-// sets these first, so that what it states of the others stays.
-bool leads_others(const ChannelField& f);
+// When a surface that states a whole record sets field f: rank 0 first.  A
+// field whose rule sets others goes before them, so that what the record
+// states of those others stays: the receive frequency (it sets the
+// transmit one), then the transmit frequency and the fields that turn a
+// switch on, then the rest.
+constexpr int RULE_RANKS = 3;
+int rule_rank(const ChannelField& f);
 // What field id of a record allows, as set_field_word names it after "allowed: ".
 std::string allowed_words(ChannelFieldId id);

@@ -69,8 +69,9 @@ void set_tx_frequency(CH_REC& r, int32_t hz) {
     r.tx_off = 0;
 }
 
-bool leads_others(const ChannelField& f) {
-    return f.kind == FieldKind::FREQUENCY || f.turns_on >= 0;
+int rule_rank(const ChannelField& f) {
+    if (&f == &CHANNEL_FIELDS[FIELD_RXFREQ]) return 0;
+    return f.kind == FieldKind::FREQUENCY || f.turns_on >= 0 ? 1 : 2;
 }
 
 std::string allowed_words(ChannelFieldId id) {

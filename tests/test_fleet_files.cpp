@@ -639,6 +639,35 @@ TEST_F(FleetFiles, ARecordWithoutItsRangesImportsItsWideChannels) {
     EXPECT_EQ(CHDATA[2].empty, 1);
 }
 
+// A record states a channel whole: written in any order, the receive
+// frequency (whose rule sets the transmit one) and the code (whose rule turns
+// the scrambler on) go first, and what the record says of the others stays.
+TEST_F(FleetFiles, AChannelsMembersTakeEffectWhateverTheirOrder) {
+    const char* orders[] = {
+        R"("tx_frequency": 5100000, "scrambler_on": false, )"
+        R"("rx_frequency": 7200000, "scrambler_code": 4)",
+        R"("scrambler_code": 4, "rx_frequency": 7200000, )"
+        R"("scrambler_on": false, "tx_frequency": 5100000)",
+    };
+    for (const char* members : orders) {
+        SCOPED_TRACE(members);
+        const std::string head = R"({"format": "cq47-data", "version": 1, "channels": {"9": {)";
+        write_text("r.json", head + members + "}}}");
+        fs::remove(path("n.q47"));
+        const CliResult in = run({"--import-json", "r.json", "n.q47"});
+        ASSERT_EQ(in.code, 0) << in.err;
+        std::vector<uint8_t> image(IMAGE_SIZE);
+        ASSERT_EQ(read_data_file(path("n.q47").c_str(), image.data()), LoadResult::LOADED);
+        unpack_image(image.data(), 0);
+        const int32_t rx = CHDATA[8].rxfreq, tx = CHDATA[8].txfreq;
+        EXPECT_EQ(rx, 7'200'000);
+        EXPECT_EQ(tx, 5'100'000);
+        EXPECT_EQ(CHDATA[8].scmb_on, 0);
+        EXPECT_EQ(CHDATA[8].scmb_code, 3);  // shown 1..16, stored from 0
+        EXPECT_EQ(CHDATA[8].empty, 0);
+    }
+}
+
 // A misspelt Comment key would drop a setting unseen: it is named with its
 // line and the known keys; free words are the dealer's own.
 TEST_F(FleetFiles, UnknownCommentKeysWarnOrWithStrictFail) {
