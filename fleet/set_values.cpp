@@ -151,6 +151,12 @@ std::string set_named_value(std::string_view name, std::string_view value, int l
     if (channel_name(name, number, id)) {
         return set_field_word(CHDATA[number - 1], id, value, level);
     }
+    // A known field on a number past the table is said as a range says it.
+    const size_t dot = name.find('.');
+    const std::string_view digits = name.substr(0, dot);
+    if (dot != std::string_view::npos && digits.find_first_not_of("0123456789") == digits.npos &&
+        channel_field_named(name.substr(dot + 1)))
+        return "channel numbers are 1 to " + std::to_string(CHANNEL_COUNT);
     return "unknown name (--help lists the names)";
 }
 
