@@ -15,6 +15,7 @@
 #include "program/channel_record.h"
 #include "radio/data_file.h"
 #include "radio/radio_image.h"
+#include "scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -50,8 +51,8 @@ protected:
     std::string dir;
 
     void SetUp() override {
-        char name[] = "/tmp/cq47-fleet-ranges-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
+        std::string name = scratch_template("cq47-fleet-ranges");
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
         dir = name;
         reset_program_state();
     }
