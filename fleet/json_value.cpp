@@ -8,6 +8,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "fleet/output_text.h"
 
 namespace {
@@ -37,13 +41,58 @@ constexpr std::array<bool, 256> BLANK = [] {
     return blank;
 }();
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Where the run of bytes a string takes as they are ends: at a quote, a
+// backslash or a control byte.  Sixteen bytes at a time where the processor
+// compares that many at once, else eight (a record is mostly strings; in
+// each test of eight the lowest byte marked is the first that is one of
+// them, bytes above it may be marked wrongly).  The text's closing NUL is a
+// control byte: the run never goes past the text.
+constexpr std::array<bool, 256> STRING_STOPS = [] {
+    std::array<bool, 256> stops{};
+    for (int c = 0; c < 0x20; ++c) stops[static_cast<size_t>(c)] = true;
+    stops['"'] = stops['\\'] = true;
+    return stops;
+}();
+
+[[gnu::always_inline]] inline size_t plain_run_end(const char* p, size_t i, size_t n) {
+#if defined(__SSE2__)
+    const __m128i quotes = _mm_set1_epi8('"'), backslashes = _mm_set1_epi8('\\');
+    const __m128i last_control = _mm_set1_epi8(0x1F);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(w, last_control), last_control);
+        const __m128i stops = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(w, quotes), _mm_cmpeq_epi8(w, backslashes)), control);
+        if (const int marks = _mm_movemask_epi8(stops))
+            return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(marks)));
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t ONES = 0x0101010101010101u, HIGH = 0x8080808080808080u;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            const uint64_t quote = w ^ (ONES * '"'), backslash = w ^ (ONES * '\\');
+            const uint64_t stops = ((quote - ONES) & ~quote) | ((backslash - ONES) & ~backslash) |
+                                   ((w - ONES * 0x20) & ~w);
+            if (stops & HIGH) return i + static_cast<size_t>(std::countr_zero(stops & HIGH) / 8);
+        }
+    }
+    while (!STRING_STOPS[static_cast<uint8_t>(p[i])]) ++i;
+    return i;
+}
+
 // The grammar as a machine of named states over the text, with the open
 // containers on a stack as deep as the bound lets it be.  Made for each
-// sink, whose calls are then direct.
+// sink, whose calls are then direct.  The text ends in the NUL a string
+// keeps after its bytes, which no rule takes: a test of the next byte needs
+// no bound of its own.
 template <class Sink>
 class JsonReader {
 public:
-    JsonReader(const std::string& s, Sink& sink) : s_(s), sink_(sink) {}
+    JsonReader(const std::string& s, Sink& sink) : p_(s.c_str()), n_(s.size()), sink_(sink) {}
     // False with the place of the fault in at().
     bool read() {
         while (state_ != State::END)
@@ -93,28 +142,24 @@ private:
     bool number();
 
     // The loops over the text keep their place in a local: a store to i_
-    // could otherwise alias the string's own size and be read back each byte.
+    // could otherwise alias what the sink writes and be read back each byte.
     void skip() {
-        const char* p = s_.data();
-        const size_t n = s_.size();
         size_t i = i_;
-        while (i < n && BLANK[static_cast<uint8_t>(p[i])]) ++i;
+        while (BLANK[static_cast<uint8_t>(p_[i])]) ++i;
         i_ = i;
     }
     bool word(std::string_view w) {
-        if (s_.compare(i_, w.size(), w) != 0) return false;
+        if (n_ - i_ < w.size() || std::memcmp(p_ + i_, w.data(), w.size()) != 0) return false;
         i_ += w.size();
         return true;
     }
-    bool digit() const { return i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9'; }
+    bool digit() const { return is_digit(p_[i_]); }
     void digits() {
-        const char* p = s_.data();
-        const size_t n = s_.size();
         size_t i = i_;
-        while (i < n && p[i] >= '0' && p[i] <= '9') ++i;
+        while (is_digit(p_[i])) ++i;
         i_ = i;
     }
-    bool at_char(char c) const { return i_ < s_.size() && s_[i_] == c; }
+    bool at_char(char c) const { return p_[i_] == c; }
     void close() {
         ++i_;
         --depth_;
@@ -122,7 +167,8 @@ private:
         state_ = State::NEXT;
     }
 
-    const std::string& s_;
+    const char* const p_;
+    const size_t n_;
     Sink& sink_;
     size_t i_ = 0;
     State state_ = State::VALUE;
@@ -134,8 +180,8 @@ template <class Sink>
 bool JsonReader<Sink>::value() {
     if (depth_ > MAX_DEPTH) return false;
     skip();
-    if (i_ >= s_.size()) return false;
-    const char c = s_[i_];
+    if (i_ >= n_) return false;
+    const char c = p_[i_];
     if (c == '{' || c == '[') {
         ++i_;
         open_[depth_++] = c;
@@ -185,7 +231,7 @@ bool JsonReader<Sink>::key() {
 template <class Sink>
 bool JsonReader<Sink>::colon() {
     skip();
-    if (i_ >= s_.size() || s_[i_++] != ':') return false;
+    if (i_ >= n_ || p_[i_++] != ':') return false;
     state_ = State::VALUE;
     return true;
 }
@@ -195,7 +241,7 @@ bool JsonReader<Sink>::next() {
     skip();
     if (depth_ == 0) {
         state_ = State::END;
-        return i_ == s_.size();
+        return i_ == n_;
     }
     const bool in_object = open_[depth_ - 1] == '{';
     if (at_char(',')) {
@@ -209,48 +255,19 @@ bool JsonReader<Sink>::next() {
 }
 
 // The bytes between the quotes; a control byte or a bad escape is a fault.
-// Where the run of bytes a string takes as they are ends: at a quote, a
-// backslash or a control byte.  Eight bytes at a time (a record is mostly
-// strings): in each test the lowest byte marked is the first that is one of
-// them, bytes above it may be marked wrongly.
-constexpr std::array<bool, 256> STRING_STOPS = [] {
-    std::array<bool, 256> stops{};
-    for (int c = 0; c < 0x20; ++c) stops[static_cast<size_t>(c)] = true;
-    stops['"'] = stops['\\'] = true;
-    return stops;
-}();
-
-size_t plain_run_end(const char* p, size_t i, size_t n) {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr uint64_t ONES = 0x0101010101010101u, HIGH = 0x8080808080808080u;
-        const auto below = [](uint64_t x, uint64_t b) { return (x - ONES * b) & ~x & HIGH; };
-        for (; i + 8 <= n; i += 8) {
-            uint64_t w;
-            std::memcpy(&w, p + i, 8);
-            const uint64_t stops =
-                below(w ^ (ONES * '"'), 1) | below(w ^ (ONES * '\\'), 1) | below(w, 0x20);
-            if (stops) return i + static_cast<size_t>(std::countr_zero(stops) / 8);
-        }
-    }
-    while (i < n && !STRING_STOPS[static_cast<uint8_t>(p[i])]) ++i;
-    return i;
-}
-
 template <class Sink>
-bool JsonReader<Sink>::string(size_t& from, size_t& to, bool& escaped) {
+[[gnu::always_inline]] inline bool JsonReader<Sink>::string(size_t& from, size_t& to, bool& escaped) {
     if (!at_char('"')) return false;
     from = ++i_;
-    const char* p = s_.data();
-    const size_t n = s_.size();
     for (;;) {
-        const size_t i = plain_run_end(p, i_, n);
-        if (i >= n) {
+        const size_t i = plain_run_end(p_, i_, n_);
+        if (i >= n_) {
             i_ = i;
             return false;
         }
         i_ = i + 1;  // a fault's place is past its byte
-        if (p[i] == '"') break;
-        if (p[i] != '\\') return false;
+        if (p_[i] == '"') break;
+        if (p_[i] != '\\') return false;
         escaped = true;
         if (!escape()) return false;
     }
@@ -264,12 +281,12 @@ bool is_hex(char h) {
 
 template <class Sink>
 bool JsonReader<Sink>::escape() {
-    if (i_ >= s_.size()) return false;
-    const char c = s_[i_++];
+    if (i_ >= n_) return false;
+    const char c = p_[i_++];
     if (c != 'u') return std::strchr("\"\\/bfnrt", c) != nullptr && c != '\0';
-    if (i_ + 4 > s_.size()) return false;
+    if (i_ + 4 > n_) return false;
     for (int k = 0; k < 4; ++k)
-        if (!is_hex(s_[i_++])) return false;
+        if (!is_hex(p_[i_++])) return false;
     return true;
 }
 
@@ -279,7 +296,7 @@ template <class Sink>
 bool JsonReader<Sink>::number() {
     if (at_char('-')) ++i_;
     if (!digit()) return false;
-    if (s_[i_++] != '0') digits();
+    if (p_[i_++] != '0') digits();
     if (at_char('.')) {
         ++i_;
         if (!digit()) return false;
@@ -325,18 +342,56 @@ size_t unescape(const std::string& s, size_t from, size_t to, char* out) {
     return text.size();
 }
 
+// What the second reading passes over between values, and what a number
+// is made of; neither takes the text's closing NUL.
+constexpr std::array<bool, 256> BLANK_OR_COLON = [] {
+    std::array<bool, 256> skipped = BLANK;
+    skipped[':'] = true;
+    return skipped;
+}();
+constexpr std::array<bool, 256> NUMBER_BYTE = [] {
+    std::array<bool, 256> number{};
+    for (const char c : std::string_view("0123456789-+.eE")) number[static_cast<uint8_t>(c)] = true;
+    return number;
+}();
+
+// Where a string that starts at i ends (at its closing quote), in a text
+// found valid; escaped when it holds an escape.
+[[gnu::always_inline]] inline size_t valid_string_end(const char* p, size_t i, size_t n,
+                                                      bool& escaped) {
+    for (i = plain_run_end(p, i, n); p[i] != '"'; i = plain_run_end(p, i, n)) {
+        escaped = true;
+        i += 2;  // a backslash and what it escapes; \uXXXX's digits run on
+    }
+    return i;
+}
+
 // The second reading, of a text the first has found valid: only where each
 // value begins and ends, which is all the build needs, and no fault to find.
+// The bytes most often met are tested first.
 template <class Sink>
 void read_valid(const std::string& s, Sink& sink) {
-    const char* p = s.data();
+    const char* p = s.c_str();
     const size_t n = s.size();
     bool in_object[MAX_DEPTH + 2] = {};
     int depth = 0;
     bool key_next = false;  // a string now is a member's key
-    for (size_t i = 0; i < n;) {
+    for (size_t i = 0;;) {
+        while (BLANK_OR_COLON[static_cast<uint8_t>(p[i])]) ++i;
+        if (i >= n) return;
         const char c = p[i];
-        if (BLANK[static_cast<uint8_t>(c)] || c == ':') {
+        if (c == '"') {
+            const size_t from = ++i;
+            bool escaped = false;
+            i = valid_string_end(p, i, n, escaped);
+            if (key_next)
+                sink.key(from, i, escaped);
+            else
+                sink.scalar(JsonValue::STRING, from, i, escaped);
+            key_next = false;
+            ++i;
+        } else if (c == ',') {
+            key_next = in_object[depth - 1];
             ++i;
         } else if (c == '{' || c == '[') {
             sink.open(c == '{' ? JsonValue::OBJECT : JsonValue::ARRAY);
@@ -347,31 +402,13 @@ void read_valid(const std::string& s, Sink& sink) {
             --depth;
             key_next = false;
             ++i;
-        } else if (c == ',') {
-            key_next = in_object[depth - 1];
-            ++i;
-        } else if (c == '"') {
-            const size_t from = ++i;
-            bool escaped = false;
-            for (i = plain_run_end(p, i, n); p[i] != '"'; i = plain_run_end(p, i, n)) {
-                escaped = true;
-                i += 2;  // a backslash and what it escapes; \uXXXX's digits run on
-            }
-            if (key_next)
-                sink.key(from, i, escaped);
-            else
-                sink.scalar(JsonValue::STRING, from, i, escaped);
-            key_next = false;
-            ++i;
         } else if (c == 't' || c == 'f' || c == 'n') {
             const size_t length = c == 'f' ? 5 : 4;
             sink.scalar(c == 'n' ? JsonValue::NUL : JsonValue::BOOLEAN, i, i + length, false);
             i += length;
         } else {
             const size_t from = i;
-            while (i < n && !BLANK[static_cast<uint8_t>(p[i])] && p[i] != ',' && p[i] != '}' &&
-                   p[i] != ']')
-                ++i;
+            while (NUMBER_BYTE[static_cast<uint8_t>(p[i])]) ++i;
             sink.scalar(JsonValue::NUMBER, from, i, false);
         }
     }
