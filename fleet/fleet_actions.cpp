@@ -64,8 +64,8 @@ Line line_of(const FleetRequest& r) {
 
 bool stderr_bar() { return stderr_is_terminal(); }
 
-// The file as the editor would load and then write it.
-bool load_image(StderrReport& report, const std::string& file, std::vector<uint8_t>& image) {
+// The file's channels and settings as the editor would load them.
+bool load_records(StderrReport& report, const std::string& file) {
     const LoadResult r = read_data_file(file.c_str(), CLONEBUFF);
     if (r != LoadResult::LOADED) {
         report.say(file + ": " + load_failure_text(r));
@@ -77,21 +77,33 @@ bool load_image(StderrReport& report, const std::string& file, std::vector<uint8
         return false;
     }
     unpack_image(CLONEBUFF, 1);
+    return true;
+}
+
+// The file as the editor would load and then write it.
+bool load_image(StderrReport& report, const std::string& file, std::vector<uint8_t>& image) {
+    if (!load_records(report, file)) return false;
     image.assign(IMAGE_SIZE, 0);
     build_image(image.data());
     return true;
 }
 
-// The file an action changes, as the editor would load it; one that is not
-// there yet starts from the start-up data, as the editor starts.
-bool load_or_start(StderrReport& report, const std::string& file, std::vector<uint8_t>& image) {
-    if (fsys::kind_of(file.c_str()) != fsys::EntryKind::NONE)
-        return load_image(report, file, image);
+// The records of the file an action changes, as the editor would load
+// them; one that is not there yet starts from the start-up data, as the
+// editor starts.
+bool load_or_start_records(StderrReport& report, const std::string& file) {
+    if (fsys::kind_of(file.c_str()) != fsys::EntryKind::NONE) return load_records(report, file);
     // The settings are the start-up ones still: nothing was loaded before.
     init_chdata();
+    report.say(file + ": a new file, made from the start-up data");
+    return true;
+}
+
+// The same file as its image.
+bool load_or_start(StderrReport& report, const std::string& file, std::vector<uint8_t>& image) {
+    if (!load_or_start_records(report, file)) return false;
     image.assign(IMAGE_SIZE, 0);
     build_image(image.data());
-    report.say(file + ": a new file, made from the start-up data");
     return true;
 }
 
@@ -388,9 +400,9 @@ int import_json(const FleetRequest& r) {
         report.say(r.second_file + " not written");
         return FLEET_FAILED;
     }
-    // What the record leaves out keeps FILE's value, or the start-up data.
-    std::vector<uint8_t> image;
-    if (!load_or_start(report, r.second_file, image)) return FLEET_FAILED;
+    // What the record leaves out keeps FILE's value, or the start-up data;
+    // the image is made once, of what the record leaves.
+    if (!load_or_start_records(report, r.second_file)) return FLEET_FAILED;
     // A record dumped below the level of the range settings holds its
     // channels as the radio had them: they are kept, as a CSV line that
     // says range=wide is.
@@ -407,6 +419,7 @@ int import_json(const FleetRequest& r) {
         report.say(r.second_file + " not written");
         return FLEET_FAILED;
     }
+    std::vector<uint8_t> image(IMAGE_SIZE, 0);
     build_image(image.data());
     return save_image(report, r.second_file, image);
 }

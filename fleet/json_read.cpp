@@ -2,6 +2,8 @@
 // Every key and every value's type is checked against the tables here; the
 // ranges are checked where the words are applied, by the editor's rules.
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "fleet/json_format.h"
@@ -25,7 +27,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A number as JSON writes it (no leading zeros, digits on both sides of a
 // point); whole: without fraction or exponent.
-bool json_number(const std::string& t, bool whole) {
+bool json_number(std::string_view t, bool whole) {
     size_t i = t.size() > 0 && t[0] == '-' ? 1 : 0;
     const size_t start = i;
     while (i < t.size() && is_digit(t[i])) ++i;
@@ -163,7 +165,40 @@ bool check_channel_fields(const Path& path, const Value& fields, std::string& fa
     return true;
 }
 
-// Each value of a channel is handed to take, in the order it is applied.
+// The check's take: it sets nothing, so nothing is put in order for it.
+struct TakeNothing {
+    void operator()(const RecordValue&) const {}
+};
+
+// Each value of a checked channel handed to take, in the order it is
+// applied; ids: its members' fields.
+template <class Take>
+void take_channel(const JsonText& number, const JsonMembers& members, const uint8_t* ids,
+                  Take& take) {
+    const int channel = *number_in_range(number, 1, CHANNEL_COUNT);
+    const ChannelField* used = &CHANNEL_FIELDS[FIELD_EMPTY];
+    const size_t count = members.size();
+    // An empty channel keeps what the record states of it: emptied last.
+    const Value* in_use = nullptr;
+    for (size_t k = 0; k < count && !in_use; ++k)
+        if (ids[k] == FIELD_EMPTY) in_use = &members[k].second;
+    if (in_use && in_use->text == "true")
+        take(RecordValue{number, used->name, "true", used, channel});
+    // The fields whose rule sets others go first, so that what the record
+    // states of those others stays.
+    for (int rank = 0; rank < RULE_RANKS; ++rank)
+        for (size_t k = 0; k < count; ++k) {
+            const ChannelField* f = &CHANNEL_FIELDS[ids[k]];
+            const auto& [name, v] = members[k];
+            if (RULE_RANK_OF[ids[k]] != rank || f->kind == FieldKind::USED || v.kind == Value::NUL)
+                continue;
+            take(RecordValue{number, name, v.text, f, channel});
+        }
+    if (in_use && in_use->text == "false")
+        take(RecordValue{number, used->name, "false", used, channel});
+}
+
+// A channel checked, and then each of its values handed to take.
 template <class Take>
 bool read_channel(const JsonText& number, const Value& fields, std::string& fault, Take& take,
                   JsonFieldMemo& memo) {
@@ -183,26 +218,9 @@ bool read_channel(const JsonText& number, const Value& fields, std::string& faul
         memo.next += fields.members.size();
     else if (!check_channel_fields(path, fields, fault, memo))
         return false;
+    if constexpr (std::is_same_v<Take, TakeNothing>) return true;
     if (first + fields.members.size() > memo.ids.size()) return false;  // not the record checked
-    const auto field_of = [&memo, first](size_t k) { return &CHANNEL_FIELDS[memo.ids[first + k]]; };
-    const int channel = *number_in_range(number, 1, CHANNEL_COUNT);
-    const ChannelField* used = &CHANNEL_FIELDS[FIELD_EMPTY];
-    // An empty channel keeps what the record states of it: emptied last.
-    const Value* in_use = json_member(fields, "in_use");
-    if (in_use && in_use->text == "true")
-        take(RecordValue{number, used->name, "true", used, channel});
-    // The fields whose rule sets others go first, so that what the record
-    // states of those others stays.
-    for (int rank = 0; rank < RULE_RANKS; ++rank)
-        for (size_t k = 0; k < fields.members.size(); ++k) {
-            const auto& [name, v] = fields.members[k];
-            const ChannelField* f = field_of(k);
-            if (f->kind == FieldKind::USED || v.kind == Value::NUL || rule_rank(*f) != rank)
-                continue;
-            take(RecordValue{number, name, v.text, f, channel});
-        }
-    if (in_use && in_use->text == "false")
-        take(RecordValue{number, used->name, "false", used, channel});
+    take_channel(number, fields.members, memo.ids.data() + first, take);
     return true;
 }
 
@@ -247,7 +265,7 @@ bool read_factory(const Value& factory, std::string& fault, Take& take) {
         if (ok && f->size == 1) t = v.text;
         for (size_t k = 0; ok && f->size > 1 && k < v.items.size(); ++k) {
             ok = v.items[k].kind == Value::NUMBER && json_number(v.items[k].text, true);
-            t += (k ? "," : "") + v.items[k].text;
+            t.append(k ? "," : "").append(std::string_view(v.items[k].text));
         }
         if (!ok) {
             const std::string expected =
@@ -328,8 +346,7 @@ bool set_words_of_json(const std::string& text, JsonWords& out, std::string& fau
 bool check_json_record(const JsonValue& root, bool& states_ranges, std::string& fault,
                        JsonFieldMemo& memo) {
     memo = JsonFieldMemo{};
-    const bool ok = read_record(
-        root, states_ranges, fault, [](const RecordValue&) {}, memo);
+    const bool ok = read_record(root, states_ranges, fault, TakeNothing{}, memo);
     memo.checked = ok;
     return ok;
 }

@@ -40,6 +40,26 @@ constexpr std::array<FieldsOfLength, LONGEST_FIELD_NAME + 1> FIELDS_BY_LENGTH = 
     return by_length;
 }();
 
+// Equal bytes, n of them, compared a word at a time, the last word
+// overlapping the one before: a name is compared with every key of a record.
+bool same_bytes(const char* a, const char* b, size_t n) {
+    const auto same = [a, b](size_t at, auto word) {
+        decltype(word) x, y;
+        std::memcpy(&x, a + at, sizeof x);
+        std::memcpy(&y, b + at, sizeof y);
+        return x == y;
+    };
+    if (n >= 8) {
+        for (size_t at = 0; at + 8 < n; at += 8)
+            if (!same(at, uint64_t{})) return false;
+        return same(n - 8, uint64_t{});
+    }
+    if (n >= 4) return same(0, uint32_t{}) && same(n - 4, uint32_t{});
+    for (size_t k = 0; k < n; ++k)
+        if (a[k] != b[k]) return false;
+    return true;
+}
+
 }  // namespace
 
 const ChannelField* channel_field_named(std::string_view name) {
@@ -47,7 +67,7 @@ const ChannelField* channel_field_named(std::string_view name) {
     const FieldsOfLength& same = FIELDS_BY_LENGTH[name.size()];
     for (int k = 0; k < same.count; ++k) {
         const ChannelField& f = CHANNEL_FIELDS[same.ids[k]];
-        if (std::equal(name.begin(), name.end(), f.name)) return &f;
+        if (same_bytes(name.data(), f.name, name.size())) return &f;
     }
     return nullptr;
 }
@@ -68,30 +88,42 @@ bool channel_name(std::string_view name, int& number, ChannelFieldId& id) {
     return true;
 }
 
-// "v" or "v1,v2,...": one number a byte of the field, in the range its
-// editor keeps; a record (restore) may give back the -128 a radio can hold.
-std::string set_factory(const FactoryField& f, const std::string& text, bool restore) {
-    const long low = f.is_signed ? (restore ? TEMP_LOW - 1 : TEMP_LOW) : FACT_BYTE_LOW;
-    const long high = f.is_signed ? TEMP_HIGH : FACT_BYTE_HIGH;
-    const std::string allowed = std::to_string(f.size) + (f.size == 1 ? " number " : " numbers ") +
-                                std::to_string(low) + ".." + std::to_string(high) +
-                                (f.size == 1 ? "" : ", separated by commas");
-    std::vector<long> values;
+// Each number of "v" or "v1,v2,...", in order, handed to take; false at the
+// first word that is none (0..255, or that with a minus sign).
+template <class Take>
+bool each_number(std::string_view text, Take take) {
     size_t at = 0;
     while (at <= text.size()) {
         const size_t end = std::min(text.find(',', at), text.size());
-        std::string word = text.substr(at, end - at);
+        const std::string_view word = text.substr(at, end - at);
         const bool minus = !word.empty() && word[0] == '-';
         const std::optional<int> v = number_in_range(minus ? word.substr(1) : word, 0, 255);
-        if (!v) return allowed;
-        values.push_back(minus ? -*v : *v);
+        if (!v) return false;
+        take(minus ? -*v : *v);
         at = end + 1;
     }
-    if (values.size() != f.size) return allowed;
-    for (const long v : values)
-        if (v < low || v > high) return allowed;
+    return true;
+}
+
+// "v" or "v1,v2,...": one number a byte of the field, in the range its
+// editor keeps; a record (restore) may give back the -128 a radio can hold.
+// The field is written only once every number is good.
+std::string set_factory(const FactoryField& f, std::string_view text, bool restore) {
+    const long low = f.is_signed ? (restore ? TEMP_LOW - 1 : TEMP_LOW) : FACT_BYTE_LOW;
+    const long high = f.is_signed ? TEMP_HIGH : FACT_BYTE_HIGH;
+    size_t count = 0;
+    bool in_range = true;
+    const bool numbers = each_number(text, [&](long v) {
+        ++count;
+        in_range = in_range && v >= low && v <= high;
+    });
+    if (!numbers || count != f.size || !in_range)
+        return std::to_string(f.size) + (f.size == 1 ? " number " : " numbers ") +
+               std::to_string(low) + ".." + std::to_string(high) +
+               (f.size == 1 ? "" : ", separated by commas");
     uint8_t* bytes = static_cast<uint8_t*>(f.data);
-    for (size_t k = 0; k < f.size; ++k) bytes[k] = static_cast<uint8_t>(values[k] & 0xFF);
+    size_t k = 0;
+    each_number(text, [&](long v) { bytes[k++] = static_cast<uint8_t>(v & 0xFF); });
     return "";
 }
 
@@ -128,7 +160,7 @@ std::string set_setting(const SettingName& s, std::string_view value, int level,
     std::string allowed;
     if (s.factory) {
         if (level < FACTORY_WORD_LEVEL) return "needs the factory access code";
-        allowed = set_factory(*s.factory, std::string(value), restore);
+        allowed = set_factory(*s.factory, value, restore);
     } else {
         if (s.item >= option_item_count(level)) return "needs the service or factory access code";
         allowed = set_option_value(s.item, std::string(value), restore);

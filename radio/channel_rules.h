@@ -2,6 +2,7 @@
 // shared with everything else that fills a channel (a CSV import).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -62,6 +63,16 @@ std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, 
 // transmit one), then the transmit frequency and the fields that turn a
 // switch on, then the rest.
 constexpr int RULE_RANKS = 3;
-int rule_rank(const ChannelField& f);
+constexpr int rule_rank(const ChannelField& f) {
+    if (&f == &CHANNEL_FIELDS[FIELD_RXFREQ]) return 0;
+    return f.kind == FieldKind::FREQUENCY || f.turns_on >= 0 ? 1 : 2;
+}
+// The same by field id, looked up (a record asks it of every value).
+inline constexpr std::array<uint8_t, CHANNEL_FIELD_COUNT> RULE_RANK_OF = [] {
+    std::array<uint8_t, CHANNEL_FIELD_COUNT> ranks{};
+    for (int id = 0; id < CHANNEL_FIELD_COUNT; ++id)
+        ranks[static_cast<size_t>(id)] = static_cast<uint8_t>(rule_rank(CHANNEL_FIELDS[id]));
+    return ranks;
+}();
 // What field id of a record allows, as set_field_word names it after "allowed: ".
 std::string allowed_words(ChannelFieldId id);

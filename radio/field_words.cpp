@@ -69,11 +69,6 @@ void set_tx_frequency(CH_REC& r, int32_t hz) {
     r.tx_off = 0;
 }
 
-int rule_rank(const ChannelField& f) {
-    if (&f == &CHANNEL_FIELDS[FIELD_RXFREQ]) return 0;
-    return f.kind == FieldKind::FREQUENCY || f.turns_on >= 0 ? 1 : 2;
-}
-
 std::string allowed_words(ChannelFieldId id) {
     const ChannelField& f = CHANNEL_FIELDS[id];
     switch (f.kind) {

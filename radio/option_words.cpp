@@ -148,6 +148,26 @@ std::string set_signed(const OptionRow& r, const std::string& text) {
     return "";
 }
 
+// What an item of each way of editing allows, as a refusal names it.
+std::string allowed_of(const OptionRow& r) {
+    switch (r.edit) {
+    case OptionEditing::TOGGLE:
+        return names_text(r, 1);
+    case OptionEditing::CYCLE:
+        if (r.show == OptionShow::NAME) return names_text(r, r.high);
+        return text_for(r, 0) + " .. " + text_for(r, r.high) + " (" +
+               option_tenths_text(option_unit_tenths(r, 0)) + ".." +
+               option_tenths_text(option_unit_tenths(r, r.high)) + unit_of(r) + " in steps of " +
+               option_tenths_text(r.show == OptionShow::TENTHS ? r.mul : r.mul * 10) + ")";
+    case OptionEditing::FREE_BYTE:
+        return "0..255";
+    case OptionEditing::FUNCTION_SWITCH:
+        return names_text(r, FUNCTION_LAST, true) + "; none used by another switch but Off";
+    default:
+        return "";
+    }
+}
+
 }  // namespace
 
 std::string set_option_value(int item, const std::string& text, bool restore) {
@@ -158,7 +178,6 @@ std::string set_option_value(int item, const std::string& text, bool restore) {
     if (const char* name = switch_name_of(text); name && option_is_switch(r))
         return set_option_value(item, name, restore);
     int v = -1;
-    std::string allowed;
     switch (r.edit) {
     case OptionEditing::TYPED_DIGITS:
         return set_digits(r, text);
@@ -169,32 +188,22 @@ std::string set_option_value(int item, const std::string& text, bool restore) {
         v = value_among(r, 1, text);
         if (v < 0 && r.show == OptionShow::COM_PORT && (text == "1" || text == "2"))
             v = text[0] - '1';
-        allowed = names_text(r, 1);
         break;
     case OptionEditing::CYCLE:
         v = value_among(r, r.high, text);
-        allowed = r.show == OptionShow::NAME
-                      ? names_text(r, r.high)
-                      : text_for(r, 0) + " .. " + text_for(r, r.high) + " (" +
-                            option_tenths_text(option_unit_tenths(r, 0)) + ".." +
-                            option_tenths_text(option_unit_tenths(r, r.high)) + unit_of(r) +
-                            " in steps of " +
-                            option_tenths_text(r.show == OptionShow::TENTHS ? r.mul : r.mul * 10) +
-                            ")";
         break;
     case OptionEditing::FREE_BYTE:
         v = value_among(r, 255, text);
-        allowed = "0..255";
         break;
     case OptionEditing::SIGNED_STEP:
         return set_signed(r, text);
     case OptionEditing::FUNCTION_SWITCH:
         v = value_among(r, FUNCTION_LAST, text);
-        allowed = names_text(r, FUNCTION_LAST, true) + "; none used by another switch but Off";
         if (v == FUNCTION_PA || (v > 0 && (v == *r.others[0] || v == *r.others[1]))) v = -1;
         break;
     }
-    if (v < 0) return allowed;
+    // Made only for a refusal: a record sets every item.
+    if (v < 0) return allowed_of(r);
     write_field(r.field, v);
     return "";
 }

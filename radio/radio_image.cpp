@@ -51,10 +51,14 @@ uint32_t freq_to_image(int32_t hz) { return static_cast<uint32_t>(hz / 10); }
 int32_t freq_from_image(uint32_t tens) { return static_cast<int32_t>(tens * 10u); }
 
 // Values are copied in and out bytewise: the channel record is packed.
+// Most are one byte, copied without a call.
 void put_value(uint8_t* at, const void* value, uint16_t size, FieldCoding coding) {
     switch (coding) {
     case FieldCoding::BYTES:
-        std::memcpy(at, value, size);
+        if (size == 1)
+            at[0] = *static_cast<const uint8_t*>(value);
+        else
+            std::memcpy(at, value, size);
         break;
     case FieldCoding::LOW_BYTE: {
         int16_t v;
@@ -82,7 +86,10 @@ void put_value(uint8_t* at, const void* value, uint16_t size, FieldCoding coding
 void get_value(const uint8_t* at, void* value, uint16_t size, FieldCoding coding) {
     switch (coding) {
     case FieldCoding::BYTES:
-        std::memcpy(value, at, size);
+        if (size == 1)
+            *static_cast<uint8_t*>(value) = at[0];
+        else
+            std::memcpy(value, at, size);
         break;
     case FieldCoding::LOW_BYTE: {
         const int16_t v = at[0];
