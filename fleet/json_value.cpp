@@ -342,13 +342,7 @@ size_t unescape(const std::string& s, size_t from, size_t to, char* out) {
     return text.size();
 }
 
-// What the second reading passes over between values, and what a number
-// is made of; neither takes the text's closing NUL.
-constexpr std::array<bool, 256> BLANK_OR_COLON = [] {
-    std::array<bool, 256> skipped = BLANK;
-    skipped[':'] = true;
-    return skipped;
-}();
+// What a number is made of; not the text's closing NUL.
 constexpr std::array<bool, 256> NUMBER_BYTE = [] {
     std::array<bool, 256> number{};
     for (const char c : std::string_view("0123456789-+.eE")) number[static_cast<uint8_t>(c)] = true;
@@ -364,54 +358,6 @@ constexpr std::array<bool, 256> NUMBER_BYTE = [] {
         i += 2;  // a backslash and what it escapes; \uXXXX's digits run on
     }
     return i;
-}
-
-// The second reading, of a text the first has found valid: only where each
-// value begins and ends, which is all the build needs, and no fault to find.
-// The bytes most often met are tested first.
-template <class Sink>
-void read_valid(const std::string& s, Sink& sink) {
-    const char* p = s.c_str();
-    const size_t n = s.size();
-    bool in_object[MAX_DEPTH + 2] = {};
-    int depth = 0;
-    bool key_next = false;  // a string now is a member's key
-    for (size_t i = 0;;) {
-        while (BLANK_OR_COLON[static_cast<uint8_t>(p[i])]) ++i;
-        if (i >= n) return;
-        const char c = p[i];
-        if (c == '"') {
-            const size_t from = ++i;
-            bool escaped = false;
-            i = valid_string_end(p, i, n, escaped);
-            if (key_next)
-                sink.key(from, i, escaped);
-            else
-                sink.scalar(JsonValue::STRING, from, i, escaped);
-            key_next = false;
-            ++i;
-        } else if (c == ',') {
-            key_next = in_object[depth - 1];
-            ++i;
-        } else if (c == '{' || c == '[') {
-            sink.open(c == '{' ? JsonValue::OBJECT : JsonValue::ARRAY);
-            in_object[depth++] = key_next = c == '{';
-            ++i;
-        } else if (c == '}' || c == ']') {
-            sink.close();
-            --depth;
-            key_next = false;
-            ++i;
-        } else if (c == 't' || c == 'f' || c == 'n') {
-            const size_t length = c == 'f' ? 5 : 4;
-            sink.scalar(c == 'n' ? JsonValue::NUL : JsonValue::BOOLEAN, i, i + length, false);
-            i += length;
-        } else {
-            const size_t from = i;
-            while (NUMBER_BYTE[static_cast<uint8_t>(p[i])]) ++i;
-            sink.scalar(JsonValue::NUMBER, from, i, false);
-        }
-    }
 }
 
 // The first reading: how many entries each container has, and the room for
@@ -453,74 +399,57 @@ private:
     int depth_ = 0;
 };
 
-// The second reading: every value in its place in the block, each
-// container's entries side by side.
-class JsonBuild final : public JsonSink {
+// The second reading, of a text the first has found valid: every value in
+// its place in the block, each container's entries side by side.  It goes
+// down the text as the first reading counted it, so each container knows
+// how many entries to take, and has no fault to find.
+class JsonBuild {
 public:
-    JsonBuild(const std::string& s, const JsonCount& count, std::byte* block, JsonValue& root);
-
-    void open(Kind kind) override {
-        JsonValue& v = slot();
-        const uint32_t n = count_.counts[opened_++];
-        void* data = kind == JsonValue::OBJECT ? static_cast<void*>(members_) : nodes_;
-        if (kind == JsonValue::OBJECT)
-            members_ = std::uninitialized_value_construct_n(members_, n);
+    JsonBuild(const std::string& s, const JsonCount& count, std::byte* block);
+    void read(JsonValue& root) {
+        const size_t i = skip(0);
+        if (p_[i] == '{' || p_[i] == '[')
+            container(i, root);
         else
-            nodes_ = std::uninitialized_value_construct_n(nodes_, n);
-        v.kind = {n, kind, false, data};
-        open_[depth_++] = {data, kind, 0};
-    }
-    void close() override { --depth_; }
-    void key(size_t from, size_t to, bool escaped) override {
-        Open& o = open_[depth_ - 1];
-        JsonMember& m = static_cast<JsonMember*>(o.data)[o.filled++];
-        m.first = text(JsonValue::STRING, from, to, escaped);
-        member_value_ = &m.second;
-    }
-    void scalar(Kind kind, size_t from, size_t to, bool escaped) override {
-        JsonValue& v = slot();
-        v.text = text(kind, from, to, escaped);
+            scalar(i, root, true);
     }
 
 private:
-    JsonValue& slot() {
-        if (depth_ == 0) return root_;
-        Open& o = open_[depth_ - 1];
-        if (o.kind == JsonValue::OBJECT) return *member_value_;
-        return static_cast<JsonValue*>(o.data)[o.filled++];
+    size_t skip(size_t i) const {
+        while (BLANK[static_cast<uint8_t>(p_[i])]) ++i;
+        return i;
     }
-    JsonText text(Kind kind, size_t from, size_t to, bool escaped) {
+    // Each of these sets v from the value at i and gives the place past it.
+    size_t value(size_t i, JsonValue& v) {
+        return p_[i] == '{' || p_[i] == '[' ? container(i, v) : scalar(i, v, false);
+    }
+    size_t container(size_t i, JsonValue& v);
+    // in_block: a root's text, which goes in the block where the root finds it.
+    size_t scalar(size_t i, JsonValue& v, bool in_block);
+    JsonText text(Kind kind, size_t from, size_t to, bool escaped, bool in_block) {
         const auto n = static_cast<uint32_t>(to - from);
-        if (!escaped && depth_ > 0) return {n, kind, false, s_.data() + from};
-        // A root's text goes in the block, where the root finds it.
+        if (!escaped && !in_block) return {n, kind, false, p_ + from};
         char* at = chars_;
         if (escaped)
             chars_ += unescape(s_, from, to, chars_);
         else
-            chars_ = std::copy(s_.data() + from, s_.data() + to, chars_);
+            chars_ = std::copy(p_ + from, p_ + to, chars_);
         return {static_cast<uint32_t>(chars_ - at), kind, false, at};
     }
 
-    struct Open {
-        void* data;
-        Kind kind;
-        uint32_t filled;
-    } open_[MAX_DEPTH + 1] = {};
-    int depth_ = 0;
     const std::string& s_;
-    const JsonCount& count_;
-    JsonValue& root_;
+    const char* const p_;
+    const size_t n_;
+    const uint32_t* counts_;
     JsonMember* members_;
     JsonValue* nodes_;
     char* chars_;
     size_t opened_ = 0;
-    JsonValue* member_value_ = nullptr;
 };
 
 // The root's own entries come first after the header: [header][root's][others][texts].
-JsonBuild::JsonBuild(const std::string& s, const JsonCount& count, std::byte* block,
-                     JsonValue& root)
-    : s_(s), count_(count), root_(root) {
+JsonBuild::JsonBuild(const std::string& s, const JsonCount& count, std::byte* block)
+    : s_(s), p_(s.c_str()), n_(s.size()), counts_(count.counts.data()) {
     std::byte* at = block + BLOCK_HEADER;
     const size_t member_bytes = count.members * sizeof(JsonMember);
     const size_t node_bytes = count.items * sizeof(JsonValue);
@@ -528,6 +457,50 @@ JsonBuild::JsonBuild(const std::string& s, const JsonCount& count, std::byte* bl
     members_ = reinterpret_cast<JsonMember*>(object_first ? at : at + node_bytes);
     nodes_ = reinterpret_cast<JsonValue*>(object_first ? at + member_bytes : at);
     chars_ = reinterpret_cast<char*>(at + member_bytes + node_bytes);
+}
+
+// i at the opening bracket; each entry starts past the bracket or a comma.
+size_t JsonBuild::container(size_t i, JsonValue& v) {
+    const uint32_t n = counts_[opened_++];
+    if (p_[i] == '{') {
+        JsonMember* const members = members_;
+        members_ = std::uninitialized_value_construct_n(members_, n);
+        v.kind = {n, JsonValue::OBJECT, false, members};
+        for (uint32_t k = 0; k < n; ++k) {
+            const size_t from = skip(i + 1) + 1;
+            bool escaped = false;
+            const size_t to = valid_string_end(p_, from, n_, escaped);
+            members[k].first = text(JsonValue::STRING, from, to, escaped, false);
+            i = skip(value(skip(skip(to + 1) + 1), members[k].second));  // past the colon
+        }
+    } else {
+        JsonValue* const items = nodes_;
+        nodes_ = std::uninitialized_value_construct_n(nodes_, n);
+        v.kind = {n, JsonValue::ARRAY, false, items};
+        for (uint32_t k = 0; k < n; ++k) i = skip(value(skip(i + 1), items[k]));
+    }
+    if (n == 0) i = skip(i + 1);
+    return i + 1;
+}
+
+size_t JsonBuild::scalar(size_t i, JsonValue& v, bool in_block) {
+    const char c = p_[i];
+    if (c == '"') {
+        bool escaped = false;
+        const size_t to = valid_string_end(p_, i + 1, n_, escaped);
+        v.text = text(JsonValue::STRING, i + 1, to, escaped, in_block);
+        return to + 1;
+    }
+    if (c == 't' || c == 'f' || c == 'n') {
+        const size_t length = c == 'f' ? 5 : 4;
+        v.text = text(c == 'n' ? JsonValue::NUL : JsonValue::BOOLEAN, i, i + length, false,
+                      in_block);
+        return i + length;
+    }
+    size_t to = i;
+    while (NUMBER_BYTE[static_cast<uint8_t>(p_[to])]) ++to;
+    v.text = text(JsonValue::NUMBER, i, to, false, in_block);
+    return to;
 }
 
 }  // namespace
@@ -545,8 +518,7 @@ bool parse_json(const std::string& text, JsonValue& root, std::string& fault) {
     const std::byte* const address = block;
     std::memcpy(block, &address, sizeof address);
     JsonValue parsed;
-    JsonBuild build(text, count, block, parsed);
-    read_valid(text, build);
+    JsonBuild(text, count, block).read(parsed);
     parsed.kind.owner_ = true;
     root = std::move(parsed);
     return true;

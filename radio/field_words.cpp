@@ -1,6 +1,5 @@
 // The --set word of every channel field, read through the field's row.
-#include <strings.h>
-
+#include <cctype>
 #include <cstring>
 #include <optional>
 
@@ -10,9 +9,22 @@
 
 namespace {
 
-// Letter case aside.
+// Letter case aside, as strncasecmp takes it (the locale's tolower, up to a
+// NUL, which no name holds).  The bytes that are the same are passed over
+// without a call: a record's words are mostly written as the names are.
+bool same_letters(std::string_view a, std::string_view b) {
+    for (size_t k = 0; k < a.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(a[k])) !=
+            std::tolower(static_cast<unsigned char>(b[k])))
+            return false;
+    return true;
+}
+
 bool same_word(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+    if (a.size() != b.size()) return false;
+    size_t k = 0;
+    while (k < a.size() && a[k] == b[k]) ++k;
+    return k == a.size() || same_letters(a.substr(k), b.substr(k));
 }
 
 // A cell's text without its blanks at either end, as trimmed_name gives it.
