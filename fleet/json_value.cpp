@@ -256,7 +256,8 @@ bool JsonReader<Sink>::next() {
 
 // The bytes between the quotes; a control byte or a bad escape is a fault.
 template <class Sink>
-[[gnu::always_inline]] inline bool JsonReader<Sink>::string(size_t& from, size_t& to, bool& escaped) {
+[[gnu::always_inline]] inline bool JsonReader<Sink>::string(size_t& from, size_t& to,
+                                                            bool& escaped) {
     if (!at_char('"')) return false;
     from = ++i_;
     for (;;) {
@@ -493,8 +494,8 @@ size_t JsonBuild::scalar(size_t i, JsonValue& v, bool in_block) {
     }
     if (c == 't' || c == 'f' || c == 'n') {
         const size_t length = c == 'f' ? 5 : 4;
-        v.text = text(c == 'n' ? JsonValue::NUL : JsonValue::BOOLEAN, i, i + length, false,
-                      in_block);
+        v.text =
+            text(c == 'n' ? JsonValue::NUL : JsonValue::BOOLEAN, i, i + length, false, in_block);
         return i + length;
     }
     size_t to = i;

@@ -17,10 +17,14 @@ constexpr std::array<int16_t, 256> TAG_CHARS = [] {
     std::array<int16_t, 256> chars{};
     for (int c = 0; c < 256; ++c) {
         const uint8_t u = upper_case(static_cast<uint8_t>(c));
-        bool sign = false;
-        for (const char s : std::string_view(TAG_SIGNS)) sign = sign || c == static_cast<uint8_t>(s);
-        chars[static_cast<size_t>(c)] = static_cast<int16_t>(
-            (c >= '0' && c <= '9') || sign ? c : u >= 'A' && u <= 'Z' ? u : -1);
+        const bool sign = c != 0 && std::string_view(TAG_SIGNS).find(static_cast<char>(c)) !=
+                                        std::string_view::npos;
+        int16_t ch = -1;
+        if ((c >= '0' && c <= '9') || sign)
+            ch = static_cast<int16_t>(c);
+        else if (u >= 'A' && u <= 'Z')
+            ch = u;
+        chars[static_cast<size_t>(c)] = ch;
     }
     return chars;
 }();

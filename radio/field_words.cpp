@@ -113,6 +113,36 @@ std::string allowed_words(ChannelFieldId id) {
     return s;
 }
 
+namespace {
+
+// The tag of a word: its tag characters, blank-padded; false for a word
+// that is none.
+bool tag_of(std::string_view word, char (&tag)[TAG_LEN]) {
+    if (word.size() > TAG_LEN) return false;
+    std::memset(tag, ' ', TAG_LEN);
+    for (size_t k = 0; k < word.size(); ++k) {
+        const int ch = tag_char_of(static_cast<uint8_t>(word[k]));
+        if (ch < 0) return false;
+        tag[k] = static_cast<char>(ch);
+    }
+    return true;
+}
+
+// The tuner data of a word "LLCCZ".
+bool tudata_of_word(std::string_view word, uint16_t& tudata) {
+    return word.size() == 5 && tudata_of_text(std::string(word).c_str(), tudata);
+}
+
+// The value of a yes/no word: 1 yes, 0 no (with the JSON booleans).
+std::optional<int> used_value(std::string_view word) {
+    std::optional<int> v;
+    for (int k = 0; k < 2; ++k)
+        if (same_word(word, USED_WORDS[k][0]) || same_word(word, USED_WORDS[k][1])) v = k;
+    return v;
+}
+
+}  // namespace
+
 std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, int level) {
     const ChannelField& f = CHANNEL_FIELDS[id];
     if (level < f.level)
@@ -120,17 +150,14 @@ std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, 
                                         : "needs the service or factory access code";
     // Made only for a refusal: the words of a whole file pass through here.
     const auto refused = [id] { return "allowed: " + allowed_words(id); };
-    // The record is packed: members are set by value, never through a reference.
-    CH_REC c = r;
+    // The record is packed: members are set by value, never through a reference,
+    // and only once the value is checked whole, so a refused one leaves r as it was.
     switch (f.kind) {
     case FieldKind::USED: {
-        std::optional<int> v;
-        for (int k = 0; k < 2; ++k)
-            if (same_word(word, USED_WORDS[k][0]) || same_word(word, USED_WORDS[k][1])) v = k;
+        const std::optional<int> v = used_value(word);
         if (!v) return refused();
         // An empty channel keeps what it holds, as the editor keeps it.
-        c.empty = *v ? 0 : 1;
-        r = c;
+        r.empty = *v ? 0 : 1;
         return "";
     }
     case FieldKind::FREQUENCY: {
@@ -139,19 +166,15 @@ std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, 
         if (!hz || *hz % FREQ_STEP != 0 || !(rx ? rx_in_range(*hz) : tx_in_range(*hz)))
             return refused();
         if (rx)
-            set_rx_frequency(c, *hz);
+            set_rx_frequency(r, *hz);
         else
-            set_tx_frequency(c, *hz);
+            set_tx_frequency(r, *hz);
         break;
     }
     case FieldKind::TAG: {
-        if (word.size() > TAG_LEN) return refused();
-        std::memset(c.alpha_tag, ' ', TAG_LEN);
-        for (size_t k = 0; k < word.size(); ++k) {
-            const int ch = tag_char_of(static_cast<uint8_t>(word[k]));
-            if (ch < 0) return refused();
-            c.alpha_tag[k] = static_cast<char>(ch);
-        }
+        char tag[TAG_LEN];
+        if (!tag_of(word, tag)) return refused();
+        std::memcpy(r.alpha_tag, tag, TAG_LEN);
         break;
     }
     case FieldKind::NAMED:
@@ -159,24 +182,24 @@ std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, 
         const std::optional<int> v =
             f.kind == FieldKind::SWITCH ? switch_value(word) : named_value(f, word);
         if (!v) return refused();
-        byte_of(c, f) = static_cast<uint8_t>(*v);
+        byte_of(r, f) = static_cast<uint8_t>(*v);
         break;
     }
     case FieldKind::CODE:
     case FieldKind::NUMBER: {
         const std::optional<int> v = number_in_range(word, f.low, f.high);
         if (!v) return refused();
-        byte_of(c, f) = static_cast<uint8_t>(*v - f.shown_offset);
+        byte_of(r, f) = static_cast<uint8_t>(*v - f.shown_offset);
         break;
     }
     case FieldKind::TUNER: {
-        const std::string text(word);
-        if (text.size() != 5 || !tudata_of_text(text.c_str(), c.tudata)) return refused();
+        uint16_t tudata = 0;
+        if (!tudata_of_word(word, tudata)) return refused();
+        r.tudata = tudata;
         break;
     }
     }
-    if (f.turns_on >= 0) byte_of(c, CHANNEL_FIELDS[f.turns_on]) = 1;
-    if (f.puts_in_use) c.empty = 0;
-    r = c;
+    if (f.turns_on >= 0) byte_of(r, CHANNEL_FIELDS[f.turns_on]) = 1;
+    if (f.puts_in_use) r.empty = 0;
     return "";
 }
