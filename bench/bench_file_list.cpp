@@ -90,8 +90,9 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main() {
-    char tmpl[] = "/tmp/cq47-bench-files-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) {
+    std::string tmpl =
+        (std::filesystem::temp_directory_path() / "cq47-bench-files-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) {
         std::perror("mkdtemp");
         return 1;
     }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -25,8 +26,9 @@ struct BenchHome {
     std::string home;
     std::string conf;
     BenchHome() {
-        char templ[] = "/tmp/cq47-bench-XXXXXX";
-        if (mkdtemp(templ) == nullptr) return;
+        std::string templ =
+            (std::filesystem::temp_directory_path() / "cq47-bench-XXXXXX").string();
+        if (mkdtemp(templ.data()) == nullptr) return;
         home = templ;
         conf = home + "/cq47.conf";
         std::ofstream(conf).close();

@@ -5,6 +5,7 @@
 #include "fleet/set_values.h"
 #include "program/channel_record.h"
 #include "radio/channel_fields.h"
+#include "radio/channel_rules.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ std::string channels_of(const std::string& spec, Channels& out) {
         if (!all_digits(low) || !all_digits(high))
             return "not a channel number, a range (20-40), a list (1,5,9-12) or all";
         const int first = channel_number(low), last = channel_number(high);
-        if (first == 0 || last == 0) return "channel numbers are 1 to 500";
+        if (first == 0 || last == 0) return CHANNEL_NUMBERS_ARE;
         if (first > last) return "the range's first channel is above its last";
         for (int n = first; n <= last; ++n) out.set(static_cast<size_t>(n - 1));
         at = end + 1;

@@ -182,7 +182,7 @@ std::string read_comment(const std::string& comment, CH_REC& r, std::vector<std:
 std::string read_channel(const LineReader& in, int& number, CH_REC& r,
                          std::vector<std::string>& unknown) {
     const std::optional<int> loc = number_in_range(in.get(LOCATION), 1, CHANNEL_COUNT);
-    if (!loc) return LOCATION + " '" + shown(in.get(LOCATION)) + "' is no channel number 1..500";
+    if (!loc) return LOCATION + " '" + shown(in.get(LOCATION)) + "': " + CHANNEL_NUMBERS_ARE;
     number = *loc;
     r = blank_channel(number);
     r.empty = 0;

@@ -204,7 +204,7 @@ bool read_channel(const JsonText& number, const Value& fields, std::string& faul
                   JsonFieldMemo& memo) {
     auto path = [&number] { return "channels." + key_shown(number); };
     if (!channel_key(number)) {
-        fault = path() + ": no channel number 1.." + std::to_string(CHANNEL_COUNT);
+        fault = path() + ": " + CHANNEL_NUMBERS_ARE;
         return false;
     }
     if (fields.kind != Value::OBJECT) {

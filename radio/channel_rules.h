@@ -23,6 +23,9 @@ constexpr uint8_t MODE_LAST = last_value(FIELD_MODE);
 constexpr uint8_t TUNERMODE_LAST = last_value(FIELD_TUNERMODE);
 constexpr int SCMB_CODES = 16;  // shown as 1..16
 constexpr size_t TAG_LEN = 8;
+// What every surface says of a channel number outside the table.
+inline constexpr char CHANNEL_NUMBERS_ARE[] = "channel numbers are 1 to 500";
+static_assert(CHANNEL_COUNT == 500, "CHANNEL_NUMBERS_ARE names the table's size");
 
 // Lower limits for the current range settings (RXRENGE, TXRENGE).
 int32_t rx_lower_limit();

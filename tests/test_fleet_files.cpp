@@ -497,7 +497,7 @@ TEST_F(FleetFiles, JsonDumpImportsBackToTheSameFile) {
         {R"({"format": "cq47-data", "version": 1, "channels": {"9": {"mode": ["LSB"]}}})",
          "channels.9.mode: expected a string or null, got an array"},
         {R"({"format": "cq47-data", "version": 1, "channels": {"09": {}}})",
-         "channels.09: no channel number 1..500"},
+         "channels.09: channel numbers are 1 to 500"},
         {R"({"format": "cq47-data", "version": 1, "channels": {"9": 5}})",
          "channels.9: expected an object, got 5"},
         {R"({"format": "cq47-data", "version": 1, "options": {"no_such_item": null}})",
@@ -580,7 +580,7 @@ TEST_F(FleetFiles, AJsonImportsFaultsAreItsWholeReportInOrder) {
              ": unknown key (--help lists the option items)\ncq47: new.q47 not written\n"},
         {R"("channels": {"12345\t)" + std::string(50, 'd') + R"(": {}}})",
          "cq47: r.json: channels.12345\\x09" + std::string(34, 'd') + cut +
-             ": no channel number 1..500\ncq47: new.q47 not written\n"},
+             ": channel numbers are 1 to 500\ncq47: new.q47 not written\n"},
         {R"("channels": {"8": {"alpha_tag": "\u0001)" + std::string(50, 'e') + R"("}}})",
          "cq47: new.q47: a new file, made from the start-up data\n"
          "cq47: r.json: 8.alpha_tag=\\x01" +

@@ -106,6 +106,8 @@ const std::vector<Dialog>& dialogs() {
         {"hex dump", {key::F9}, {key::ESC}},
         {"go to", {key::CTRL_G}, {key::ESC}},
         {"find", {key::CTRL_F}, {key::ESC}},
+        {"mark by condition", {key::CTRL_K}, {key::ESC}},
+        {"bulk edit", {key::CTRL_E}, {key::ESC}},
         {"frequency entry", {key::RIGHT, letter('7')}, {key::ESC, key::LEFT}},
         {"alpha tag entry",
          {key::RIGHT, key::RIGHT, key::RIGHT, key::RIGHT, key::RIGHT, letter('A')},
