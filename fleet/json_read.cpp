@@ -1,6 +1,7 @@
 // Reading a JSON record back, turned into the NAME=VALUE words --set takes.
 // Every key and every value's type is checked against the tables here; the
 // ranges are checked where the words are applied, by the editor's rules.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -12,8 +13,10 @@
 #include "platform/config_file.h"
 #include "radio/channel_fields.h"
 #include "radio/channel_rules.h"
+#include "radio/factory_items.h"
 #include "radio/option_texts.h"
 #include "radio/settings_block.h"
+#include "radio/temperature_items.h"
 
 namespace {
 
@@ -46,6 +49,15 @@ bool json_number(std::string_view t, bool whole) {
         if (i == e) return false;
     }
     return i == t.size();
+}
+
+// The same for a whole number, in one pass: a record holds thousands.
+bool json_whole(std::string_view t) {
+    size_t i = !t.empty() && t[0] == '-' ? 1 : 0;
+    if (i == t.size() || (t[i] == '0' && t.size() - i > 1)) return false;
+    for (; i < t.size(); ++i)
+        if (!is_digit(t[i])) return false;
+    return true;
 }
 
 // A value as a fault shows it: as JSON would write it, cut.
@@ -93,7 +105,7 @@ bool has_type(const Value& v, FieldKind kind) {
     case FieldKind::FREQUENCY:
     case FieldKind::CODE:
     case FieldKind::NUMBER:
-        return v.kind == Value::NUMBER && json_number(v.text, true);
+        return v.kind == Value::NUMBER && json_whole(v.text);
     case FieldKind::TAG:
     case FieldKind::NAMED:
     case FieldKind::TUNER:
@@ -123,25 +135,43 @@ bool channel_key(std::string_view key) {
     return n >= 1 && n <= CHANNEL_COUNT;
 }
 
-// One value the record sets, in the parts of its NAME=VALUE word: the
-// channel's number and field ("12", "alpha_tag") or the option or factory
-// name ("factory.", "rxgain").  The parts lie in the record.
-struct RecordValue {
-    std::string_view head;  // "12" (a channel's), "factory." or ""
-    std::string_view name;
-    std::string_view value;
-    const ChannelField* field;  // a channel's
-    int channel;                // 1..500 for a channel's, else 0
+// One value's NAME=VALUE word, as a fault echoes it: the channel's number
+// and field ("12", "alpha_tag"), or the option or factory name ("",
+// "vox_gain"; "factory.", "rxgain").
+std::string value_word(std::string_view head, bool channel, std::string_view name,
+                       std::string_view value) {
+    std::string w;
+    w.reserve(head.size() + name.size() + value.size() + 2);
+    w.append(head);
+    if (channel) w += '.';
+    w.append(name).append(1, '=').append(value);
+    return w;
+}
 
-    std::string word() const {
-        std::string w;
-        w.reserve(head.size() + name.size() + value.size() + 2);
-        w.append(head);
-        if (field) w += '.';
-        w.append(name).append(1, '=').append(value);
-        return w;
-    }
-};
+// Each value the record sets is handed to a take, in the order the values
+// are applied, with what the check found of its name: field(number, channel,
+// id, name, value), option(item, name, value), factory(field, name, value).
+// The parts lie in the record.
+
+// A channel member as the memo keeps it: its field, and the rank it is
+// applied in (NOT_RANKED: in_use, and null), so a pass of a rank reads one byte.
+constexpr uint8_t FIELD_BITS = 0x0F, RANK_SHIFT = 4, NOT_RANKED = RULE_RANKS;
+static_assert(CHANNEL_FIELD_COUNT <= FIELD_BITS + 1, "a field id fits below the rank");
+uint8_t member_code(const ChannelField& f, const Value& v) {
+    const int id = static_cast<int>(&f - CHANNEL_FIELDS);
+    const int rank =
+        f.kind == FieldKind::USED || v.kind == Value::NUL ? NOT_RANKED : RULE_RANK_OF[id];
+    return static_cast<uint8_t>(id | rank << RANK_SHIFT);
+}
+
+// The memo's next n entries, found by the check, from memo.ids[first];
+// false when the record is not the one checked.
+bool memo_entries(JsonFieldMemo& memo, size_t n, size_t& first) {
+    if (memo.next + n > memo.ids.size()) return false;
+    first = memo.next;
+    memo.next += n;
+    return true;
+}
 
 // The names and types of a channel's members, each field kept in the memo.
 template <class Path>
@@ -160,42 +190,39 @@ bool check_channel_fields(const Path& path, const Value& fields, std::string& fa
                     (may_be_null ? " or null" : "") + ", got " + shown(v);
             return false;
         }
-        memo.ids.push_back(static_cast<uint8_t>(f - CHANNEL_FIELDS));
+        memo.ids.push_back(member_code(*f, v));
     }
     return true;
 }
 
 // The check's take: it sets nothing, so nothing is put in order for it.
 struct TakeNothing {
-    void operator()(const RecordValue&) const {}
+    void field(std::string_view, int, ChannelFieldId, std::string_view, std::string_view) const {}
+    void option(int, std::string_view, std::string_view) const {}
+    void factory(const FactoryField&, std::string_view, std::string_view) const {}
 };
 
 // Each value of a checked channel handed to take, in the order it is
-// applied; ids: its members' fields.
+// applied; codes: its members' memo entries.
 template <class Take>
-void take_channel(const JsonText& number, const JsonMembers& members, const uint8_t* ids,
+void take_channel(const JsonText& number, const JsonMembers& members, const uint8_t* codes,
                   Take& take) {
     const int channel = *number_in_range(number, 1, CHANNEL_COUNT);
-    const ChannelField* used = &CHANNEL_FIELDS[FIELD_EMPTY];
+    const std::string_view used = CHANNEL_FIELDS[FIELD_EMPTY].name;
     const size_t count = members.size();
     // An empty channel keeps what the record states of it: emptied last.
     const Value* in_use = nullptr;
     for (size_t k = 0; k < count && !in_use; ++k)
-        if (ids[k] == FIELD_EMPTY) in_use = &members[k].second;
-    if (in_use && in_use->text == "true")
-        take(RecordValue{number, used->name, "true", used, channel});
+        if ((codes[k] & FIELD_BITS) == FIELD_EMPTY) in_use = &members[k].second;
+    if (in_use && in_use->text == "true") take.field(number, channel, FIELD_EMPTY, used, "true");
     // The fields whose rule sets others go first, so that what the record
     // states of those others stays.
     for (int rank = 0; rank < RULE_RANKS; ++rank)
-        for (size_t k = 0; k < count; ++k) {
-            const ChannelField* f = &CHANNEL_FIELDS[ids[k]];
-            const auto& [name, v] = members[k];
-            if (RULE_RANK_OF[ids[k]] != rank || f->kind == FieldKind::USED || v.kind == Value::NUL)
-                continue;
-            take(RecordValue{number, name, v.text, f, channel});
-        }
-    if (in_use && in_use->text == "false")
-        take(RecordValue{number, used->name, "false", used, channel});
+        for (size_t k = 0; k < count; ++k)
+            if (codes[k] >> RANK_SHIFT == rank)
+                take.field(number, channel, static_cast<ChannelFieldId>(codes[k] & FIELD_BITS),
+                           members[k].first, members[k].second.text);
+    if (in_use && in_use->text == "false") take.field(number, channel, FIELD_EMPTY, used, "false");
 }
 
 // A channel checked, and then each of its values handed to take.
@@ -213,68 +240,103 @@ bool read_channel(const JsonText& number, const Value& fields, std::string& faul
     }
     // Each member's field found once, for the check and the passes below;
     // a record checked before gives them from its memo.
-    const size_t first = memo.checked ? memo.next : memo.ids.size();
-    if (memo.checked)
-        memo.next += fields.members.size();
-    else if (!check_channel_fields(path, fields, fault, memo))
+    const size_t count = fields.members.size();
+    size_t first = memo.ids.size();
+    if (memo.checked) {
+        if (!memo_entries(memo, count, first)) return false;  // not the record checked
+    } else {
+        if (!check_channel_fields(path, fields, fault, memo)) return false;
+        if constexpr (std::is_same_v<Take, TakeNothing>) return true;
+    }
+    if (count > 0) take_channel(number, fields.members, &memo.ids[first], take);
+    return true;
+}
+
+// A setting's member checked: its item or factory field (an index of
+// factory_fields) kept in the memo, or false with the fault.
+bool check_option(const JsonMember& member, std::string& fault, JsonFieldMemo& memo) {
+    const JsonText& name = member.first;
+    const Value& v = member.second;
+    auto path = [&name] { return "options." + key_shown(name); };
+    const int item = option_item_named(name);
+    if (item < 0) {
+        fault = path() + ": unknown key (--help lists the option items)";
         return false;
-    if constexpr (std::is_same_v<Take, TakeNothing>) return true;
-    if (first + fields.members.size() > memo.ids.size()) return false;  // not the record checked
-    take_channel(number, fields.members, memo.ids.data() + first, take);
+    }
+    if (v.kind != Value::NUL && (v.kind == Value::ARRAY || v.kind == Value::OBJECT ||
+                                 (v.kind == Value::NUMBER && !json_number(v.text, false)))) {
+        fault = path() + ": expected a string, number or true/false, got " + shown(v);
+        return false;
+    }
+    static_assert(OPTION_COUNT <= 256, "an item is a byte of the memo");
+    memo.ids.push_back(static_cast<uint8_t>(item));
     return true;
 }
 
 template <class Take>
-bool read_options(const Value& options, std::string& fault, Take& take) {
-    for (const JsonMember& member : options.members) {
-        const JsonText& name = member.first;
-        const Value& v = member.second;
-        auto path = [&name] { return "options." + key_shown(name); };
-        if (option_item_named(name) < 0) {
-            fault = path() + ": unknown key (--help lists the option items)";
-            return false;
-        }
-        if (v.kind == Value::NUL) continue;
-        if (v.kind == Value::ARRAY || v.kind == Value::OBJECT ||
-            (v.kind == Value::NUMBER && !json_number(v.text, false))) {
-            fault = path() + ": expected a string, number or true/false, got " + shown(v);
-            return false;
-        }
-        take(RecordValue{"", name, v.text, nullptr, 0});
+bool read_options(const Value& options, std::string& fault, Take& take, JsonFieldMemo& memo) {
+    const bool checked = memo.checked;
+    size_t first = 0;
+    if (checked && !memo_entries(memo, options.members.size(), first)) return false;
+    for (size_t k = 0; k < options.members.size(); ++k) {
+        const JsonMember& member = options.members[k];
+        if (!checked && !check_option(member, fault, memo)) return false;
+        if (member.second.kind == Value::NUL) continue;
+        const int item = checked ? memo.ids[first + k] : memo.ids.back();
+        take.option(item, member.first, member.second.text);
     }
     return true;
 }
 
-const FactoryField* factory_named(std::string_view name) {
-    for (const FactoryField& f : factory_fields())
-        if (f.name == name) return &f;
-    return nullptr;
+// A factory member checked, its field kept in the memo; false with the fault.
+bool check_factory(const JsonMember& member, std::string& fault, JsonFieldMemo& memo) {
+    const JsonText& name = member.first;
+    const Value& v = member.second;
+    const FactoryField* f = factory_field_named(name);
+    if (!f) {
+        fault = "factory." + key_shown(name) + ": unknown key (--help lists the factory names)";
+        return false;
+    }
+    bool ok = f->size == 1 ? v.kind == Value::NUMBER && json_whole(v.text)
+                           : v.kind == Value::ARRAY && v.items.size() == f->size;
+    for (size_t k = 0; ok && f->size > 1 && k < v.items.size(); ++k)
+        ok = v.items[k].kind == Value::NUMBER && json_whole(v.items[k].text);
+    if (!ok) {
+        const std::string expected =
+            f->size == 1 ? "a whole number"
+                         : "an array of " + std::to_string(f->size) + " whole numbers";
+        fault = "factory." + key_shown(name) + ": expected " + expected + ", got " + shown(v);
+        return false;
+    }
+    static_assert(FACT_COUNT + TEMP_ROWS <= 256, "a factory field is a byte of the memo");
+    memo.ids.push_back(static_cast<uint8_t>(f - factory_fields().data()));
+    return true;
+}
+
+// A factory value as its word writes it: "v" or "v1,v2,...".
+void factory_text(const Value& v, std::string& text) {
+    if (v.kind != Value::ARRAY) {
+        text = std::string_view(v.text);
+        return;
+    }
+    text.clear();
+    for (size_t k = 0; k < v.items.size(); ++k)
+        text.append(k ? "," : "").append(std::string_view(v.items[k].text));
 }
 
 template <class Take>
-bool read_factory(const Value& factory, std::string& fault, Take& take) {
-    for (const auto& [name, v] : factory.members) {
-        const FactoryField* f = factory_named(name);
-        if (!f) {
-            fault = "factory." + key_shown(name) + ": unknown key (--help lists the factory names)";
-            return false;
-        }
-        std::string t;
-        bool ok = f->size == 1 ? v.kind == Value::NUMBER && json_number(v.text, true)
-                               : v.kind == Value::ARRAY && v.items.size() == f->size;
-        if (ok && f->size == 1) t = v.text;
-        for (size_t k = 0; ok && f->size > 1 && k < v.items.size(); ++k) {
-            ok = v.items[k].kind == Value::NUMBER && json_number(v.items[k].text, true);
-            t.append(k ? "," : "").append(std::string_view(v.items[k].text));
-        }
-        if (!ok) {
-            const std::string expected =
-                f->size == 1 ? "a whole number"
-                             : "an array of " + std::to_string(f->size) + " whole numbers";
-            fault = "factory." + key_shown(name) + ": expected " + expected + ", got " + shown(v);
-            return false;
-        }
-        take(RecordValue{"factory.", name, t, nullptr, 0});
+bool read_factory(const Value& factory, std::string& fault, Take& take, JsonFieldMemo& memo) {
+    const bool checked = memo.checked;
+    size_t first = 0;
+    if (checked && !memo_entries(memo, factory.members.size(), first)) return false;
+    std::string text;  // one buffer for every value
+    for (size_t k = 0; k < factory.members.size(); ++k) {
+        const JsonMember& member = factory.members[k];
+        if (!checked && !check_factory(member, fault, memo)) return false;
+        if constexpr (std::is_same_v<Take, TakeNothing>) continue;
+        const FactoryField& f = factory_fields()[checked ? memo.ids[first + k] : memo.ids.back()];
+        factory_text(member.second, text);
+        take.factory(f, member.first, text);
     }
     return true;
 }
@@ -318,19 +380,42 @@ bool read_record(const Value& root, bool& states_ranges, std::string& fault, Tak
     }
     // Options first: the range settings bound the channel frequencies.
     if (const Value* options = json_member(root, "options")) {
-        if (!read_options(*options, fault, take)) return false;
-        for (int item = 0; item < OPTION_COUNT; ++item)
+        if (!read_options(*options, fault, take, memo)) return false;
+        for (int item = 0; !memo.checked && item < OPTION_COUNT; ++item)
             if (option_data(item) == &RXRENGE || option_data(item) == &TXRENGE)
                 states_ranges =
                     states_ranges || json_member(*options, option_name(item)) != nullptr;
     }
     if (const Value* factory = json_member(root, "factory"))
-        if (!read_factory(*factory, fault, take)) return false;
-    if (const Value* channels = json_member(root, "channels"))
+        if (!read_factory(*factory, fault, take, memo)) return false;
+    if (const Value* channels = json_member(root, "channels")) {
+        const size_t most = std::min<size_t>(channels->members.size(), CHANNEL_COUNT);
+        if (!memo.checked) memo.ids.reserve(memo.ids.size() + most * CHANNEL_FIELD_COUNT);
         for (const auto& [number, fields] : channels->members)
             if (!read_channel(number, fields, fault, take, memo)) return false;
+    }
     return true;
 }
+
+}  // namespace
+
+namespace {
+
+// Each value as its word.
+struct TakeWords {
+    std::vector<std::string>& words;
+
+    void field(std::string_view number, int, ChannelFieldId, std::string_view name,
+               std::string_view value) const {
+        words.push_back(value_word(number, true, name, value));
+    }
+    void option(int, std::string_view name, std::string_view value) const {
+        words.push_back(value_word("", false, name, value));
+    }
+    void factory(const FactoryField&, std::string_view name, std::string_view value) const {
+        words.push_back(value_word("factory.", false, name, value));
+    }
+};
 
 }  // namespace
 
@@ -338,9 +423,7 @@ bool set_words_of_json(const std::string& text, JsonWords& out, std::string& fau
     Value root;
     if (!parse_json(text, root, fault)) return false;
     JsonFieldMemo memo;
-    return read_record(
-        root, out.states_ranges, fault,
-        [&out](const RecordValue& v) { out.words.push_back(v.word()); }, memo);
+    return read_record(root, out.states_ranges, fault, TakeWords{out.words}, memo);
 }
 
 bool check_json_record(const JsonValue& root, bool& states_ranges, std::string& fault,
@@ -351,24 +434,38 @@ bool check_json_record(const JsonValue& root, bool& states_ranges, std::string& 
     return ok;
 }
 
+namespace {
+
+// Each value straight to its rule, as its word would go, the name found by
+// the check; a fault's text is made only for a refusal.
+struct ApplyValues {
+    int level;
+    std::vector<std::string>& faults;
+
+    void field(std::string_view number, int channel, ChannelFieldId id, std::string_view name,
+               std::string_view value) const {
+        if (!put_field_word(CHDATA[channel - 1], id, value, level))
+            faults.push_back(
+                set_word_fault(value_word(number, true, name, value), field_word_fault(id, level)));
+    }
+    void option(int item, std::string_view name, std::string_view value) const {
+        const std::string fault = set_option_word(item, value, level, true);
+        if (!fault.empty()) faults.push_back(set_word_fault(value_word("", false, name, value), fault));
+    }
+    void factory(const FactoryField& f, std::string_view name, std::string_view value) const {
+        const std::string fault = set_factory_word(f, value, level, true);
+        if (!fault.empty())
+            faults.push_back(set_word_fault(value_word("factory.", false, name, value), fault));
+    }
+};
+
+}  // namespace
+
 std::vector<std::string> apply_json_record(const JsonValue& root, int level, JsonFieldMemo& memo) {
     std::vector<std::string> faults;
     bool states_ranges = false;
     std::string unchecked;
     memo.next = 0;
-    read_record(
-        root, states_ranges, unchecked,
-        [&](const RecordValue& v) {
-            // A channel's field is known already: straight to the field's rule,
-            // as its word would go.
-            const std::string fault =
-                v.field ? set_field_word(CHDATA[v.channel - 1],
-                                         static_cast<ChannelFieldId>(v.field - CHANNEL_FIELDS),
-                                         v.value, level)
-                        : set_named_value(std::string(v.head) + std::string(v.name), v.value, level,
-                                          true);
-            if (!fault.empty()) faults.push_back(set_word_fault(v.word(), fault));
-        },
-        memo);
+    read_record(root, states_ranges, unchecked, ApplyValues{level, faults}, memo);
     return faults;
 }

@@ -24,20 +24,27 @@ namespace {
 // Bytes of a word that a fault echoes.
 constexpr size_t SHOWN_BYTES = 40;
 
-// The channel fields by the length of their names: a name is then compared
-// with the one or two of its length only (a record looks up every value).
-constexpr size_t LONGEST_FIELD_NAME = 31, SAME_LENGTH = 4;
-struct FieldsOfLength {
-    int8_t count = 0;
-    int8_t ids[SAME_LENGTH] = {};
+// The channel fields by a key of a name's length and its first and last
+// bytes: a name is then compared with the one field of its key only (a
+// record looks up every value).  Two fields of one key fail as a constant.
+constexpr size_t FIELD_KEYS = 64;
+constexpr size_t field_key(const char* name, size_t n) {
+    return (static_cast<uint8_t>(name[0]) + 2u * static_cast<uint8_t>(name[n - 1]) + n) %
+           FIELD_KEYS;
+}
+struct KeyedField {
+    int8_t id = -1;
+    uint8_t length = 0;
 };
-constexpr std::array<FieldsOfLength, LONGEST_FIELD_NAME + 1> FIELDS_BY_LENGTH = [] {
-    std::array<FieldsOfLength, LONGEST_FIELD_NAME + 1> by_length{};
+constexpr std::array<KeyedField, FIELD_KEYS> FIELD_OF_KEY = [] {
+    std::array<KeyedField, FIELD_KEYS> by_key{};
     for (int k = 0; k < CHANNEL_FIELD_COUNT; ++k) {
-        FieldsOfLength& same = by_length.at(std::char_traits<char>::length(CHANNEL_FIELDS[k].name));
-        same.ids[same.count++] = static_cast<int8_t>(k);  // at most SAME_LENGTH: a constant fails
+        const size_t n = std::char_traits<char>::length(CHANNEL_FIELDS[k].name);
+        KeyedField& slot = by_key.at(field_key(CHANNEL_FIELDS[k].name, n));
+        if (slot.id >= 0) throw "two channel fields of one key";
+        slot = {static_cast<int8_t>(k), static_cast<uint8_t>(n)};
     }
-    return by_length;
+    return by_key;
 }();
 
 // Equal bytes, n of them, compared a word at a time, the last word
@@ -63,13 +70,11 @@ bool same_bytes(const char* a, const char* b, size_t n) {
 }  // namespace
 
 const ChannelField* channel_field_named(std::string_view name) {
-    if (name.size() > LONGEST_FIELD_NAME) return nullptr;
-    const FieldsOfLength& same = FIELDS_BY_LENGTH[name.size()];
-    for (int k = 0; k < same.count; ++k) {
-        const ChannelField& f = CHANNEL_FIELDS[same.ids[k]];
-        if (same_bytes(name.data(), f.name, name.size())) return &f;
-    }
-    return nullptr;
+    if (name.empty()) return nullptr;
+    const KeyedField& k = FIELD_OF_KEY[field_key(name.data(), name.size())];
+    if (k.id < 0 || k.length != name.size()) return nullptr;
+    const ChannelField& f = CHANNEL_FIELDS[k.id];
+    return same_bytes(name.data(), f.name, name.size()) ? &f : nullptr;
 }
 
 namespace {
@@ -127,55 +132,89 @@ std::string set_factory(const FactoryField& f, std::string_view text, bool resto
     return "";
 }
 
-// Every name --set takes but the channel words: the option items and the
-// factory fields, sorted once for a binary search.
-struct SettingName {
-    std::string name;  // "vox_gain", "factory.sqltitdata"
-    int item;          // the option item, or -1
-    const FactoryField* factory;
+// Names found by a hash of their bytes (FNV-1a) in a table of at least
+// twice as many slots, the next slot taken on a clash: a record looks up
+// every option and factory name.  The names must outlive the index.
+class NameIndex {
+public:
+    explicit NameIndex(size_t names) {
+        size_t n = 8;
+        while (n < 2 * names) n *= 2;
+        slots_.resize(n);
+    }
+    // The first of two equal names stays.
+    void add(std::string_view name, int value) {
+        size_t k = slot_of(name);
+        for (; slots_[k].value >= 0; k = (k + 1) & (slots_.size() - 1))
+            if (slots_[k].name == name) return;
+        slots_[k] = {name, value};
+    }
+    // The value of a name, or -1.
+    int find(std::string_view name) const {
+        for (size_t k = slot_of(name); slots_[k].value >= 0; k = (k + 1) & (slots_.size() - 1))
+            if (slots_[k].name == name) return slots_[k].value;
+        return -1;
+    }
+
+private:
+    struct Slot {
+        std::string_view name;
+        int value = -1;
+    };
+    size_t slot_of(std::string_view name) const {
+        uint32_t h = 2166136261u;
+        for (const char c : name) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+        return h & (slots_.size() - 1);
+    }
+    std::vector<Slot> slots_;
 };
 
-const std::vector<SettingName>& setting_names() {
-    static const std::vector<SettingName> names = [] {
-        std::vector<SettingName> out;
-        for (int item = 0; item < OPTION_COUNT; ++item)
-            out.push_back({option_name(item), item, nullptr});
-        for (const FactoryField& f : factory_fields()) out.push_back({"factory." + f.name, -1, &f});
-        std::sort(out.begin(), out.end(),
-                  [](const SettingName& a, const SettingName& b) { return a.name < b.name; });
+// Every name --set takes but the channel words: the option items, and the
+// factory fields by their names after "factory.".
+struct SettingNames {
+    NameIndex options{OPTION_COUNT};
+    NameIndex factory{factory_fields().size()};
+};
+
+const SettingNames& setting_names() {
+    static const SettingNames names = [] {
+        SettingNames out;
+        for (int item = 0; item < OPTION_COUNT; ++item) out.options.add(option_name(item), item);
+        const std::vector<FactoryField>& fields = factory_fields();
+        for (size_t k = 0; k < fields.size(); ++k)
+            out.factory.add(fields[k].name, static_cast<int>(k));
         return out;
     }();
     return names;
 }
 
-const SettingName* setting_named(std::string_view name) {
-    const std::vector<SettingName>& names = setting_names();
-    const auto at =
-        std::lower_bound(names.begin(), names.end(), name,
-                         [](const SettingName& s, std::string_view n) { return s.name < n; });
-    return at != names.end() && at->name == name ? &*at : nullptr;
-}
+constexpr std::string_view FACTORY_PREFIX = "factory.";
 
-std::string set_setting(const SettingName& s, std::string_view value, int level, bool restore) {
-    std::string allowed;
-    if (s.factory) {
-        if (level < FACTORY_WORD_LEVEL) return "needs the factory access code";
-        allowed = set_factory(*s.factory, value, restore);
-    } else {
-        if (s.item >= option_item_count(level)) return "needs the service or factory access code";
-        allowed = set_option_value(s.item, std::string(value), restore);
-    }
+}  // namespace
+
+std::string set_option_word(int item, std::string_view value, int level, bool restore) {
+    if (item >= option_item_count(level)) return "needs the service or factory access code";
+    const std::string allowed = set_option_value(item, std::string(value), restore);
     return allowed.empty() ? "" : "allowed: " + allowed;
 }
 
-}  // namespace
+std::string set_factory_word(const FactoryField& f, std::string_view value, int level,
+                             bool restore) {
+    if (level < FACTORY_WORD_LEVEL) return "needs the factory access code";
+    const std::string allowed = set_factory(f, value, restore);
+    return allowed.empty() ? "" : "allowed: " + allowed;
+}
 
 std::string set_named_value(std::string_view name, std::string_view value, int level,
                             bool restore) {
     // A channel word starts with its number; no other name does.
     if (name.empty() || name[0] < '0' || name[0] > '9') {
-        if (const SettingName* s = setting_named(name))
-            return set_setting(*s, value, level, restore);
+        if (name.starts_with(FACTORY_PREFIX)) {
+            if (const FactoryField* f = factory_field_named(name.substr(FACTORY_PREFIX.size())))
+                return set_factory_word(*f, value, level, restore);
+        } else if (const int item = option_item_named(name); item >= 0) {
+            return set_option_word(item, value, level, restore);
+        }
         return "unknown name (--help lists the names)";
     }
     int number = 0;
@@ -214,9 +253,11 @@ const std::vector<FactoryField>& factory_fields() {
     return fields;
 }
 
-int option_item_named(std::string_view name) {
-    const SettingName* s = setting_named(name);
-    return s ? s->item : -1;
+int option_item_named(std::string_view name) { return setting_names().options.find(name); }
+
+const FactoryField* factory_field_named(std::string_view name) {
+    const int k = setting_names().factory.find(name);
+    return k >= 0 ? &factory_fields()[static_cast<size_t>(k)] : nullptr;
 }
 
 int factory_value(const FactoryField& f, size_t k) {

@@ -37,6 +37,13 @@ struct FactoryField {
 const std::vector<FactoryField>& factory_fields();
 // The option item of a machine name ("vox_gain"), or -1.
 int option_item_named(std::string_view name);
+// The factory field of a name after "factory." ("sqltitdata"), or null.
+const FactoryField* factory_field_named(std::string_view name);
+// An option item's or a factory field's value word, the name found
+// already: set as set_named_value sets it, the same fault or "".
+std::string set_option_word(int item, std::string_view value, int level, bool restore);
+std::string set_factory_word(const FactoryField& f, std::string_view value, int level,
+                             bool restore);
 // The value of byte k of a factory field as a number.
 int factory_value(const FactoryField& f, size_t k);
 // The words whose value lies in the image's factory area, which a normal

@@ -2,8 +2,6 @@
 
 #include <strings.h>
 
-#include <cstring>
-
 const char* value_name(ValueNames names, uint8_t v, const char* fallback) {
     return v < names.size() ? names[v] : fallback;
 }
@@ -18,14 +16,4 @@ std::string joined_names(ValueNames names) {
     std::string s;
     for (size_t k = 0; k < names.size(); ++k) s += (k ? ", " : "") + std::string(names[k]);
     return s;
-}
-
-uint8_t byte_of(const CH_REC& r, const ChannelField& f) {
-    uint8_t v;
-    std::memcpy(&v, reinterpret_cast<const uint8_t*>(&r) + f.member, 1);
-    return v;
-}
-
-uint8_t& byte_of(CH_REC& r, const ChannelField& f) {
-    return reinterpret_cast<uint8_t*>(&r)[f.member];
 }

@@ -189,6 +189,11 @@ const char* value_name(ValueNames names, uint8_t v, const char* fallback);
 int value_of_name(ValueNames names, const std::string& name);
 // The names joined with ", ": "LSB, USB, CW, AM, DIG".
 std::string joined_names(ValueNames names);
-// The field's member in r, for a field of one byte.
-uint8_t byte_of(const CH_REC& r, const ChannelField& f);
-uint8_t& byte_of(CH_REC& r, const ChannelField& f);
+// The field's member in r, for a field of one byte.  Inline: a record's
+// words set one each.
+inline uint8_t byte_of(const CH_REC& r, const ChannelField& f) {
+    return reinterpret_cast<const uint8_t*>(&r)[f.member];
+}
+inline uint8_t& byte_of(CH_REC& r, const ChannelField& f) {
+    return reinterpret_cast<uint8_t*>(&r)[f.member];
+}

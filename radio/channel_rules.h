@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "program/letter_case.h"
 #include "radio/channel_fields.h"
 
 constexpr int32_t FREQ_MAX = 30000000;  // Hz, both ranges
@@ -32,8 +33,24 @@ int32_t rx_lower_limit();
 int32_t tx_lower_limit();
 
 // The tag character for a typed character: digits and the signs " $%&()*+-/"
-// as they are, letters upper-cased; -1 for anything else.
-int tag_char_of(uint8_t c);
+// as they are, letters upper-cased; -1 for anything else.  Worked out once
+// for every byte: a record's tags are read a byte at a time.
+inline constexpr std::array<int16_t, 256> TAG_CHARS = [] {
+    constexpr std::string_view signs = " $%&()*+-/";
+    std::array<int16_t, 256> chars{};
+    for (int c = 0; c < 256; ++c) {
+        const uint8_t u = upper_case(static_cast<uint8_t>(c));
+        const bool sign = c != 0 && signs.find(static_cast<char>(c)) != std::string_view::npos;
+        int16_t ch = -1;
+        if ((c >= '0' && c <= '9') || sign)
+            ch = static_cast<int16_t>(c);
+        else if (u >= 'A' && u <= 'Z')
+            ch = u;
+        chars[static_cast<size_t>(c)] = ch;
+    }
+    return chars;
+}();
+inline int tag_char_of(uint8_t c) { return TAG_CHARS[c]; }
 
 // A whole number of decimal digits only (at most nine), in low..high.
 std::optional<int> number_in_range(std::string_view word, int low, int high);
@@ -60,6 +77,11 @@ void set_tx_frequency(CH_REC& r, int32_t hz);
 // "" when set, else the fault as --set reports it ("allowed: 1..16",
 // "needs the factory access code"); r is then unchanged.
 std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, int level);
+// The same without the fault's text, for a whole record of words: true when
+// set; false leaves r unchanged, and field_word_fault (at once, under the
+// same range settings) says why.
+bool put_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, int level);
+std::string field_word_fault(ChannelFieldId id, int level);
 // When a surface that states a whole record sets field f: rank 0 first.  A
 // field whose rule sets others goes before them, so that what the record
 // states of those others stays: the receive frequency (it sets the

@@ -1,4 +1,5 @@
 // The --set word of every channel field, read through the field's row.
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <optional>
@@ -20,7 +21,7 @@ bool same_letters(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool same_word(std::string_view a, std::string_view b) {
+inline bool same_word(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     size_t k = 0;
     while (k < a.size() && a[k] == b[k]) ++k;
@@ -28,29 +29,50 @@ bool same_word(std::string_view a, std::string_view b) {
 }
 
 // A cell's text without its blanks at either end, as trimmed_name gives it.
-std::string_view trimmed_view(const char* cell) {
+constexpr std::string_view trimmed_view(const char* cell) {
     std::string_view s(cell);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     return s;
 }
 
+// Every field's value names, its cells trimmed, measured once: a record
+// names a value of each channel.
+struct ValueName {
+    std::string_view cell, word;
+    bool has_word;
+};
+constexpr size_t MOST_CELLS = 5;
+constexpr auto VALUE_NAMES = [] {
+    std::array<std::array<ValueName, MOST_CELLS>, CHANNEL_FIELD_COUNT> names{};
+    for (size_t id = 0; id < CHANNEL_FIELD_COUNT; ++id) {
+        const ChannelField& f = CHANNEL_FIELDS[id];
+        for (size_t v = 0; v < f.cells.size(); ++v)
+            names.at(id).at(v) = {trimmed_view(f.cells[v]), v < f.words.size() ? f.words[v] : "",
+                                  v < f.words.size()};
+    }
+    return names;
+}();
+
 // The words of a yes/no value, the JSON booleans beside them.
-constexpr const char* USED_WORDS[][2] = {{"no", "false"}, {"yes", "true"}};
-constexpr const char* SWITCH_WORDS_ALSO[] = {"false", "true"};
+constexpr std::string_view USED_WORDS[][2] = {{"no", "false"}, {"yes", "true"}};
+constexpr std::string_view SWITCH_SAYS[][2] = {{SWITCH_WORDS[0], "false"},
+                                               {SWITCH_WORDS[1], "true"}};
 
 std::optional<int> switch_value(std::string_view w) {
     for (int v = 0; v < 2; ++v)
-        if (same_word(w, SWITCH_WORDS[v]) || same_word(w, SWITCH_WORDS_ALSO[v])) return v;
+        if (same_word(w, SWITCH_SAYS[v][0]) || same_word(w, SWITCH_SAYS[v][1])) return v;
     return std::nullopt;
 }
 
 // A value by its cell or its file word.
-std::optional<int> named_value(const ChannelField& f, std::string_view w) {
-    for (size_t v = 0; v < f.cells.size(); ++v)
-        if (same_word(w, trimmed_view(f.cells[v])) ||
-            (v < f.words.size() && same_word(w, f.words[v])))
+std::optional<int> named_value(ChannelFieldId id, std::string_view w) {
+    const size_t count = CHANNEL_FIELDS[id].cells.size();
+    for (size_t v = 0; v < count; ++v) {
+        const ValueName& n = VALUE_NAMES[id][v];
+        if (same_word(w, n.cell) || (n.has_word && same_word(w, n.word)))
             return static_cast<int>(v);
+    }
     return std::nullopt;
 }
 
@@ -130,7 +152,10 @@ bool tag_of(std::string_view word, char (&tag)[TAG_LEN]) {
 
 // The tuner data of a word "LLCCZ".
 bool tudata_of_word(std::string_view word, uint16_t& tudata) {
-    return word.size() == 5 && tudata_of_text(std::string(word).c_str(), tudata);
+    if (word.size() != 5) return false;
+    char text[6] = {};
+    std::memcpy(text, word.data(), 5);
+    return tudata_of_text(text, tudata);
 }
 
 // The value of a yes/no word: 1 yes, 0 no (with the JSON booleans).
@@ -143,28 +168,24 @@ std::optional<int> used_value(std::string_view word) {
 
 }  // namespace
 
-std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, int level) {
+bool put_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, int level) {
     const ChannelField& f = CHANNEL_FIELDS[id];
-    if (level < f.level)
-        return f.level >= FACTORY_LEVEL ? "needs the factory access code"
-                                        : "needs the service or factory access code";
-    // Made only for a refusal: the words of a whole file pass through here.
-    const auto refused = [id] { return "allowed: " + allowed_words(id); };
+    if (level < f.level) return false;
     // The record is packed: members are set by value, never through a reference,
     // and only once the value is checked whole, so a refused one leaves r as it was.
     switch (f.kind) {
     case FieldKind::USED: {
         const std::optional<int> v = used_value(word);
-        if (!v) return refused();
+        if (!v) return false;
         // An empty channel keeps what it holds, as the editor keeps it.
         r.empty = *v ? 0 : 1;
-        return "";
+        return true;
     }
     case FieldKind::FREQUENCY: {
         const bool rx = id == FIELD_RXFREQ;
         const std::optional<int32_t> hz = frequency_of_text(word, WholeNumber::HZ);
         if (!hz || *hz % FREQ_STEP != 0 || !(rx ? rx_in_range(*hz) : tx_in_range(*hz)))
-            return refused();
+            return false;
         if (rx)
             set_rx_frequency(r, *hz);
         else
@@ -173,33 +194,46 @@ std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, 
     }
     case FieldKind::TAG: {
         char tag[TAG_LEN];
-        if (!tag_of(word, tag)) return refused();
+        if (!tag_of(word, tag)) return false;
         std::memcpy(r.alpha_tag, tag, TAG_LEN);
         break;
     }
     case FieldKind::NAMED:
     case FieldKind::SWITCH: {
         const std::optional<int> v =
-            f.kind == FieldKind::SWITCH ? switch_value(word) : named_value(f, word);
-        if (!v) return refused();
+            f.kind == FieldKind::SWITCH ? switch_value(word) : named_value(id, word);
+        if (!v) return false;
         byte_of(r, f) = static_cast<uint8_t>(*v);
         break;
     }
     case FieldKind::CODE:
     case FieldKind::NUMBER: {
         const std::optional<int> v = number_in_range(word, f.low, f.high);
-        if (!v) return refused();
+        if (!v) return false;
         byte_of(r, f) = static_cast<uint8_t>(*v - f.shown_offset);
         break;
     }
     case FieldKind::TUNER: {
         uint16_t tudata = 0;
-        if (!tudata_of_word(word, tudata)) return refused();
+        if (!tudata_of_word(word, tudata)) return false;
         r.tudata = tudata;
         break;
     }
     }
     if (f.turns_on >= 0) byte_of(r, CHANNEL_FIELDS[f.turns_on]) = 1;
     if (f.puts_in_use) r.empty = 0;
-    return "";
+    return true;
+}
+
+std::string field_word_fault(ChannelFieldId id, int level) {
+    const ChannelField& f = CHANNEL_FIELDS[id];
+    if (level < f.level)
+        return f.level >= FACTORY_LEVEL ? "needs the factory access code"
+                                        : "needs the service or factory access code";
+    return "allowed: " + allowed_words(id);
+}
+
+std::string set_field_word(CH_REC& r, ChannelFieldId id, std::string_view word, int level) {
+    // The fault is made only for a refusal: the words of a whole file pass through here.
+    return put_field_word(r, id, word, level) ? std::string() : field_word_fault(id, level);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "program/byte_codes.h"
@@ -51,8 +52,9 @@ uint32_t freq_to_image(int32_t hz) { return static_cast<uint32_t>(hz / 10); }
 int32_t freq_from_image(uint32_t tens) { return static_cast<int32_t>(tens * 10u); }
 
 // Values are copied in and out bytewise: the channel record is packed.
-// Most are one byte, copied without a call.
-void put_value(uint8_t* at, const void* value, uint16_t size, FieldCoding coding) {
+// Most are one byte, copied without a call; inline, so that a slot's field
+// is copied by its own few instructions.
+[[gnu::always_inline]] inline void put_value(uint8_t* at, const void* value, uint16_t size, FieldCoding coding) {
     switch (coding) {
     case FieldCoding::BYTES:
         if (size == 1)
@@ -83,7 +85,7 @@ void put_value(uint8_t* at, const void* value, uint16_t size, FieldCoding coding
     }
 }
 
-void get_value(const uint8_t* at, void* value, uint16_t size, FieldCoding coding) {
+[[gnu::always_inline]] inline void get_value(const uint8_t* at, void* value, uint16_t size, FieldCoding coding) {
     switch (coding) {
     case FieldCoding::BYTES:
         if (size == 1)
@@ -112,18 +114,36 @@ void get_value(const uint8_t* at, void* value, uint16_t size, FieldCoding coding
     }
 }
 
+// A slot's fields, each copied by code of its own, made from its row at
+// compile time: a whole table goes through here on every load and save.
+template <size_t... K>
+void put_slot_fields(uint8_t* slot, const uint8_t* rec, std::index_sequence<K...>) {
+    const auto put = [slot, rec]<size_t k>(std::integral_constant<size_t, k>) {
+        constexpr ChannelField f = CHANNEL_FIELDS[k];
+        if constexpr (f.slot_offset != NOT_IN_SLOT)
+            put_value(slot + f.slot_offset, rec + f.member, f.slot_size, f.coding);
+    };
+    (put(std::integral_constant<size_t, K>{}), ...);
+}
+
+template <size_t... K>
+void get_slot_fields(const uint8_t* slot, uint8_t* rec, std::index_sequence<K...>) {
+    const auto get = [slot, rec]<size_t k>(std::integral_constant<size_t, k>) {
+        constexpr ChannelField f = CHANNEL_FIELDS[k];
+        if constexpr (f.slot_offset != NOT_IN_SLOT)
+            get_value(slot + f.slot_offset, rec + f.member, f.slot_size, f.coding);
+    };
+    (get(std::integral_constant<size_t, K>{}), ...);
+}
+
 void put_slot(uint8_t* slot, const CH_REC& rec) {
-    const auto* bytes_of_rec = reinterpret_cast<const uint8_t*>(&rec);
-    for (const ChannelField& f : CHANNEL_FIELDS)
-        if (f.slot_offset != NOT_IN_SLOT)
-            put_value(slot + f.slot_offset, bytes_of_rec + f.member, f.slot_size, f.coding);
+    put_slot_fields(slot, reinterpret_cast<const uint8_t*>(&rec),
+                    std::make_index_sequence<CHANNEL_FIELD_COUNT>{});
 }
 
 void get_slot(const uint8_t* slot, CH_REC& rec) {
-    auto* bytes_of_rec = reinterpret_cast<uint8_t*>(&rec);
-    for (const ChannelField& f : CHANNEL_FIELDS)
-        if (f.slot_offset != NOT_IN_SLOT)
-            get_value(slot + f.slot_offset, bytes_of_rec + f.member, f.slot_size, f.coding);
+    get_slot_fields(slot, reinterpret_cast<uint8_t*>(&rec),
+                    std::make_index_sequence<CHANNEL_FIELD_COUNT>{});
 }
 
 void put_end_mark(uint8_t* image, size_t at) {
