@@ -2,6 +2,9 @@
 // Every key and every value's type is checked against the tables here; the
 // ranges are checked where the words are applied, by the editor's rules.
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -97,21 +100,22 @@ const char* expected_of(FieldKind kind) {
     return "";
 }
 
-bool has_type(const Value& v, FieldKind kind) {
+// The JSON kind a field's values take.
+constexpr Value::Kind json_kind_of(FieldKind kind) {
     switch (kind) {
     case FieldKind::USED:
     case FieldKind::SWITCH:
-        return v.kind == Value::BOOLEAN;
+        return Value::BOOLEAN;
     case FieldKind::FREQUENCY:
     case FieldKind::CODE:
     case FieldKind::NUMBER:
-        return v.kind == Value::NUMBER && json_whole(v.text);
+        return Value::NUMBER;
     case FieldKind::TAG:
     case FieldKind::NAMED:
     case FieldKind::TUNER:
-        return v.kind == Value::STRING;
+        break;
     }
-    return false;
+    return Value::STRING;
 }
 
 std::string names_of_fields() {
@@ -150,19 +154,33 @@ std::string value_word(std::string_view head, bool channel, std::string_view nam
 
 // Each value the record sets is handed to a take, in the order the values
 // are applied, with what the check found of its name: field(number, channel,
-// id, name, value), option(item, name, value), factory(field, name, value).
-// The parts lie in the record.
+// id, name, value) (in_use's "true" and "false" with its member's name),
+// option(item, name, value), factory(field, name, value).  The parts lie in
+// the record.
 
 // A channel member as the memo keeps it: its field, and the rank it is
 // applied in (NOT_RANKED: in_use, and null), so a pass of a rank reads one byte.
 constexpr uint8_t FIELD_BITS = 0x0F, RANK_SHIFT = 4, NOT_RANKED = RULE_RANKS;
 static_assert(CHANNEL_FIELD_COUNT <= FIELD_BITS + 1, "a field id fits below the rank");
-uint8_t member_code(const ChannelField& f, const Value& v) {
-    const int id = static_cast<int>(&f - CHANNEL_FIELDS);
-    const int rank =
-        f.kind == FieldKind::USED || v.kind == Value::NUL ? NOT_RANKED : RULE_RANK_OF[id];
-    return static_cast<uint8_t>(id | rank << RANK_SHIFT);
-}
+
+// What the check asks of each field's values and keeps of a member, worked
+// out once: every member of a record is checked.
+struct FieldCheck {
+    Value::Kind kind;
+    bool may_be_null;  // null: the channel has no such value (an empty channel, Tx off)
+    uint8_t code, null_code;
+};
+constexpr std::array<FieldCheck, CHANNEL_FIELD_COUNT> FIELD_CHECKS = [] {
+    std::array<FieldCheck, CHANNEL_FIELD_COUNT> checks{};
+    for (int id = 0; id < CHANNEL_FIELD_COUNT; ++id) {
+        const bool used = CHANNEL_FIELDS[id].kind == FieldKind::USED;
+        const int rank = used ? NOT_RANKED : RULE_RANK_OF[static_cast<size_t>(id)];
+        checks[static_cast<size_t>(id)] = {json_kind_of(CHANNEL_FIELDS[id].kind), !used,
+                                           static_cast<uint8_t>(id | rank << RANK_SHIFT),
+                                           static_cast<uint8_t>(id | NOT_RANKED << RANK_SHIFT)};
+    }
+    return checks;
+}();
 
 // The memo's next n entries, found by the check, from memo.ids[first];
 // false when the record is not the one checked.
@@ -183,24 +201,47 @@ bool check_channel_fields(const Path& path, const Value& fields, std::string& fa
             fault = unknown_key(path() + "." + key_shown(name), names_of_fields());
             return false;
         }
-        // null: the channel has no such value (an empty channel, Tx off).
-        const bool may_be_null = f->kind != FieldKind::USED;
-        if (!has_type(v, f->kind) && !(may_be_null && v.kind == Value::NUL)) {
+        const FieldCheck& c = FIELD_CHECKS[static_cast<size_t>(f - CHANNEL_FIELDS)];
+        const bool null = c.may_be_null && v.kind == Value::NUL;
+        if (!null && (v.kind != c.kind || (c.kind == Value::NUMBER && !json_whole(v.text)))) {
             fault = path() + "." + name + ": expected " + expected_of(f->kind) +
-                    (may_be_null ? " or null" : "") + ", got " + shown(v);
+                    (c.may_be_null ? " or null" : "") + ", got " + shown(v);
             return false;
         }
-        memo.ids.push_back(member_code(*f, v));
+        memo.ids.push_back(null ? c.null_code : c.code);
     }
     return true;
 }
 
 // The check's take: it sets nothing, so nothing is put in order for it.
 struct TakeNothing {
-    void field(std::string_view, int, ChannelFieldId, std::string_view, std::string_view) const {}
+    void field(const JsonText&, int, ChannelFieldId, const JsonText&, std::string_view) const {}
     void option(int, std::string_view, std::string_view) const {}
     void factory(const FactoryField&, std::string_view, std::string_view) const {}
 };
+
+// Each ranked member of a channel handed to each by its index: the fields
+// whose rule sets others go first, so that what the record states of those
+// others stays; within a rank in the record's order.  One pass marks each
+// rank's members; a channel of more members than a mark holds (a field named
+// again and again) takes a pass a rank.
+template <class Each>
+void in_rank_order(const uint8_t* codes, size_t count, Each each) {
+    // A rank's marks take a quarter of the bits.
+    using Marks = uint64_t;
+    constexpr int PER_RANK = std::numeric_limits<Marks>::digits / (NOT_RANKED + 1);
+    if (count > PER_RANK) {
+        for (int rank = 0; rank < RULE_RANKS; ++rank)
+            for (size_t k = 0; k < count; ++k)
+                if (codes[k] >> RANK_SHIFT == rank) each(k);
+        return;
+    }
+    Marks marks = 0;
+    for (size_t k = 0; k < count; ++k) marks |= Marks{1} << ((codes[k] >> RANK_SHIFT) * PER_RANK + k);
+    for (int rank = 0; rank < RULE_RANKS; ++rank)
+        for (Marks m = marks >> rank * PER_RANK & ((Marks{1} << PER_RANK) - 1); m != 0; m &= m - 1)
+            each(static_cast<size_t>(std::countr_zero(m)));
+}
 
 // Each value of a checked channel handed to take, in the order it is
 // applied; codes: its members' memo entries.
@@ -208,21 +249,20 @@ template <class Take>
 void take_channel(const JsonText& number, const JsonMembers& members, const uint8_t* codes,
                   Take& take) {
     const int channel = *number_in_range(number, 1, CHANNEL_COUNT);
-    const std::string_view used = CHANNEL_FIELDS[FIELD_EMPTY].name;
     const size_t count = members.size();
+    const JsonMember* member = members.begin();
     // An empty channel keeps what the record states of it: emptied last.
-    const Value* in_use = nullptr;
+    const JsonMember* in_use = nullptr;
     for (size_t k = 0; k < count && !in_use; ++k)
-        if ((codes[k] & FIELD_BITS) == FIELD_EMPTY) in_use = &members[k].second;
-    if (in_use && in_use->text == "true") take.field(number, channel, FIELD_EMPTY, used, "true");
-    // The fields whose rule sets others go first, so that what the record
-    // states of those others stays.
-    for (int rank = 0; rank < RULE_RANKS; ++rank)
-        for (size_t k = 0; k < count; ++k)
-            if (codes[k] >> RANK_SHIFT == rank)
-                take.field(number, channel, static_cast<ChannelFieldId>(codes[k] & FIELD_BITS),
-                           members[k].first, members[k].second.text);
-    if (in_use && in_use->text == "false") take.field(number, channel, FIELD_EMPTY, used, "false");
+        if ((codes[k] & FIELD_BITS) == FIELD_EMPTY) in_use = &member[k];
+    if (in_use && in_use->second.text == "true")
+        take.field(number, channel, FIELD_EMPTY, in_use->first, "true");
+    in_rank_order(codes, count, [&](size_t k) {
+        take.field(number, channel, static_cast<ChannelFieldId>(codes[k] & FIELD_BITS),
+                   member[k].first, member[k].second.text);
+    });
+    if (in_use && in_use->second.text == "false")
+        take.field(number, channel, FIELD_EMPTY, in_use->first, "false");
 }
 
 // A channel checked, and then each of its values handed to take.
@@ -405,7 +445,7 @@ namespace {
 struct TakeWords {
     std::vector<std::string>& words;
 
-    void field(std::string_view number, int, ChannelFieldId, std::string_view name,
+    void field(const JsonText& number, int, ChannelFieldId, const JsonText& name,
                std::string_view value) const {
         words.push_back(value_word(number, true, name, value));
     }
@@ -442,7 +482,7 @@ struct ApplyValues {
     int level;
     std::vector<std::string>& faults;
 
-    void field(std::string_view number, int channel, ChannelFieldId id, std::string_view name,
+    void field(const JsonText& number, int channel, ChannelFieldId id, const JsonText& name,
                std::string_view value) const {
         if (!put_field_word(CHDATA[channel - 1], id, value, level))
             faults.push_back(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 
 #include <cstring>
@@ -25,56 +26,64 @@ namespace {
 constexpr size_t SHOWN_BYTES = 40;
 
 // The channel fields by a key of a name's length and its first and last
-// bytes: a name is then compared with the one field of its key only (a
-// record looks up every value).  Two fields of one key fail as a constant.
-constexpr size_t FIELD_KEYS = 64;
+// bytes, each with the first and the last eight bytes of its name (four of
+// a shorter one) as numbers: a name is then two compares away from the one
+// field of its key (a record looks up every value).  Two fields of one key
+// fail as a constant, as a name the two words do not cover.
+constexpr size_t FIELD_KEYS = 64, SHORTEST_NAME = 4, LONGEST_NAME = 16;
 constexpr size_t field_key(const char* name, size_t n) {
     return (static_cast<uint8_t>(name[0]) + 2u * static_cast<uint8_t>(name[n - 1]) + n) %
            FIELD_KEYS;
 }
+
+// The bytes at `at` as a number, as a load of them gives it.
+template <class Word>
+constexpr Word word_at(const char* s, size_t at) {
+    if (!std::is_constant_evaluated()) {
+        Word w;
+        std::memcpy(&w, s + at, sizeof w);
+        return w;
+    }
+    std::array<char, sizeof(Word)> bytes{};
+    for (size_t k = 0; k < sizeof(Word); ++k) bytes[k] = s[at + k];
+    return std::bit_cast<Word>(bytes);
+}
+
 struct KeyedField {
     int8_t id = -1;
-    uint8_t length = 0;
+    uint8_t length = 0;  // none shorter than SHORTEST_NAME: an empty slot
+    uint64_t head = 0, tail = 0;
 };
+
+constexpr bool same_ends(const char* s, size_t n, uint64_t head, uint64_t tail) {
+    if (n >= 8) return word_at<uint64_t>(s, 0) == head && word_at<uint64_t>(s, n - 8) == tail;
+    return word_at<uint32_t>(s, 0) == head && word_at<uint32_t>(s, n - 4) == tail;
+}
+
 constexpr std::array<KeyedField, FIELD_KEYS> FIELD_OF_KEY = [] {
     std::array<KeyedField, FIELD_KEYS> by_key{};
     for (int k = 0; k < CHANNEL_FIELD_COUNT; ++k) {
-        const size_t n = std::char_traits<char>::length(CHANNEL_FIELDS[k].name);
-        KeyedField& slot = by_key.at(field_key(CHANNEL_FIELDS[k].name, n));
+        const char* name = CHANNEL_FIELDS[k].name;
+        const size_t n = std::char_traits<char>::length(name);
+        if (n < SHORTEST_NAME || n > LONGEST_NAME) throw "a name the two words do not cover";
+        KeyedField& slot = by_key.at(field_key(name, n));
         if (slot.id >= 0) throw "two channel fields of one key";
-        slot = {static_cast<int8_t>(k), static_cast<uint8_t>(n)};
+        const bool wide = n >= 8;
+        slot = {static_cast<int8_t>(k), static_cast<uint8_t>(n),
+                wide ? word_at<uint64_t>(name, 0) : word_at<uint32_t>(name, 0),
+                wide ? word_at<uint64_t>(name, n - 8) : word_at<uint32_t>(name, n - 4)};
     }
     return by_key;
 }();
 
-// Equal bytes, n of them, compared a word at a time, the last word
-// overlapping the one before: a name is compared with every key of a record.
-bool same_bytes(const char* a, const char* b, size_t n) {
-    const auto same = [a, b](size_t at, auto word) {
-        decltype(word) x, y;
-        std::memcpy(&x, a + at, sizeof x);
-        std::memcpy(&y, b + at, sizeof y);
-        return x == y;
-    };
-    if (n >= 8) {
-        for (size_t at = 0; at + 8 < n; at += 8)
-            if (!same(at, uint64_t{})) return false;
-        return same(n - 8, uint64_t{});
-    }
-    if (n >= 4) return same(0, uint32_t{}) && same(n - 4, uint32_t{});
-    for (size_t k = 0; k < n; ++k)
-        if (a[k] != b[k]) return false;
-    return true;
-}
-
 }  // namespace
 
 const ChannelField* channel_field_named(std::string_view name) {
-    if (name.empty()) return nullptr;
-    const KeyedField& k = FIELD_OF_KEY[field_key(name.data(), name.size())];
-    if (k.id < 0 || k.length != name.size()) return nullptr;
-    const ChannelField& f = CHANNEL_FIELDS[k.id];
-    return same_bytes(name.data(), f.name, name.size()) ? &f : nullptr;
+    const size_t n = name.size();
+    if (n < SHORTEST_NAME) return nullptr;
+    const KeyedField& k = FIELD_OF_KEY[field_key(name.data(), n)];
+    if (k.length != n || !same_ends(name.data(), n, k.head, k.tail)) return nullptr;
+    return &CHANNEL_FIELDS[k.id];
 }
 
 namespace {

@@ -11,9 +11,9 @@
 namespace {
 
 // Letter case aside, as strncasecmp takes it (the locale's tolower, up to a
-// NUL, which no name holds).  The bytes that are the same are passed over
-// without a call: a record's words are mostly written as the names are.
-bool same_letters(std::string_view a, std::string_view b) {
+// NUL, which no name holds).  Cold: a record's words are mostly written as
+// the names are, and are passed over without a call.
+[[gnu::cold]] bool same_letters(std::string_view a, std::string_view b) {
     for (size_t k = 0; k < a.size(); ++k)
         if (std::tolower(static_cast<unsigned char>(a[k])) !=
             std::tolower(static_cast<unsigned char>(b[k])))
@@ -21,11 +21,33 @@ bool same_letters(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The bytes at p as a number, as a load of them gives it.
+template <class Word>
+Word word_at(const char* p) {
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Equal bytes, a word at a time, the last word overlapping the one before.
+bool same_bytes(const char* a, const char* b, size_t n) {
+    if (n >= 8) {
+        for (size_t at = 0; at + 8 < n; at += 8)
+            if (word_at<uint64_t>(a + at) != word_at<uint64_t>(b + at)) return false;
+        return word_at<uint64_t>(a + n - 8) == word_at<uint64_t>(b + n - 8);
+    }
+    if (n >= 4)
+        return word_at<uint32_t>(a) == word_at<uint32_t>(b) &&
+               word_at<uint32_t>(a + n - 4) == word_at<uint32_t>(b + n - 4);
+    if (n >= 2)
+        return word_at<uint16_t>(a) == word_at<uint16_t>(b) &&
+               word_at<uint16_t>(a + n - 2) == word_at<uint16_t>(b + n - 2);
+    return n == 0 || a[0] == b[0];
+}
+
 inline bool same_word(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    size_t k = 0;
-    while (k < a.size() && a[k] == b[k]) ++k;
-    return k == a.size() || same_letters(a.substr(k), b.substr(k));
+    return a.size() == b.size() &&
+           (same_bytes(a.data(), b.data(), a.size()) || same_letters(a, b));
 }
 
 // A cell's text without its blanks at either end, as trimmed_name gives it.

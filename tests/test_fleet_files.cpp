@@ -643,13 +643,17 @@ TEST_F(FleetFiles, ARecordWithoutItsRangesImportsItsWideChannels) {
 // frequency (whose rule sets the transmit one) and the code (whose rule turns
 // the scrambler on) go first, and what the record says of the others stays.
 TEST_F(FleetFiles, AChannelsMembersTakeEffectWhateverTheirOrder) {
-    const char* orders[] = {
+    std::string named_again;  // a field named again and again, the last one kept
+    for (int k = 0; k < 40; ++k) named_again += R"("alpha_tag": "T)" + std::to_string(k) + R"(", )";
+    const std::string orders[] = {
         R"("tx_frequency": 5100000, "scrambler_on": false, )"
         R"("rx_frequency": 7200000, "scrambler_code": 4)",
         R"("scrambler_code": 4, "rx_frequency": 7200000, )"
         R"("scrambler_on": false, "tx_frequency": 5100000)",
+        named_again + R"("scrambler_on": false, "scrambler_code": 4, "tx_frequency": 5100000, )" +
+            named_again + R"("rx_frequency": 7200000)",
     };
-    for (const char* members : orders) {
+    for (const std::string& members : orders) {
         SCOPED_TRACE(members);
         const std::string head = R"({"format": "cq47-data", "version": 1, "channels": {"9": {)";
         write_text("r.json", head + members + "}}}");
@@ -665,6 +669,9 @@ TEST_F(FleetFiles, AChannelsMembersTakeEffectWhateverTheirOrder) {
         EXPECT_EQ(CHDATA[8].scmb_on, 0);
         EXPECT_EQ(CHDATA[8].scmb_code, 3);  // shown 1..16, stored from 0
         EXPECT_EQ(CHDATA[8].empty, 0);
+        if (members.size() > 200) {
+            EXPECT_EQ(std::string(CHDATA[8].alpha_tag, 8), "T39     ");
+        }
     }
 }
 
