@@ -91,7 +91,7 @@ std::optional<int> switch_value(std::string_view w) {
 std::optional<int> named_value(ChannelFieldId id, std::string_view w) {
     const size_t count = CHANNEL_FIELDS[id].cells.size();
     for (size_t v = 0; v < count; ++v) {
-        const ValueName& n = VALUE_NAMES[id][v];
+        const ValueName& n = VALUE_NAMES[static_cast<size_t>(id)][v];
         if (same_word(w, n.cell) || (n.has_word && same_word(w, n.word)))
             return static_cast<int>(v);
     }

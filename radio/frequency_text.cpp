@@ -1,5 +1,6 @@
 #include "radio/frequency_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -13,12 +14,12 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::optional<int32_t> frequency_of_text(std::string_view text, WholeNumber whole) {
+    // A digit past the most a whole part has is enough to refuse it.
+    const size_t scanned = std::min(text.size(), MAX_WHOLE_DIGITS + 1);
     size_t i = 0;
     int64_t number = 0;
-    for (; i < text.size() && is_digit(text[i]); ++i) {
-        if (i >= MAX_WHOLE_DIGITS) return std::nullopt;
-        number = number * 10 + (text[i] - '0');
-    }
+    for (; i < scanned && is_digit(text[i]); ++i) number = number * 10 + (text[i] - '0');
+    if (i > MAX_WHOLE_DIGITS) return std::nullopt;
     // ".5" is half a MHz; "." alone is nothing.
     if (i == 0 && (text.size() < 2 || text[0] != '.')) return std::nullopt;
     int64_t hz = number;
