@@ -22,19 +22,6 @@ constexpr int MAX_DEPTH = 8;
 // The block of a parse starts with its own address, so the root finds what to free.
 constexpr size_t BLOCK_HEADER = 16;
 
-// What the reader found, in order.
-class JsonSink {
-public:
-    virtual void open(Kind kind) = 0;  // an object or an array begins
-    virtual void close() = 0;
-    // A key or a scalar: the bytes between a string's quotes, or as written.
-    virtual void key(size_t from, size_t to, bool escaped) = 0;
-    virtual void scalar(Kind kind, size_t from, size_t to, bool escaped) = 0;
-
-protected:
-    ~JsonSink() = default;
-};
-
 constexpr std::array<bool, 256> BLANK = [] {
     std::array<bool, 256> blank{};
     blank[' '] = blank['\t'] = blank['\n'] = blank['\r'] = true;
@@ -85,10 +72,12 @@ constexpr std::array<bool, 256> STRING_STOPS = [] {
 }
 
 // The grammar as a machine of named states over the text, with the open
-// containers on a stack as deep as the bound lets it be.  Made for each
-// sink, whose calls are then direct.  The text ends in the NUL a string
-// keeps after its bytes, which no rule takes: a test of the next byte needs
-// no bound of its own.
+// containers on a stack as deep as the bound lets it be.  A container's
+// entries are read in one loop while they are scalars: the machine comes
+// back to its states only where a container opens or closes.  The sink hears
+// of containers, of how many entries each holds and of texts to unescape.
+// The text ends in the NUL a string keeps after its bytes, which no rule
+// takes: a test of the next byte needs no bound of its own.
 template <class Sink>
 class JsonReader {
 public:
@@ -103,27 +92,27 @@ public:
 
 private:
     enum class State {
-        VALUE,         // a value must come
+        VALUE,         // the text's value must come
         ARRAY_START,   // just past '['
         OBJECT_START,  // just past '{'
-        KEY,           // a member's key must come
-        COLON,         // just past a key
-        NEXT,          // past a value: a comma, the container's end or the text's
+        MEMBERS,       // keys, each with a colon and a value, must come
+        ITEMS,         // values must come
+        NEXT,          // past a container: a comma, the container's end or the text's
         END
     };
 
     bool step() {
         switch (state_) {
         case State::VALUE:
-            return value();
+            return root();
         case State::ARRAY_START:
-            return container_start(']', State::VALUE);
+            return container_start(']', State::ITEMS);
         case State::OBJECT_START:
-            return container_start('}', State::KEY);
-        case State::KEY:
-            return key();
-        case State::COLON:
-            return colon();
+            return container_start('}', State::MEMBERS);
+        case State::MEMBERS:
+            return entries(true);
+        case State::ITEMS:
+            return entries(false);
         case State::NEXT:
             return next();
         case State::END:
@@ -132,11 +121,12 @@ private:
         return false;
     }
 
-    bool value();
+    bool root();
     bool container_start(char end, State otherwise);
-    bool key();
-    bool colon();
+    bool entries(bool in_object);
     bool next();
+    bool member_key();
+    bool scalar();
     bool string(size_t& from, size_t& to, bool& escaped);
     bool escape();
     bool number();
@@ -148,9 +138,10 @@ private:
         while (BLANK[static_cast<uint8_t>(p_[i])]) ++i;
         i_ = i;
     }
-    bool word(std::string_view w) {
-        if (n_ - i_ < w.size() || std::memcmp(p_ + i_, w.data(), w.size()) != 0) return false;
-        i_ += w.size();
+    template <size_t N>
+    bool word(const char (&w)[N]) {
+        if (n_ - i_ < N - 1 || std::memcmp(p_ + i_, w, N - 1) != 0) return false;
+        i_ += N - 1;
         return true;
     }
     bool digit() const { return is_digit(p_[i_]); }
@@ -160,6 +151,13 @@ private:
         i_ = i;
     }
     bool at_char(char c) const { return p_[i_] == c; }
+    bool at_open() const { return at_char('{') || at_char('['); }
+    void open() {
+        const char c = p_[i_++];
+        open_[depth_++] = c;
+        sink_.open(c == '{' ? JsonValue::OBJECT : JsonValue::ARRAY);
+        state_ = c == '{' ? State::OBJECT_START : State::ARRAY_START;
+    }
     void close() {
         ++i_;
         --depth_;
@@ -177,34 +175,15 @@ private:
 };
 
 template <class Sink>
-bool JsonReader<Sink>::value() {
-    if (depth_ > MAX_DEPTH) return false;
+bool JsonReader<Sink>::root() {
     skip();
     if (i_ >= n_) return false;
-    const char c = p_[i_];
-    if (c == '{' || c == '[') {
-        ++i_;
-        open_[depth_++] = c;
-        sink_.open(c == '{' ? JsonValue::OBJECT : JsonValue::ARRAY);
-        state_ = c == '{' ? State::OBJECT_START : State::ARRAY_START;
+    if (at_open()) {
+        open();
         return true;
     }
     state_ = State::NEXT;
-    const size_t from = i_;
-    if (c == '"') {
-        size_t start = 0, end = 0;
-        bool escaped = false;
-        if (!string(start, end, escaped)) return false;
-        sink_.scalar(JsonValue::STRING, start, end, escaped);
-        return true;
-    }
-    Kind kind = JsonValue::BOOLEAN;
-    if (!word("true") && !word("false")) {
-        kind = word("null") ? JsonValue::NUL : JsonValue::NUMBER;
-        if (kind == JsonValue::NUMBER && !number()) return false;
-    }
-    sink_.scalar(kind, from, i_, false);
-    return true;
+    return scalar();
 }
 
 template <class Sink>
@@ -217,23 +196,42 @@ bool JsonReader<Sink>::container_start(char end, State otherwise) {
     return true;
 }
 
+// The entries of the innermost container up to one that opens or to its end;
+// n counts them for the sink, told before it hears of anything else.
 template <class Sink>
-bool JsonReader<Sink>::key() {
+bool JsonReader<Sink>::entries(bool in_object) {
+    uint32_t n = 0;
+    for (;; ++i_) {  // past a comma
+        if (in_object && !member_key()) return false;
+        ++n;
+        if (depth_ > MAX_DEPTH) return false;
+        skip();
+        if (i_ >= n_) return false;
+        if (at_open()) {
+            sink_.entries(n);
+            open();
+            return true;
+        }
+        if (!scalar()) return false;
+        skip();
+        if (!at_char(',')) break;
+    }
+    sink_.entries(n);
+    if (!at_char(in_object ? '}' : ']')) return false;
+    close();
+    return true;
+}
+
+// A member's key and the colon past it.
+template <class Sink>
+[[gnu::always_inline]] inline bool JsonReader<Sink>::member_key() {
     skip();
     size_t from = 0, to = 0;
     bool escaped = false;
     if (!string(from, to, escaped)) return false;
-    sink_.key(from, to, escaped);
-    state_ = State::COLON;
-    return true;
-}
-
-template <class Sink>
-bool JsonReader<Sink>::colon() {
+    if (escaped) sink_.text(to - from);
     skip();
-    if (i_ >= n_ || p_[i_++] != ':') return false;
-    state_ = State::VALUE;
-    return true;
+    return i_ < n_ && p_[i_++] == ':';
 }
 
 template <class Sink>
@@ -246,11 +244,39 @@ bool JsonReader<Sink>::next() {
     const bool in_object = open_[depth_ - 1] == '{';
     if (at_char(',')) {
         ++i_;
-        state_ = in_object ? State::KEY : State::VALUE;
+        state_ = in_object ? State::MEMBERS : State::ITEMS;
         return true;
     }
     if (!at_char(in_object ? '}' : ']')) return false;
     close();
+    return true;
+}
+
+// A value that is no container; the sink hears of its text if it needs room.
+template <class Sink>
+[[gnu::always_inline]] inline bool JsonReader<Sink>::scalar() {
+    const size_t from = i_;
+    bool escaped = false;
+    switch (p_[i_]) {
+    case '"': {
+        size_t start = 0, end = 0;
+        if (!string(start, end, escaped)) return false;
+        if (escaped || depth_ == 0) sink_.text(end - start);
+        return true;
+    }
+    case 't':
+        if (!word("true")) return false;
+        break;
+    case 'f':
+        if (!word("false")) return false;
+        break;
+    case 'n':
+        if (!word("null")) return false;
+        break;
+    default:
+        if (!number()) return false;
+    }
+    if (depth_ == 0) sink_.text(i_ - from);
     return true;
 }
 
@@ -363,36 +389,27 @@ constexpr std::array<bool, 256> NUMBER_BYTE = [] {
 
 // The first reading: how many entries each container has, and the room for
 // the texts that are unescaped (and for the text of a root that is no container).
-class JsonCount final : public JsonSink {
+class JsonCount {
 public:
     std::vector<uint32_t> counts;  // by containers in the order they open
     size_t items = 0, members = 0, chars = 0;
     Kind root = JsonValue::NUL;
 
-    void open(Kind kind) override {
-        add_item();
+    void open(Kind kind) {
         if (depth_ == 0) root = kind;
         open_[depth_++] = {counts.size(), kind};
         counts.push_back(0);
     }
-    void close() override { --depth_; }
-    void key(size_t from, size_t to, bool escaped) override {
-        ++counts[open_[depth_ - 1].count];
-        ++members;
-        if (escaped) chars += to - from;
+    void close() { --depth_; }
+    // More entries of the innermost open container.
+    void entries(uint32_t n) {
+        const Open& o = open_[depth_ - 1];
+        counts[o.count] += n;
+        (o.kind == JsonValue::OBJECT ? members : items) += n;
     }
-    void scalar(Kind kind, size_t from, size_t to, bool escaped) override {
-        add_item();
-        if (depth_ == 0) root = kind;
-        if (escaped || depth_ == 0) chars += to - from;
-    }
+    void text(size_t length) { chars += length; }
 
 private:
-    void add_item() {
-        if (depth_ == 0 || open_[depth_ - 1].kind != JsonValue::ARRAY) return;
-        ++counts[open_[depth_ - 1].count];
-        ++items;
-    }
     struct Open {
         size_t count;
         Kind kind;
