@@ -110,9 +110,9 @@ private:
         case State::OBJECT_START:
             return container_start('}', State::MEMBERS);
         case State::MEMBERS:
-            return entries(true);
+            return entries<true>();
         case State::ITEMS:
-            return entries(false);
+            return entries<false>();
         case State::NEXT:
             return next();
         case State::END:
@@ -123,43 +123,45 @@ private:
 
     bool root();
     bool container_start(char end, State otherwise);
-    bool entries(bool in_object);
+    template <bool IN_OBJECT>
+    bool entries();
     bool next();
-    bool member_key();
-    bool scalar();
-    bool string(size_t& from, size_t& to, bool& escaped);
-    bool escape();
-    bool number();
+    // These read from i, a place kept in a register through a container's
+    // loop: a store to i_ could alias what the sink writes and be read back
+    // each byte.  A fault leaves i at its place.
+    bool member_key(size_t& i);
+    bool scalar(size_t& i);
+    bool string(size_t& i, size_t& from, size_t& to, bool& escaped);
+    bool escape(size_t& i);
+    bool number(size_t& i);
 
-    // The loops over the text keep their place in a local: a store to i_
-    // could otherwise alias what the sink writes and be read back each byte.
-    void skip() {
-        size_t i = i_;
+    void skip(size_t& i) const {
         while (BLANK[static_cast<uint8_t>(p_[i])]) ++i;
-        i_ = i;
+    }
+    // Most gaps between a colon and a value are one blank.
+    void skip_gap(size_t& i) const {
+        if (p_[i] == ' ') ++i;
+        skip(i);
     }
     template <size_t N>
-    bool word(const char (&w)[N]) {
-        if (n_ - i_ < N - 1 || std::memcmp(p_ + i_, w, N - 1) != 0) return false;
-        i_ += N - 1;
+    bool word(size_t& i, const char (&w)[N]) const {
+        if (n_ - i < N - 1 || std::memcmp(p_ + i, w, N - 1) != 0) return false;
+        i += N - 1;
         return true;
     }
-    bool digit() const { return is_digit(p_[i_]); }
-    void digits() {
-        size_t i = i_;
+    void digits(size_t& i) const {
         while (is_digit(p_[i])) ++i;
-        i_ = i;
     }
-    bool at_char(char c) const { return p_[i_] == c; }
-    bool at_open() const { return at_char('{') || at_char('['); }
-    void open() {
-        const char c = p_[i_++];
+    bool at_open(size_t i) const { return p_[i] == '{' || p_[i] == '['; }
+    void open(size_t i) {
+        const char c = p_[i];
+        i_ = i + 1;
         open_[depth_++] = c;
         sink_.open(c == '{' ? JsonValue::OBJECT : JsonValue::ARRAY);
         state_ = c == '{' ? State::OBJECT_START : State::ARRAY_START;
     }
-    void close() {
-        ++i_;
+    void close(size_t i) {
+        i_ = i + 1;
         --depth_;
         sink_.close();
         state_ = State::NEXT;
@@ -176,21 +178,21 @@ private:
 
 template <class Sink>
 bool JsonReader<Sink>::root() {
-    skip();
+    skip(i_);
     if (i_ >= n_) return false;
-    if (at_open()) {
-        open();
+    if (at_open(i_)) {
+        open(i_);
         return true;
     }
     state_ = State::NEXT;
-    return scalar();
+    return scalar(i_);
 }
 
 template <class Sink>
 bool JsonReader<Sink>::container_start(char end, State otherwise) {
-    skip();
-    if (at_char(end))
-        close();
+    skip(i_);
+    if (p_[i_] == end)
+        close(i_);
     else
         state_ = otherwise;
     return true;
@@ -199,106 +201,117 @@ bool JsonReader<Sink>::container_start(char end, State otherwise) {
 // The entries of the innermost container up to one that opens or to its end;
 // n counts them for the sink, told before it hears of anything else.
 template <class Sink>
-bool JsonReader<Sink>::entries(bool in_object) {
+template <bool IN_OBJECT>
+bool JsonReader<Sink>::entries() {
     uint32_t n = 0;
-    for (;; ++i_) {  // past a comma
-        if (in_object && !member_key()) return false;
+    size_t i = i_;
+    // Too deep: the fault is where the first value would start.
+    if (depth_ > MAX_DEPTH) {
+        if (IN_OBJECT) member_key(i);
+        i_ = i;
+        return false;
+    }
+    for (;; ++i) {  // past a comma
+        if (IN_OBJECT && !member_key(i)) break;
         ++n;
-        if (depth_ > MAX_DEPTH) return false;
-        skip();
-        if (i_ >= n_) return false;
-        if (at_open()) {
+        skip_gap(i);
+        if (i >= n_) break;
+        if (at_open(i)) {
             sink_.entries(n);
-            open();
+            open(i);
             return true;
         }
-        if (!scalar()) return false;
-        skip();
-        if (!at_char(',')) break;
+        if (!scalar(i)) break;
+        skip(i);
+        if (p_[i] != ',') {
+            sink_.entries(n);
+            if (p_[i] != (IN_OBJECT ? '}' : ']')) break;
+            close(i);
+            return true;
+        }
+        if (p_[i + 1] == ' ') ++i;  // the common gap, skipped without the loop
     }
-    sink_.entries(n);
-    if (!at_char(in_object ? '}' : ']')) return false;
-    close();
-    return true;
+    i_ = i;
+    return false;
 }
 
 // A member's key and the colon past it.
 template <class Sink>
-[[gnu::always_inline]] inline bool JsonReader<Sink>::member_key() {
-    skip();
+[[gnu::always_inline]] inline bool JsonReader<Sink>::member_key(size_t& i) {
+    skip(i);
     size_t from = 0, to = 0;
     bool escaped = false;
-    if (!string(from, to, escaped)) return false;
+    if (!string(i, from, to, escaped)) return false;
     if (escaped) sink_.text(to - from);
-    skip();
-    return i_ < n_ && p_[i_++] == ':';
+    skip(i);
+    return i < n_ && p_[i++] == ':';
 }
 
 template <class Sink>
 bool JsonReader<Sink>::next() {
-    skip();
+    skip(i_);
     if (depth_ == 0) {
         state_ = State::END;
         return i_ == n_;
     }
     const bool in_object = open_[depth_ - 1] == '{';
-    if (at_char(',')) {
+    if (p_[i_] == ',') {
         ++i_;
         state_ = in_object ? State::MEMBERS : State::ITEMS;
         return true;
     }
-    if (!at_char(in_object ? '}' : ']')) return false;
-    close();
+    if (p_[i_] != (in_object ? '}' : ']')) return false;
+    close(i_);
     return true;
 }
 
 // A value that is no container; the sink hears of its text if it needs room.
 template <class Sink>
-[[gnu::always_inline]] inline bool JsonReader<Sink>::scalar() {
-    const size_t from = i_;
+[[gnu::always_inline]] inline bool JsonReader<Sink>::scalar(size_t& i) {
+    const size_t from = i;
     bool escaped = false;
-    switch (p_[i_]) {
+    switch (p_[i]) {
     case '"': {
         size_t start = 0, end = 0;
-        if (!string(start, end, escaped)) return false;
+        if (!string(i, start, end, escaped)) return false;
         if (escaped || depth_ == 0) sink_.text(end - start);
         return true;
     }
     case 't':
-        if (!word("true")) return false;
+        if (!word(i, "true")) return false;
         break;
     case 'f':
-        if (!word("false")) return false;
+        if (!word(i, "false")) return false;
         break;
     case 'n':
-        if (!word("null")) return false;
+        if (!word(i, "null")) return false;
         break;
     default:
-        if (!number()) return false;
+        if (!number(i)) return false;
     }
-    if (depth_ == 0) sink_.text(i_ - from);
+    if (depth_ == 0) sink_.text(i - from);
     return true;
 }
 
 // The bytes between the quotes; a control byte or a bad escape is a fault.
 template <class Sink>
-[[gnu::always_inline]] inline bool JsonReader<Sink>::string(size_t& from, size_t& to,
+[[gnu::always_inline]] inline bool JsonReader<Sink>::string(size_t& i, size_t& from, size_t& to,
                                                             bool& escaped) {
-    if (!at_char('"')) return false;
-    from = ++i_;
+    if (p_[i] != '"') return false;
+    from = ++i;
     for (;;) {
-        const size_t i = plain_run_end(p_, i_, n_);
-        if (i >= n_) {
-            i_ = i;
+        const size_t stop = plain_run_end(p_, i, n_);
+        if (stop >= n_) {
+            i = stop;
             return false;
         }
-        i_ = i + 1;  // a fault's place is past its byte
-        if (p_[i] == '"') break;
-        if (p_[i] != '\\') return false;
+        i = stop + 1;  // a fault's place is past its byte
+        if (p_[stop] == '"') break;
+        if (p_[stop] != '\\') return false;
         escaped = true;
-        if (!escape()) return false;
+        if (!escape(i)) return false;
     }
-    to = i_ - 1;
+    to = i - 1;
     return true;
 }
 
@@ -307,33 +320,33 @@ bool is_hex(char h) {
 }
 
 template <class Sink>
-bool JsonReader<Sink>::escape() {
-    if (i_ >= n_) return false;
-    const char c = p_[i_++];
+[[gnu::always_inline]] inline bool JsonReader<Sink>::escape(size_t& i) {
+    if (i >= n_) return false;
+    const char c = p_[i++];
     if (c != 'u') return std::strchr("\"\\/bfnrt", c) != nullptr && c != '\0';
-    if (i_ + 4 > n_) return false;
+    if (i + 4 > n_) return false;
     for (int k = 0; k < 4; ++k)
-        if (!is_hex(p_[i_++])) return false;
+        if (!is_hex(p_[i++])) return false;
     return true;
 }
 
 // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?: no leading zero, a digit on
 // both sides of the point, one in the exponent.
 template <class Sink>
-bool JsonReader<Sink>::number() {
-    if (at_char('-')) ++i_;
-    if (!digit()) return false;
-    if (p_[i_++] != '0') digits();
-    if (at_char('.')) {
-        ++i_;
-        if (!digit()) return false;
-        digits();
+[[gnu::always_inline]] inline bool JsonReader<Sink>::number(size_t& i) {
+    if (p_[i] == '-') ++i;
+    if (!is_digit(p_[i])) return false;
+    if (p_[i++] != '0') digits(i);
+    if (p_[i] == '.') {
+        ++i;
+        if (!is_digit(p_[i])) return false;
+        digits(i);
     }
-    if (at_char('e') || at_char('E')) {
-        ++i_;
-        if (at_char('+') || at_char('-')) ++i_;
-        if (!digit()) return false;
-        digits();
+    if (p_[i] == 'e' || p_[i] == 'E') {
+        ++i;
+        if (p_[i] == '+' || p_[i] == '-') ++i;
+        if (!is_digit(p_[i])) return false;
+        digits(i);
     }
     return true;
 }
@@ -437,8 +450,10 @@ private:
         while (BLANK[static_cast<uint8_t>(p_[i])]) ++i;
         return i;
     }
+    // Past the one blank most gaps are, without the loop.
+    size_t gap(size_t i) const { return p_[i] == ' ' ? i + 1 : i; }
     // Each of these sets v from the value at i and gives the place past it.
-    size_t value(size_t i, JsonValue& v) {
+    [[gnu::always_inline]] size_t value(size_t i, JsonValue& v) {
         return p_[i] == '{' || p_[i] == '[' ? container(i, v) : scalar(i, v, false);
     }
     size_t container(size_t i, JsonValue& v);
@@ -478,30 +493,32 @@ JsonBuild::JsonBuild(const std::string& s, const JsonCount& count, std::byte* bl
 }
 
 // i at the opening bracket; each entry starts past the bracket or a comma.
+// Each entry is made where it lies and then set, not zeroed all first.
 size_t JsonBuild::container(size_t i, JsonValue& v) {
     const uint32_t n = counts_[opened_++];
     if (p_[i] == '{') {
         JsonMember* const members = members_;
-        members_ = std::uninitialized_value_construct_n(members_, n);
+        members_ += n;
         v.kind = {n, JsonValue::OBJECT, false, members};
         for (uint32_t k = 0; k < n; ++k) {
-            const size_t from = skip(i + 1) + 1;
+            const size_t from = skip(gap(i + 1)) + 1;
             bool escaped = false;
             const size_t to = valid_string_end(p_, from, n_, escaped);
-            members[k].first = text(JsonValue::STRING, from, to, escaped, false);
-            i = skip(value(skip(skip(to + 1) + 1), members[k].second));  // past the colon
+            JsonMember* const m =
+                new (members + k) JsonMember{text(JsonValue::STRING, from, to, escaped, false), {}};
+            i = skip(value(skip(gap(skip(to + 1) + 1)), m->second));  // past the colon
         }
     } else {
         JsonValue* const items = nodes_;
-        nodes_ = std::uninitialized_value_construct_n(nodes_, n);
+        nodes_ += n;
         v.kind = {n, JsonValue::ARRAY, false, items};
-        for (uint32_t k = 0; k < n; ++k) i = skip(value(skip(i + 1), items[k]));
+        for (uint32_t k = 0; k < n; ++k) i = skip(value(skip(gap(i + 1)), *new (items + k) JsonValue));
     }
     if (n == 0) i = skip(i + 1);
     return i + 1;
 }
 
-size_t JsonBuild::scalar(size_t i, JsonValue& v, bool in_block) {
+[[gnu::always_inline]] inline size_t JsonBuild::scalar(size_t i, JsonValue& v, bool in_block) {
     const char c = p_[i];
     if (c == '"') {
         bool escaped = false;
