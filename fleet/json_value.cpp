@@ -55,7 +55,7 @@ constexpr std::array<bool, 256> STRING_STOPS = [] {
         if (const int marks = _mm_movemask_epi8(stops))
             return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(marks)));
     }
-#endif
+#else
     if constexpr (std::endian::native == std::endian::little) {
         constexpr uint64_t ONES = 0x0101010101010101u, HIGH = 0x8080808080808080u;
         for (; i + 8 <= n; i += 8) {
@@ -67,6 +67,7 @@ constexpr std::array<bool, 256> STRING_STOPS = [] {
             if (stops & HIGH) return i + static_cast<size_t>(std::countr_zero(stops & HIGH) / 8);
         }
     }
+#endif
     while (!STRING_STOPS[static_cast<uint8_t>(p[i])]) ++i;
     return i;
 }
@@ -202,7 +203,7 @@ bool JsonReader<Sink>::container_start(char end, State otherwise) {
 // n counts them for the sink, told before it hears of anything else.
 template <class Sink>
 template <bool IN_OBJECT>
-bool JsonReader<Sink>::entries() {
+[[gnu::noinline]] bool JsonReader<Sink>::entries() {
     uint32_t n = 0;
     size_t i = i_;
     // Too deep: the fault is where the first value would start.
