@@ -53,7 +53,7 @@ constexpr std::array<bool, 256> STRING_STOPS = [] {
         const __m128i stops = _mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi8(w, quotes), _mm_cmpeq_epi8(w, backslashes)), control);
         if (const int marks = _mm_movemask_epi8(stops))
-            return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(marks)));
+            return i + static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(marks)));
     }
 #else
     if constexpr (std::endian::native == std::endian::little) {
@@ -223,7 +223,7 @@ template <bool IN_OBJECT>
             return true;
         }
         if (!scalar(i)) break;
-        skip(i);
+        if (p_[i] != ',') skip(i);  // a comma mostly follows at once
         if (p_[i] != ',') {
             sink_.entries(n);
             if (p_[i] != (IN_OBJECT ? '}' : ']')) break;
@@ -244,7 +244,7 @@ template <class Sink>
     bool escaped = false;
     if (!string(i, from, to, escaped)) return false;
     if (escaped) sink_.text(to - from);
-    skip(i);
+    if (p_[i] != ':') skip(i);  // the colon mostly follows at once
     return i < n_ && p_[i++] == ':';
 }
 
@@ -302,12 +302,12 @@ template <class Sink>
     from = ++i;
     for (;;) {
         const size_t stop = plain_run_end(p_, i, n_);
+        i = stop + 1;                // a fault's place is past its byte
+        if (p_[stop] == '"') break;  // never the text's end, which is a NUL
         if (stop >= n_) {
             i = stop;
             return false;
         }
-        i = stop + 1;  // a fault's place is past its byte
-        if (p_[stop] == '"') break;
         if (p_[stop] != '\\') return false;
         escaped = true;
         if (!escape(i)) return false;
@@ -453,6 +453,9 @@ private:
     }
     // Past the one blank most gaps are, without the loop.
     size_t gap(size_t i) const { return p_[i] == ' ' ? i + 1 : i; }
+    // The colon past a key, or the comma or end past an entry, which mostly
+    // follows at once.
+    size_t mark(size_t i, char c) const { return p_[i] == c ? i : skip(i); }
     // Each of these sets v from the value at i and gives the place past it.
     [[gnu::always_inline]] size_t value(size_t i, JsonValue& v) {
         return p_[i] == '{' || p_[i] == '[' ? container(i, v) : scalar(i, v, false);
@@ -507,13 +510,14 @@ size_t JsonBuild::container(size_t i, JsonValue& v) {
             const size_t to = valid_string_end(p_, from, n_, escaped);
             JsonMember* const m =
                 new (members + k) JsonMember{text(JsonValue::STRING, from, to, escaped, false), {}};
-            i = skip(value(skip(gap(skip(to + 1) + 1)), m->second));  // past the colon
+            i = mark(value(skip(gap(mark(to + 1, ':') + 1)), m->second), ',');  // past the colon
         }
     } else {
         JsonValue* const items = nodes_;
         nodes_ += n;
         v.kind = {n, JsonValue::ARRAY, false, items};
-        for (uint32_t k = 0; k < n; ++k) i = skip(value(skip(gap(i + 1)), *new (items + k) JsonValue));
+        for (uint32_t k = 0; k < n; ++k)
+            i = mark(value(skip(gap(i + 1)), *new (items + k) JsonValue), ',');
     }
     if (n == 0) i = skip(i + 1);
     return i + 1;
