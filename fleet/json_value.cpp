@@ -22,19 +22,6 @@ constexpr int MAX_DEPTH = 8;
 // The block of a parse starts with its own address, so the root finds what to free.
 constexpr size_t BLOCK_HEADER = 16;
 
-// What the reader found, in order.
-class JsonSink {
-public:
-    virtual void open(Kind kind) = 0;  // an object or an array begins
-    virtual void close() = 0;
-    // A key or a scalar: the bytes between a string's quotes, or as written.
-    virtual void key(size_t from, size_t to, bool escaped) = 0;
-    virtual void scalar(Kind kind, size_t from, size_t to, bool escaped) = 0;
-
-protected:
-    ~JsonSink() = default;
-};
-
 constexpr std::array<bool, 256> BLANK = [] {
     std::array<bool, 256> blank{};
     blank[' '] = blank['\t'] = blank['\n'] = blank['\r'] = true;
@@ -66,9 +53,9 @@ constexpr std::array<bool, 256> STRING_STOPS = [] {
         const __m128i stops = _mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi8(w, quotes), _mm_cmpeq_epi8(w, backslashes)), control);
         if (const int marks = _mm_movemask_epi8(stops))
-            return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(marks)));
+            return i + static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(marks)));
     }
-#endif
+#else
     if constexpr (std::endian::native == std::endian::little) {
         constexpr uint64_t ONES = 0x0101010101010101u, HIGH = 0x8080808080808080u;
         for (; i + 8 <= n; i += 8) {
@@ -80,15 +67,18 @@ constexpr std::array<bool, 256> STRING_STOPS = [] {
             if (stops & HIGH) return i + static_cast<size_t>(std::countr_zero(stops & HIGH) / 8);
         }
     }
+#endif
     while (!STRING_STOPS[static_cast<uint8_t>(p[i])]) ++i;
     return i;
 }
 
 // The grammar as a machine of named states over the text, with the open
-// containers on a stack as deep as the bound lets it be.  Made for each
-// sink, whose calls are then direct.  The text ends in the NUL a string
-// keeps after its bytes, which no rule takes: a test of the next byte needs
-// no bound of its own.
+// containers on a stack as deep as the bound lets it be.  A container's
+// entries are read in one loop while they are scalars: the machine comes
+// back to its states only where a container opens or closes.  The sink hears
+// of containers, of how many entries each holds and of texts to unescape.
+// The text ends in the NUL a string keeps after its bytes, which no rule
+// takes: a test of the next byte needs no bound of its own.
 template <class Sink>
 class JsonReader {
 public:
@@ -103,27 +93,27 @@ public:
 
 private:
     enum class State {
-        VALUE,         // a value must come
+        VALUE,         // the text's value must come
         ARRAY_START,   // just past '['
         OBJECT_START,  // just past '{'
-        KEY,           // a member's key must come
-        COLON,         // just past a key
-        NEXT,          // past a value: a comma, the container's end or the text's
+        MEMBERS,       // keys, each with a colon and a value, must come
+        ITEMS,         // values must come
+        NEXT,          // past a container: a comma, the container's end or the text's
         END
     };
 
     bool step() {
         switch (state_) {
         case State::VALUE:
-            return value();
+            return root();
         case State::ARRAY_START:
-            return container_start(']', State::VALUE);
+            return container_start(']', State::ITEMS);
         case State::OBJECT_START:
-            return container_start('}', State::KEY);
-        case State::KEY:
-            return key();
-        case State::COLON:
-            return colon();
+            return container_start('}', State::MEMBERS);
+        case State::MEMBERS:
+            return entries<true>();
+        case State::ITEMS:
+            return entries<false>();
         case State::NEXT:
             return next();
         case State::END:
@@ -132,36 +122,47 @@ private:
         return false;
     }
 
-    bool value();
+    bool root();
     bool container_start(char end, State otherwise);
-    bool key();
-    bool colon();
+    template <bool IN_OBJECT>
+    bool entries();
     bool next();
-    bool string(size_t& from, size_t& to, bool& escaped);
-    bool escape();
-    bool number();
+    // These read from i, a place kept in a register through a container's
+    // loop: a store to i_ could alias what the sink writes and be read back
+    // each byte.  A fault leaves i at its place.
+    bool member_key(size_t& i);
+    bool scalar(size_t& i);
+    bool string(size_t& i, size_t& from, size_t& to, bool& escaped);
+    bool escape(size_t& i);
+    bool number(size_t& i);
 
-    // The loops over the text keep their place in a local: a store to i_
-    // could otherwise alias what the sink writes and be read back each byte.
-    void skip() {
-        size_t i = i_;
+    void skip(size_t& i) const {
         while (BLANK[static_cast<uint8_t>(p_[i])]) ++i;
-        i_ = i;
     }
-    bool word(std::string_view w) {
-        if (n_ - i_ < w.size() || std::memcmp(p_ + i_, w.data(), w.size()) != 0) return false;
-        i_ += w.size();
+    // Most gaps between a colon and a value are one blank.
+    void skip_gap(size_t& i) const {
+        if (p_[i] == ' ') ++i;
+        skip(i);
+    }
+    template <size_t N>
+    bool word(size_t& i, const char (&w)[N]) const {
+        if (n_ - i < N - 1 || std::memcmp(p_ + i, w, N - 1) != 0) return false;
+        i += N - 1;
         return true;
     }
-    bool digit() const { return is_digit(p_[i_]); }
-    void digits() {
-        size_t i = i_;
+    void digits(size_t& i) const {
         while (is_digit(p_[i])) ++i;
-        i_ = i;
     }
-    bool at_char(char c) const { return p_[i_] == c; }
-    void close() {
-        ++i_;
+    bool at_open(size_t i) const { return p_[i] == '{' || p_[i] == '['; }
+    void open(size_t i) {
+        const char c = p_[i];
+        i_ = i + 1;
+        open_[depth_++] = c;
+        sink_.open(c == '{' ? JsonValue::OBJECT : JsonValue::ARRAY);
+        state_ = c == '{' ? State::OBJECT_START : State::ARRAY_START;
+    }
+    void close(size_t i) {
+        i_ = i + 1;
         --depth_;
         sink_.close();
         state_ = State::NEXT;
@@ -177,102 +178,141 @@ private:
 };
 
 template <class Sink>
-bool JsonReader<Sink>::value() {
-    if (depth_ > MAX_DEPTH) return false;
-    skip();
+bool JsonReader<Sink>::root() {
+    skip(i_);
     if (i_ >= n_) return false;
-    const char c = p_[i_];
-    if (c == '{' || c == '[') {
-        ++i_;
-        open_[depth_++] = c;
-        sink_.open(c == '{' ? JsonValue::OBJECT : JsonValue::ARRAY);
-        state_ = c == '{' ? State::OBJECT_START : State::ARRAY_START;
+    if (at_open(i_)) {
+        open(i_);
         return true;
     }
     state_ = State::NEXT;
-    const size_t from = i_;
-    if (c == '"') {
-        size_t start = 0, end = 0;
-        bool escaped = false;
-        if (!string(start, end, escaped)) return false;
-        sink_.scalar(JsonValue::STRING, start, end, escaped);
-        return true;
-    }
-    Kind kind = JsonValue::BOOLEAN;
-    if (!word("true") && !word("false")) {
-        kind = word("null") ? JsonValue::NUL : JsonValue::NUMBER;
-        if (kind == JsonValue::NUMBER && !number()) return false;
-    }
-    sink_.scalar(kind, from, i_, false);
-    return true;
+    return scalar(i_);
 }
 
 template <class Sink>
 bool JsonReader<Sink>::container_start(char end, State otherwise) {
-    skip();
-    if (at_char(end))
-        close();
+    skip(i_);
+    if (p_[i_] == end)
+        close(i_);
     else
         state_ = otherwise;
     return true;
 }
 
+// The entries of the innermost container up to one that opens or to its end;
+// n counts them for the sink, told before it hears of anything else.
 template <class Sink>
-bool JsonReader<Sink>::key() {
-    skip();
-    size_t from = 0, to = 0;
-    bool escaped = false;
-    if (!string(from, to, escaped)) return false;
-    sink_.key(from, to, escaped);
-    state_ = State::COLON;
-    return true;
+template <bool IN_OBJECT>
+[[gnu::noinline]] bool JsonReader<Sink>::entries() {
+    uint32_t n = 0;
+    size_t i = i_;
+    // Too deep: the fault is where the first value would start.
+    if (depth_ > MAX_DEPTH) {
+        if (IN_OBJECT) member_key(i);
+        i_ = i;
+        return false;
+    }
+    for (;; ++i) {  // past a comma
+        if (IN_OBJECT && !member_key(i)) break;
+        ++n;
+        skip_gap(i);
+        if (i >= n_) break;
+        if (at_open(i)) {
+            sink_.entries(n);
+            open(i);
+            return true;
+        }
+        if (!scalar(i)) break;
+        if (p_[i] != ',') skip(i);  // a comma mostly follows at once
+        if (p_[i] != ',') {
+            sink_.entries(n);
+            if (p_[i] != (IN_OBJECT ? '}' : ']')) break;
+            close(i);
+            return true;
+        }
+        if (p_[i + 1] == ' ') ++i;  // the common gap, skipped without the loop
+    }
+    i_ = i;
+    return false;
 }
 
+// A member's key and the colon past it.
 template <class Sink>
-bool JsonReader<Sink>::colon() {
-    skip();
-    if (i_ >= n_ || p_[i_++] != ':') return false;
-    state_ = State::VALUE;
-    return true;
+[[gnu::always_inline]] inline bool JsonReader<Sink>::member_key(size_t& i) {
+    skip(i);
+    size_t from = 0, to = 0;
+    bool escaped = false;
+    if (!string(i, from, to, escaped)) return false;
+    if (escaped) sink_.text(to - from);
+    if (p_[i] != ':') skip(i);  // the colon mostly follows at once
+    return i < n_ && p_[i++] == ':';
 }
 
 template <class Sink>
 bool JsonReader<Sink>::next() {
-    skip();
+    skip(i_);
     if (depth_ == 0) {
         state_ = State::END;
         return i_ == n_;
     }
     const bool in_object = open_[depth_ - 1] == '{';
-    if (at_char(',')) {
+    if (p_[i_] == ',') {
         ++i_;
-        state_ = in_object ? State::KEY : State::VALUE;
+        state_ = in_object ? State::MEMBERS : State::ITEMS;
         return true;
     }
-    if (!at_char(in_object ? '}' : ']')) return false;
-    close();
+    if (p_[i_] != (in_object ? '}' : ']')) return false;
+    close(i_);
+    return true;
+}
+
+// A value that is no container; the sink hears of its text if it needs room.
+template <class Sink>
+[[gnu::always_inline]] inline bool JsonReader<Sink>::scalar(size_t& i) {
+    const size_t from = i;
+    bool escaped = false;
+    switch (p_[i]) {
+    case '"': {
+        size_t start = 0, end = 0;
+        if (!string(i, start, end, escaped)) return false;
+        if (escaped || depth_ == 0) sink_.text(end - start);
+        return true;
+    }
+    case 't':
+        if (!word(i, "true")) return false;
+        break;
+    case 'f':
+        if (!word(i, "false")) return false;
+        break;
+    case 'n':
+        if (!word(i, "null")) return false;
+        break;
+    default:
+        if (!number(i)) return false;
+    }
+    if (depth_ == 0) sink_.text(i - from);
     return true;
 }
 
 // The bytes between the quotes; a control byte or a bad escape is a fault.
 template <class Sink>
-[[gnu::always_inline]] inline bool JsonReader<Sink>::string(size_t& from, size_t& to,
+[[gnu::always_inline]] inline bool JsonReader<Sink>::string(size_t& i, size_t& from, size_t& to,
                                                             bool& escaped) {
-    if (!at_char('"')) return false;
-    from = ++i_;
+    if (p_[i] != '"') return false;
+    from = ++i;
     for (;;) {
-        const size_t i = plain_run_end(p_, i_, n_);
-        if (i >= n_) {
-            i_ = i;
+        const size_t stop = plain_run_end(p_, i, n_);
+        i = stop + 1;                // a fault's place is past its byte
+        if (p_[stop] == '"') break;  // never the text's end, which is a NUL
+        if (stop >= n_) {
+            i = stop;
             return false;
         }
-        i_ = i + 1;  // a fault's place is past its byte
-        if (p_[i] == '"') break;
-        if (p_[i] != '\\') return false;
+        if (p_[stop] != '\\') return false;
         escaped = true;
-        if (!escape()) return false;
+        if (!escape(i)) return false;
     }
-    to = i_ - 1;
+    to = i - 1;
     return true;
 }
 
@@ -281,33 +321,33 @@ bool is_hex(char h) {
 }
 
 template <class Sink>
-bool JsonReader<Sink>::escape() {
-    if (i_ >= n_) return false;
-    const char c = p_[i_++];
+[[gnu::always_inline]] inline bool JsonReader<Sink>::escape(size_t& i) {
+    if (i >= n_) return false;
+    const char c = p_[i++];
     if (c != 'u') return std::strchr("\"\\/bfnrt", c) != nullptr && c != '\0';
-    if (i_ + 4 > n_) return false;
+    if (i + 4 > n_) return false;
     for (int k = 0; k < 4; ++k)
-        if (!is_hex(p_[i_++])) return false;
+        if (!is_hex(p_[i++])) return false;
     return true;
 }
 
 // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?: no leading zero, a digit on
 // both sides of the point, one in the exponent.
 template <class Sink>
-bool JsonReader<Sink>::number() {
-    if (at_char('-')) ++i_;
-    if (!digit()) return false;
-    if (p_[i_++] != '0') digits();
-    if (at_char('.')) {
-        ++i_;
-        if (!digit()) return false;
-        digits();
+[[gnu::always_inline]] inline bool JsonReader<Sink>::number(size_t& i) {
+    if (p_[i] == '-') ++i;
+    if (!is_digit(p_[i])) return false;
+    if (p_[i++] != '0') digits(i);
+    if (p_[i] == '.') {
+        ++i;
+        if (!is_digit(p_[i])) return false;
+        digits(i);
     }
-    if (at_char('e') || at_char('E')) {
-        ++i_;
-        if (at_char('+') || at_char('-')) ++i_;
-        if (!digit()) return false;
-        digits();
+    if (p_[i] == 'e' || p_[i] == 'E') {
+        ++i;
+        if (p_[i] == '+' || p_[i] == '-') ++i;
+        if (!is_digit(p_[i])) return false;
+        digits(i);
     }
     return true;
 }
@@ -363,36 +403,27 @@ constexpr std::array<bool, 256> NUMBER_BYTE = [] {
 
 // The first reading: how many entries each container has, and the room for
 // the texts that are unescaped (and for the text of a root that is no container).
-class JsonCount final : public JsonSink {
+class JsonCount {
 public:
     std::vector<uint32_t> counts;  // by containers in the order they open
     size_t items = 0, members = 0, chars = 0;
     Kind root = JsonValue::NUL;
 
-    void open(Kind kind) override {
-        add_item();
+    void open(Kind kind) {
         if (depth_ == 0) root = kind;
         open_[depth_++] = {counts.size(), kind};
         counts.push_back(0);
     }
-    void close() override { --depth_; }
-    void key(size_t from, size_t to, bool escaped) override {
-        ++counts[open_[depth_ - 1].count];
-        ++members;
-        if (escaped) chars += to - from;
+    void close() { --depth_; }
+    // More entries of the innermost open container.
+    void entries(uint32_t n) {
+        const Open& o = open_[depth_ - 1];
+        counts[o.count] += n;
+        (o.kind == JsonValue::OBJECT ? members : items) += n;
     }
-    void scalar(Kind kind, size_t from, size_t to, bool escaped) override {
-        add_item();
-        if (depth_ == 0) root = kind;
-        if (escaped || depth_ == 0) chars += to - from;
-    }
+    void text(size_t length) { chars += length; }
 
 private:
-    void add_item() {
-        if (depth_ == 0 || open_[depth_ - 1].kind != JsonValue::ARRAY) return;
-        ++counts[open_[depth_ - 1].count];
-        ++items;
-    }
     struct Open {
         size_t count;
         Kind kind;
@@ -420,8 +451,13 @@ private:
         while (BLANK[static_cast<uint8_t>(p_[i])]) ++i;
         return i;
     }
+    // Past the one blank most gaps are, without the loop.
+    size_t gap(size_t i) const { return p_[i] == ' ' ? i + 1 : i; }
+    // The colon past a key, or the comma or end past an entry, which mostly
+    // follows at once.
+    size_t mark(size_t i, char c) const { return p_[i] == c ? i : skip(i); }
     // Each of these sets v from the value at i and gives the place past it.
-    size_t value(size_t i, JsonValue& v) {
+    [[gnu::always_inline]] size_t value(size_t i, JsonValue& v) {
         return p_[i] == '{' || p_[i] == '[' ? container(i, v) : scalar(i, v, false);
     }
     size_t container(size_t i, JsonValue& v);
@@ -461,30 +497,33 @@ JsonBuild::JsonBuild(const std::string& s, const JsonCount& count, std::byte* bl
 }
 
 // i at the opening bracket; each entry starts past the bracket or a comma.
+// Each entry is made where it lies and then set, not zeroed all first.
 size_t JsonBuild::container(size_t i, JsonValue& v) {
     const uint32_t n = counts_[opened_++];
     if (p_[i] == '{') {
         JsonMember* const members = members_;
-        members_ = std::uninitialized_value_construct_n(members_, n);
+        members_ += n;
         v.kind = {n, JsonValue::OBJECT, false, members};
         for (uint32_t k = 0; k < n; ++k) {
-            const size_t from = skip(i + 1) + 1;
+            const size_t from = skip(gap(i + 1)) + 1;
             bool escaped = false;
             const size_t to = valid_string_end(p_, from, n_, escaped);
-            members[k].first = text(JsonValue::STRING, from, to, escaped, false);
-            i = skip(value(skip(skip(to + 1) + 1), members[k].second));  // past the colon
+            JsonMember* const m =
+                new (members + k) JsonMember{text(JsonValue::STRING, from, to, escaped, false), {}};
+            i = mark(value(skip(gap(mark(to + 1, ':') + 1)), m->second), ',');  // past the colon
         }
     } else {
         JsonValue* const items = nodes_;
-        nodes_ = std::uninitialized_value_construct_n(nodes_, n);
+        nodes_ += n;
         v.kind = {n, JsonValue::ARRAY, false, items};
-        for (uint32_t k = 0; k < n; ++k) i = skip(value(skip(i + 1), items[k]));
+        for (uint32_t k = 0; k < n; ++k)
+            i = mark(value(skip(gap(i + 1)), *new (items + k) JsonValue), ',');
     }
     if (n == 0) i = skip(i + 1);
     return i + 1;
 }
 
-size_t JsonBuild::scalar(size_t i, JsonValue& v, bool in_block) {
+[[gnu::always_inline]] inline size_t JsonBuild::scalar(size_t i, JsonValue& v, bool in_block) {
     const char c = p_[i];
     if (c == '"') {
         bool escaped = false;

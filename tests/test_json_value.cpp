@@ -22,6 +22,13 @@ std::string nested(int depth) {
            std::string(static_cast<size_t>(depth), ']');
 }
 
+// Objects in objects, each a member "a": with one blank before its value.
+std::string nested_objects(int depth) {
+    std::string text;
+    for (int k = 0; k < depth; ++k) text += "{\"a\": ";
+    return text + "1" + std::string(static_cast<size_t>(depth), '}');
+}
+
 }  // namespace
 
 TEST(JsonValue, NumbersAreJsonNumbersOnly) {
@@ -69,6 +76,17 @@ TEST(JsonValue, FaultsNameTheByteWhereReadingStopped) {
         {nested(8), ""},
         {nested(9), "no valid JSON at byte 10"},
         {std::string(40, '[') + std::string(40, ']'), "no valid JSON at byte 10"},
+        {nested_objects(8), ""},
+        {nested_objects(9), "no valid JSON at byte 54"},  // past the colon, before the blank
+        {"{\"a\" : 1 , \"b\":2 }", ""},
+        {"[1 ,\t2\r\n]", ""},
+        {"{\"a\":1,}", "no valid JSON at byte 8"},
+        {"{\"a\":\"x\" \"b\":1}", "no valid JSON at byte 10"},
+        {"{\"a\":1 \"b\"}", "no valid JSON at byte 8"},
+        {"{\"a\":nul}", "no valid JSON at byte 6"},
+        {"{,}", "no valid JSON at byte 2"},
+        {"[,1]", "no valid JSON at byte 2"},
+        {"{\"a\":[1,2,]}", "no valid JSON at byte 11"},
     };
     for (const auto& c : cases) EXPECT_EQ(fault_of(c.text), c.fault) << c.text;
 }
