@@ -38,14 +38,9 @@ double seconds(clockid_t id) {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
-double cpu_seconds() {
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    auto tv = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return tv(ru.ru_utime) + tv(ru.ru_stime);
-}
+// The scheduler's own count, not rusage's ticks: a transfer takes a few
+// tens of ms of processor time, which ticks of 4 ms would blur.
+double cpu_seconds() { return seconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 // Bytes both ways, from the radio's own count.
 unsigned long long line_bytes(const SimProcess& sim) {
