@@ -73,13 +73,9 @@ std::string record_text() {
     return s;
 }
 
-// What a minimal program does to replace a file safely: an unnamed file
-// written and on disk, linked beside the old one, renamed over it, and the
-// directory on disk after it.
-bool bare_safe_replace(const std::string& dir, const std::string& path,
-                       const std::vector<uint8_t>& bytes) {
-    const int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+// An unnamed file's bytes written and on disk, the file linked beside the
+// old one and renamed over it; fd is closed.
+bool fill_and_put_in_place(int fd, const std::string& path, const std::vector<uint8_t>& bytes) {
     const bool written =
         write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
         fsync(fd) == 0;
@@ -87,7 +83,16 @@ bool bare_safe_replace(const std::string& dir, const std::string& path,
     const std::string proc = "/proc/self/fd/" + std::to_string(fd);
     const bool linked = written && linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, temporary.c_str(),
                                           AT_SYMLINK_FOLLOW) == 0;
-    if (close(fd) != 0 || !linked || rename(temporary.c_str(), path.c_str()) != 0) return false;
+    return close(fd) == 0 && linked && rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+// What a minimal program does to replace a file safely: an unnamed file
+// written and on disk, linked beside the old one, renamed over it, and the
+// directory on disk after it.
+bool bare_safe_replace(const std::string& dir, const std::string& path,
+                       const std::vector<uint8_t>& bytes) {
+    const int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0 || !fill_and_put_in_place(fd, path, bytes)) return false;
     const int dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir_fd < 0) return false;
     const bool synced = fsync(dir_fd) == 0;
@@ -115,15 +120,7 @@ bool editors_safe_replace(const std::string& dir, const std::string& path,
     folder_mark(dir_fd);
     fremovexattr(dir_fd, MARK);
     const int fd = openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0 || fchmod(fd, 0644) != 0) return false;
-    const bool written =
-        write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
-        fsync(fd) == 0;
-    const std::string temporary = path + ".new";
-    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-    const bool linked = written && linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, temporary.c_str(),
-                                          AT_SYMLINK_FOLLOW) == 0;
-    if (close(fd) != 0 || !linked || rename(temporary.c_str(), path.c_str()) != 0) return false;
+    if (fd < 0 || fchmod(fd, 0644) != 0 || !fill_and_put_in_place(fd, path, bytes)) return false;
     const bool synced = fsync(dir_fd) == 0;
     const std::string mark = folder_mark(dir_fd);
     const bool marked = fsetxattr(dir_fd, MARK, mark.data(), mark.size(), 0) == 0;
