@@ -158,7 +158,8 @@ int main() {
     r.action = FleetAction::IMPORT_JSON;
     r.file = json_path;
     r.second_file = (dir / "imported.q47").string();
-    std::vector<double> faults, import_ms, words_ms, apply_ms, floor_ms, bare_ms, import_cpu, floor_cpu;
+    std::vector<double> faults, import_ms, words_ms, apply_ms, floor_ms, bare_ms, import_cpu,
+        floor_cpu;
     JsonWords words;
     std::string fault;
     size_t word_count = 0;
@@ -204,8 +205,9 @@ int main() {
         "--import-json, %zu-byte record of %zu words: %7.3f ms per file  floor (the editor's "
         "safe replace in C) %7.3f ms  ratio %.2f (target < 2)\n",
         record.size(), word_count, import, floor, import / floor);
-    std::printf("  beside a bare safe replace (no folder lock or clean mark) %7.3f ms: ratio %.2f\n",
-                bare, import / bare);
+    std::printf(
+        "  beside a bare safe replace (no folder lock or clean mark) %7.3f ms: ratio %.2f\n", bare,
+        import / bare);
     std::printf("  processor time %7.3f ms  floor %7.3f ms; %.0f pages first touched per import\n",
                 median(import_cpu), median(floor_cpu), median(faults));
     std::printf("  of it the record read into words %7.3f ms, the words applied %7.3f ms\n",
