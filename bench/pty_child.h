@@ -26,8 +26,7 @@ struct BenchHome {
     std::string home;
     std::string conf;
     BenchHome() {
-        std::string templ =
-            (std::filesystem::temp_directory_path() / "cq47-bench-XXXXXX").string();
+        std::string templ = (std::filesystem::temp_directory_path() / "cq47-bench-XXXXXX").string();
         if (mkdtemp(templ.data()) == nullptr) return;
         home = templ;
         conf = home + "/cq47.conf";

@@ -237,7 +237,8 @@ void in_rank_order(const uint8_t* codes, size_t count, Each each) {
         return;
     }
     Marks marks = 0;
-    for (size_t k = 0; k < count; ++k) marks |= Marks{1} << ((codes[k] >> RANK_SHIFT) * PER_RANK + k);
+    for (size_t k = 0; k < count; ++k)
+        marks |= Marks{1} << ((codes[k] >> RANK_SHIFT) * PER_RANK + k);
     for (int rank = 0; rank < RULE_RANKS; ++rank)
         for (Marks m = marks >> rank * PER_RANK & ((Marks{1} << PER_RANK) - 1); m != 0; m &= m - 1)
             each(static_cast<size_t>(std::countr_zero(m)));
@@ -490,7 +491,8 @@ struct ApplyValues {
     }
     void option(int item, std::string_view name, std::string_view value) const {
         const std::string fault = set_option_word(item, value, level, true);
-        if (!fault.empty()) faults.push_back(set_word_fault(value_word("", false, name, value), fault));
+        if (!fault.empty())
+            faults.push_back(set_word_fault(value_word("", false, name, value), fault));
     }
     void factory(const FactoryField& f, std::string_view name, std::string_view value) const {
         const std::string fault = set_factory_word(f, value, level, true);

@@ -46,8 +46,7 @@ bool same_bytes(const char* a, const char* b, size_t n) {
 }
 
 inline bool same_word(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           (same_bytes(a.data(), b.data(), a.size()) || same_letters(a, b));
+    return a.size() == b.size() && (same_bytes(a.data(), b.data(), a.size()) || same_letters(a, b));
 }
 
 // A cell's text without its blanks at either end, as trimmed_name gives it.

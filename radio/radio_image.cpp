@@ -54,7 +54,8 @@ int32_t freq_from_image(uint32_t tens) { return static_cast<int32_t>(tens * 10u)
 // Values are copied in and out bytewise: the channel record is packed.
 // Most are one byte, copied without a call; inline, so that a slot's field
 // is copied by its own few instructions.
-[[gnu::always_inline]] inline void put_value(uint8_t* at, const void* value, uint16_t size, FieldCoding coding) {
+[[gnu::always_inline]] inline void put_value(uint8_t* at, const void* value, uint16_t size,
+                                             FieldCoding coding) {
     switch (coding) {
     case FieldCoding::BYTES:
         if (size == 1)
@@ -85,7 +86,8 @@ int32_t freq_from_image(uint32_t tens) { return static_cast<int32_t>(tens * 10u)
     }
 }
 
-[[gnu::always_inline]] inline void get_value(const uint8_t* at, void* value, uint16_t size, FieldCoding coding) {
+[[gnu::always_inline]] inline void get_value(const uint8_t* at, void* value, uint16_t size,
+                                             FieldCoding coding) {
     switch (coding) {
     case FieldCoding::BYTES:
         if (size == 1)
