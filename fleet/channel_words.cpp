@@ -24,16 +24,16 @@ bool all_digits(const std::string& s) {
 using Channels = std::bitset<CHANNEL_COUNT>;
 
 // The channels "1,5,9-12" or "all" names (all: every used one); "" or the fault.
-std::string channels_of(const std::string& spec, Channels& out) {
-    if (spec == "all") {
+std::string channels_of(const std::string& which, Channels& out) {
+    if (which == "all") {
         for (int i = 0; i < CHANNEL_COUNT; ++i)
             if (CHDATA[i].empty == 0) out.set(static_cast<size_t>(i));
         return "";
     }
     size_t at = 0;
-    while (at <= spec.size()) {
-        const size_t end = std::min(spec.find(',', at), spec.size());
-        const std::string item = spec.substr(at, end - at);
+    while (at <= which.size()) {
+        const size_t end = std::min(which.find(',', at), which.size());
+        const std::string item = which.substr(at, end - at);
         const size_t dash = item.find('-');
         const std::string low = item.substr(0, dash);
         const std::string high = dash == std::string::npos ? low : item.substr(dash + 1);
@@ -58,11 +58,11 @@ std::vector<std::string> expand_channel_words(const std::vector<std::string>& wo
     for (const std::string& w : words) {
         const size_t eq = w.find('=');
         const size_t dot = w.find('.');
-        const std::string spec = dot < eq ? w.substr(0, dot) : "";
-        const bool many = spec == "all" || spec.find_first_of(",-") != std::string::npos;
+        const std::string which = dot < eq ? w.substr(0, dot) : "";
+        const bool many = which == "all" || which.find_first_of(",-") != std::string::npos;
         // Option items, factory names and plain words pass as they are; so
         // does a single channel unless a condition is to be met.
-        const bool single = all_digits(spec);
+        const bool single = all_digits(which);
         if (!many && !(single && where)) {
             out.push_back(w);
             continue;
@@ -73,7 +73,7 @@ std::vector<std::string> expand_channel_words(const std::vector<std::string>& wo
             continue;
         }
         Channels named;
-        if (const std::string fault = channels_of(spec, named); !fault.empty()) {
+        if (const std::string fault = channels_of(which, named); !fault.empty()) {
             faults.push_back(w + ": " + fault);
             continue;
         }
